@@ -1,0 +1,43 @@
+#include "platform/core/Input.h"
+
+#include <algorithm>
+
+namespace platform {
+
+bool Input::Has(const std::vector<std::string>& v, const std::string& key) {
+    return std::find(v.begin(), v.end(), key) != v.end();
+}
+
+bool Input::GetKeyDown(const std::string& key) const { return Has(keysDown_, key); }
+bool Input::GetKey(const std::string& key) const { return Has(keysHeld_, key); }
+bool Input::GetKeyUp(const std::string& key) const { return Has(keysUp_, key); }
+
+void Input::BeginFrame() {
+    down_ = false;
+    up_ = false;
+    keysDown_.clear();
+    keysUp_.clear();
+    text_.clear();
+}
+
+void Input::FeedPointerDown(Vec2 p) {
+    position_ = p;
+    down_ = true;
+    held_ = true;
+}
+void Input::FeedPointerMove(Vec2 p) { position_ = p; }
+void Input::FeedPointerUp(Vec2 p) {
+    position_ = p;
+    if (held_) up_ = true;
+    held_ = false;
+}
+void Input::FeedKeyDown(const std::string& key) {
+    if (!Has(keysHeld_, key)) keysHeld_.push_back(key);
+    keysDown_.push_back(key);
+}
+void Input::FeedKeyUp(const std::string& key) {
+    std::erase(keysHeld_, key);
+    keysUp_.push_back(key);
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+// Shared test main: every test starts with no static-event subscribers and an empty log capture, and a test that
+// leaves subscriptions behind is reported.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/core/Event.h"
+#include "platform/core/Log.h"
+
+namespace {
+class EngineTestListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        platform::EventBase::ClearAll();
+        platform::Log::ClearCapture();
+    }
+    void OnTestEnd(const testing::TestInfo& info) override {
+        size_t left = platform::EventBase::TotalSubscriptions();
+        if (left != 0 && info.result()->Passed()) {
+            ADD_FAILURE() << "test left " << left << " static-event subscription(s) behind";
+        }
+        platform::EventBase::ClearAll();
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    platform::Log::SetEchoToStderr(std::getenv("PR_TEST_LOG") != nullptr);
+    platform::Log::StartCapture();
+    testing::UnitTest::GetInstance()->listeners().Append(new EngineTestListener);
+    return RUN_ALL_TESTS();
+}
