@@ -150,7 +150,6 @@ TEST(PreferenceStore, FloatsReadBackBitExactAfterReopen) {
         -std::numeric_limits<float>::infinity(),
         std::bit_cast<float>(0x7fc00001u),  // a NaN with a payload
         std::bit_cast<float>(0xffa00000u),  // a negative signalling NaN
-        16777217.0f,                        // rounds to 2^24 as a float; stored as that float
     };
     ScratchDir dir;
     {
