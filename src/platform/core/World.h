@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
 #include "platform/core/System.h"
 #include "platform/core/Time.h"
 
@@ -30,6 +31,8 @@ public:
     const Time& time() const { return time_; }
     Input& input() { return input_; }
     Random& random() { return random_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
     RoutineScheduler& routines() { return routines_; }
 
     // Objects made outside a creation batch get Awake and OnEnable at once.
@@ -125,6 +128,7 @@ private:
     Time time_;
     Input input_;
     Random random_;
+    Screen screen_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     size_t liveObjects_ = 0;
