@@ -1,0 +1,120 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace app {
+namespace {
+
+bool ParseDouble(const std::string& s, double& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+bool ParseLong(const std::string& s, long& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+std::string Usage() {
+    return "usage: paintrunner [options]\n"
+           "  --headless            null devices, fixed step, no wall clock\n"
+           "  --dt S                time step of a headless frame (default 1/60)\n"
+           "  --frames N            stop after N frames\n"
+           "  --seconds S           stop after S seconds\n"
+           "  --script FILE         timed input events\n"
+           "  --log FILE            write the platform log to FILE\n"
+           "  --data-dir DIR        where progress is kept\n"
+           "  --dump FILE           write the final state as JSON\n"
+           "  --device NAME         emulate a phone's screen and safe area\n"
+           "  --scene NAME          start in the given scene\n"
+           "  --content DIR         the game's content folder\n"
+           "  --seed N              seed of the shared random generator\n"
+           "  --screenshot T:FILE   save a PNG of the frame at T seconds (repeatable)\n"
+           "  --trace FILE          write a Chrome trace of frame timings\n"
+           "  --help                this text\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    AppOptions& o = r.options;
+    auto fail = [&](std::string msg) {
+        r.error = std::move(msg);
+        return r;
+    };
+    using Setter = std::function<std::string(const std::string&)>;
+    const std::map<std::string, Setter> withValue = {
+        {"--dt",
+         [&](const std::string& v) -> std::string {
+             double d;
+             if (!ParseDouble(v, d) || d <= 0 || d > 1) return "--dt needs a number of seconds in (0, 1], got \"" + v + "\"";
+             o.dt = static_cast<float>(d);
+             return {};
+         }},
+        {"--frames",
+         [&](const std::string& v) -> std::string {
+             long n;
+             if (!ParseLong(v, n) || n < 0) return "--frames needs a whole number >= 0, got \"" + v + "\"";
+             o.frames = n;
+             return {};
+         }},
+        {"--seconds",
+         [&](const std::string& v) -> std::string {
+             double d;
+             if (!ParseDouble(v, d) || d < 0) return "--seconds needs a number >= 0, got \"" + v + "\"";
+             o.seconds = d;
+             return {};
+         }},
+        {"--seed",
+         [&](const std::string& v) -> std::string {
+             long n;
+             if (!ParseLong(v, n) || n < 0 || n > 4294967295L) return "--seed needs a whole number >= 0, got \"" + v + "\"";
+             o.seed = static_cast<unsigned>(n);
+             return {};
+         }},
+        {"--screenshot",
+         [&](const std::string& v) -> std::string {
+             size_t colon = v.find(':');
+             double t;
+             if (colon == std::string::npos || colon + 1 >= v.size() || !ParseDouble(v.substr(0, colon), t) || t < 0)
+                 return "--screenshot needs T:FILE (seconds, a colon, a file name), got \"" + v + "\"";
+             o.screenshots.push_back({t, v.substr(colon + 1)});
+             return {};
+         }},
+        {"--script", [&](const std::string& v) { o.scriptFile = v; return std::string(); }},
+        {"--log", [&](const std::string& v) { o.logFile = v; return std::string(); }},
+        {"--data-dir", [&](const std::string& v) { o.dataDir = v; return std::string(); }},
+        {"--dump", [&](const std::string& v) { o.dumpFile = v; return std::string(); }},
+        {"--device", [&](const std::string& v) { o.deviceName = v; return std::string(); }},
+        {"--scene", [&](const std::string& v) { o.sceneName = v; return std::string(); }},
+        {"--content", [&](const std::string& v) { o.contentDir = v; return std::string(); }},
+        {"--trace", [&](const std::string& v) { o.traceFile = v; return std::string(); }},
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") {
+            o.headless = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            o.showHelp = true;
+            continue;
+        }
+        auto it = withValue.find(a);
+        if (it == withValue.end()) return fail("unknown option \"" + a + "\"");
+        if (i + 1 >= args.size()) return fail(a + " needs a value");
+        const std::string& v = args[++i];
+        if (v.empty()) return fail(a + " needs a non-empty value");
+        std::string err = it->second(v);
+        if (!err.empty()) return fail(err);
+    }
+    return r;
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScreenshotRequest {
+    double time = 0;  // seconds since start
+    std::string file;
+};
+
+// Everything the command line can set.
+struct AppOptions {
+    bool headless = false;
+    float dt = 1.0f / 60.0f;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::string scriptFile;
+    std::string logFile;
+    std::string dataDir;
+    std::string dumpFile;
+    std::string deviceName;
+    std::string sceneName;
+    std::string contentDir;
+    std::string traceFile;
+    std::optional<unsigned> seed;
+    std::vector<ScreenshotRequest> screenshots;
+    bool showHelp = false;
+};
+
+struct ParseResult {
+    AppOptions options;
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace app

@@ -1,0 +1,106 @@
+#include "app/GameApp.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/prefs/Prefs.h"
+
+namespace app {
+
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
+GameApp::~GameApp() = default;
+
+bool GameApp::Init(std::string& error) {
+    if (!options_.logFile.empty() && !platform::Log::OpenFile(options_.logFile)) {
+        error = options_.logFile + ": cannot open the log file";
+        return false;
+    }
+    if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
+
+    std::string dataDir = options_.dataDir.empty() ? platform::PreferenceStore::DefaultDataDir("paintrunner")
+                                                   : options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    prefs_ = std::make_unique<platform::PreferenceStore>(dataDir + "/" + std::string(platform::PreferenceStore::kFileName));
+
+    world_ = std::make_unique<platform::World>();
+    world_->EmplaceSystem<platform::Prefs>(*prefs_);
+    if (options_.seed) world_->random().InitState(*options_.seed);
+    return true;
+}
+
+std::string GameApp::ActiveSceneName() const { return {}; }
+
+void GameApp::FeedScript() {
+    using K = ScriptEvent::Kind;
+    platform::Input& in = world_->input();
+    for (const ScriptEvent& e : script_.TakeDue(world_->time().unscaledTime())) {
+        switch (e.kind) {
+            case K::Down: in.FeedPointerDown(e.point); break;
+            case K::Move: in.FeedPointerMove(e.point); break;
+            case K::Up: in.FeedPointerUp(e.point); break;
+            case K::Tap:
+                in.FeedPointerDown(e.point);
+                in.FeedPointerUp(e.point);
+                break;
+            case K::Key:
+                in.FeedKeyDown(e.text);
+                in.FeedKeyUp(e.text);
+                break;
+            case K::KeyDown: in.FeedKeyDown(e.text); break;
+            case K::KeyUp: in.FeedKeyUp(e.text); break;
+            case K::Text: in.FeedText(e.text); break;
+            case K::Pause: world_->SendApplicationPause(true); break;
+            case K::Resume: world_->SendApplicationPause(false); break;
+            case K::Quit: quit_ = true; break;
+            case K::Press:
+                platform::Log::Warning("Script line " + std::to_string(e.line) + ": no UI element at \"" + e.text + "\"");
+                break;
+        }
+    }
+}
+
+void GameApp::Frame() {
+    world_->input().BeginFrame();
+    FeedScript();
+    if (quit_) return;
+    world_->Step(options_.dt);
+    ++frames_;
+}
+
+bool GameApp::ShouldStop() const {
+    if (quit_) return true;
+    if (options_.frames && frames_ >= *options_.frames) return true;
+    // Frame times are float steps summed in double: allow their rounding error.
+    if (options_.seconds && world_->time().unscaledTime() + 1e-6 * std::max(1.0, *options_.seconds) >= *options_.seconds)
+        return true;
+    return false;
+}
+
+void GameApp::Shutdown() {
+    // A clean quit saves progress.
+    if (prefs_) prefs_->Save();
+    if (!options_.dumpFile.empty()) {
+        std::string error;
+        if (!dump_.Write(options_.dumpFile, *world_, *prefs_, ActiveSceneName(), error)) platform::Log::Error(error);
+    }
+}
+
+int GameApp::Run() {
+    std::string error;
+    if (!Init(error)) {
+        platform::Log::Error(error);
+        return 2;
+    }
+    if (!options_.headless && !options_.frames && !options_.seconds) {
+        platform::Log::Error("A window needs the device layer; run with --headless");
+        return 2;
+    }
+    while (!ShouldStop()) Frame();
+    Shutdown();
+    return 0;
+}
+
+}  // namespace app

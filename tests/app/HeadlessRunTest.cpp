@@ -1,0 +1,60 @@
+// Runs the real game program headless as a child process and reads its dump.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        char tmpl[] = "/tmp/pr-headless-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int Run(const std::string& args) {
+        std::string cmd = std::string(PR_GAME_BINARY) + " --headless --data-dir " + (dir / "data").string() + " " +
+                          args + " 2>" + (dir / "stderr.txt").string();
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Read(const fs::path& p) {
+        std::ifstream f(p);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    nlohmann::json Dump() { return nlohmann::json::parse(Read(dir / "dump.json")); }
+};
+}  // namespace
+
+TEST_F(HeadlessRunTest, FramesAndSecondsStopTheRunAndTheDumpSaysWhere) {
+    ASSERT_EQ(Run("--frames 10 --dump " + (dir / "dump.json").string()), 0);
+    EXPECT_EQ(Dump()["frame"], 10);
+    ASSERT_EQ(Run("--dt 0.02 --seconds 1 --dump " + (dir / "dump.json").string()), 0);
+    EXPECT_EQ(Dump()["frame"], 50);
+    EXPECT_TRUE(Dump()["prefs"].is_object());
+}
+
+TEST_F(HeadlessRunTest, ScriptQuitEndsEarly) {
+    std::ofstream(dir / "s.txt") << "0.1 tap 10 10\n0.5 quit\n";
+    ASSERT_EQ(Run("--frames 1000 --script " + (dir / "s.txt").string() + " --dump " + (dir / "dump.json").string()), 0);
+    EXPECT_LT(Dump()["frame"].get<int>(), 40);
+}
+
+TEST_F(HeadlessRunTest, BadInputExitsNonZeroWithAMessage) {
+    std::ofstream(dir / "bad.txt") << "0 tap 1 2\n0.1 fly\n";
+    EXPECT_EQ(Run("--frames 5 --script " + (dir / "bad.txt").string()), 2);
+    EXPECT_NE(Read(dir / "stderr.txt").find("bad.txt:2: unknown event \"fly\""), std::string::npos);
+    EXPECT_EQ(Run("--frames five"), 2);
+    EXPECT_NE(Read(dir / "stderr.txt").find("usage:"), std::string::npos);
+    EXPECT_EQ(Run("--frames 1 --script " + (dir / "missing.txt").string()), 2);
+}
