@@ -33,16 +33,14 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
     }
     if (batchDepth_ > 0) {
         o.awaitingBatch_ = true;
-        batch_.push_back(&o);
+        batch_.emplace_back(&o);
     }
     return o;
 }
 
 void World::CloseBatch() {
     if (--batchDepth_ > 0) return;
-    std::vector<Ref<SceneObject>> pending;
-    pending.reserve(batch_.size());
-    for (SceneObject* o : batch_) pending.emplace_back(o);
+    std::vector<Ref<SceneObject>> pending = std::move(batch_);
     batch_.clear();
     for (auto& r : pending) {
         SceneObject* o = r.Get();

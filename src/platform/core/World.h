@@ -138,7 +138,7 @@ private:
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<SceneObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
-    std::vector<SceneObject*> batch_;
+    std::vector<Ref<SceneObject>> batch_;  // handles: an object may be destroyed before the batch closes
     int batchDepth_ = 0;
     double fixedAccumulator_ = 0;
     bool inFrame_ = false;

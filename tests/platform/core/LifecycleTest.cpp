@@ -98,6 +98,19 @@ TEST_F(LifecycleTest, BatchRunsAwakeThenEnablePerObjectInCreationOrder) {
                                                  "B.OnEnable"}));
 }
 
+TEST_F(LifecycleTest, ObjectDestroyedInsideAnOpenBatchIsNeverWoken) {
+    {
+        World::CreationBatch batch(world);
+        auto& a = world.CreateObject("a");
+        a.AddComponent<Recorder>().id = "A";
+        auto& b = world.CreateObject("b");
+        b.AddComponent<Recorder>().id = "B";
+        world.DestroyImmediate(a);  // a failed load cleans up before the batch closes
+    }
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"B.Awake", "B.OnEnable"}));
+    EXPECT_EQ(world.objectCount(), 1u);
+}
+
 TEST_F(LifecycleTest, DeactivationDisablesAndStopsRoutinesReactivationEnables) {
     auto& parent = world.CreateObject("p");
     auto& child = world.CreateObject("c", &parent.transform());
