@@ -1,0 +1,39 @@
+#include "framework/Data.h"
+
+#include "framework/DataAssets.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+
+void Data::InitializePlayerPrefs(platform::PreferenceStore& prefs, const std::vector<UpgradeVariable*>& upgrades,
+                                 const FloatVariable* totalCurrencyVaraible) {
+    if (prefs.GetFloat(Version, 0.0f) >= 1.0f) return;
+    if (!totalCurrencyVaraible) platform::Log::Warning("First run without a starting wallet asset: the wallet starts at 0");
+    prefs.SetFloat(TotalCurrency, totalCurrencyVaraible ? totalCurrencyVaraible->Value : 0.0f);
+    prefs.SetFloat(SessionCurrency, 0.0f);
+    prefs.SetFloat(ringSpeed, 4.0f);
+    prefs.SetFloat(FireRate, 0.8f);
+    prefs.SetFloat(HighscoreZPos, 0.0f);
+    prefs.SetInt(Tutorial, 0);
+    prefs.SetInt(Level, 1);
+    prefs.SetInt(InitialGunLevel, 0);
+    prefs.SetInt(Income, 0);
+    prefs.SetString(Vibration, Enabled);
+    prefs.SetString(Sound, Enabled);
+    prefs.SetInt(HighestScore, 0);
+    for (const UpgradeVariable* u : upgrades) {
+        if (!u) continue;
+        prefs.SetInt(u->UpgradeName + Level, 1);
+        prefs.SetFloat(u->UpgradeName + Amount, u->InitialValue);
+    }
+    SetBool(prefs, AppTrackingTransparencyShown, false);
+    prefs.SetFloat(Version, 1.0f);
+    prefs.Save();
+}
+
+void Data::SetBool(platform::PreferenceStore& prefs, const std::string& key, bool value) {
+    prefs.SetInt(key, value ? 1 : 0);
+}
+
+bool Data::GetBool(const platform::PreferenceStore& prefs, const std::string& key, bool defaultValue) {
+    return prefs.GetInt(key, defaultValue ? 1 : 0) == 1;
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace platform {
+class PreferenceStore;
+}
+class UpgradeVariable;
+class FloatVariable;
+
+
+// The preference-store key texts every part of the game names by field. Kept in declaration order.
+struct Data {
+    static inline const std::string Level = "Level";
+    static inline const std::string TotalCurrency = "TotalCurrency";
+    static inline const std::string SessionCurrency = "SessionCurrency";
+    static inline const std::string pointNameInPlayerPrefs = "";
+    static inline const std::string Sound = "Sound";
+    static inline const std::string Vibration = "Vibration";
+    static inline const std::string Enabled = "Enabled";
+    static inline const std::string Disabled = "Disabled";
+    static inline const std::string HighestScore = "HighestScore";
+    // The profile deep link; its text is a setting (content/settings/profile_link.json), set at start-up.
+    static inline std::string TovikURL = "instagram://user?username=paintrunner.studio";
+    static inline const std::string CurrentCharacter = "CurrentCharacter";
+    static inline const std::string Price = "Price";
+    static inline const std::string Version = "Version";
+    static inline const std::string Amount = "Amount";
+    static inline const std::string AppTrackingTransparencyShown = "AppTrackingTransparencyShown";
+    static inline const std::string HighscoreZPos = "HighscoreZPos";
+    static inline const std::string FreshStart = "FreshStart";
+    static inline const std::string SprayCanLevel = "SprayCanLevel";
+    static inline const std::string ActiveRing = "ActiveRing";
+    static inline const std::string Power = "Power";
+    static inline const std::string LiquidLevel = "LiquidLevel";
+    static inline const std::string FireRate = "FireRate";
+    static inline const std::string Range = "Range";
+    static inline const std::string Credit = "Credit";
+    static inline const std::string upgradeCount = "upgradeCount";
+    static inline const std::string currentLayer = "currentLayer";
+    static inline const std::string levelLayer = "levelLayer";
+    static inline const std::string progressLevel = "progressLevel";
+    static inline const std::string percentageValue = "percentageValue";
+    static inline const std::string ringSpeed = "RingSpeed";
+    static inline const std::string InitialGunLevel = "InitialGunLevel";
+    static inline const std::string Tutorial = "Tutorial";
+    static inline const std::string Income = "Income";
+
+    // First-run defaults: does nothing once "Version" reads 1 or more. Saves the store when it writes.
+    static void InitializePlayerPrefs(platform::PreferenceStore& prefs, const std::vector<UpgradeVariable*>& upgrades,
+                                      const FloatVariable* totalCurrencyVaraible);
+
+    // The one stored bool is an int: true is 1, and only 1 reads as true.
+    static void SetBool(platform::PreferenceStore& prefs, const std::string& key, bool value);
+    static bool GetBool(const platform::PreferenceStore& prefs, const std::string& key, bool defaultValue = false);
+};

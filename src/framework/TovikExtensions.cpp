@@ -1,0 +1,48 @@
+#include "framework/TovikExtensions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "framework/NumberText.h"
+
+std::string TovikExtensions::VX_ConvertNumberToString(float number, bool) {
+    const char* suffix = nullptr;
+    float value = number;
+    if (number >= 1000000000.0f) {
+        value = number / 1000000000.0f;
+        suffix = "B";
+    } else if (number >= 1000000.0f) {
+        value = number / 1000000.0f;
+        suffix = "M";
+    } else if (number >= 1000.0f) {
+        value = number / 1000.0f;
+        suffix = "K";
+    }
+    if (suffix) {
+        std::string text = NumberText::Fixed(value, 1) + suffix;
+        // Drop a ".0" in front of the suffix.
+        if (text.find(".0") != std::string::npos && text.size() >= 3) text.erase(text.size() - 3, 2);
+        return text;
+    }
+    float r = std::nearbyint(number);  // halves to even
+    float tolerance = std::max(0.000001f * std::max(std::fabs(number), std::fabs(r)),
+                               8.0f * std::numeric_limits<float>::denorm_min());
+    if (std::fabs(r - number) < tolerance) return NumberText::Fixed(number, 0);
+    return NumberText::Fixed(number, 2);
+}
+
+static bool ContainsWithin(const std::vector<platform::Vec3>& a, const platform::Vec3& v) {
+    for (const auto& e : a) {
+        platform::Vec3 d = e - v;
+        if (d.x * d.x + d.y * d.y + d.z * d.z < 9.9999994e-11f) return true;
+    }
+    return false;
+}
+
+bool TovikExtensions::VX_Vector3Contains(const std::vector<platform::Vec3>& a, const platform::Vec3& v) {
+    return ContainsWithin(a, v);
+}
+bool TovikExtensions::VX_Vector2Contains(const std::vector<platform::Vec3>& a, const platform::Vec3& v) {
+    return ContainsWithin(a, v);
+}
