@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/core/Profiler.h"
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
 
@@ -25,6 +26,7 @@ bool GameApp::Init(std::string& error) {
     std::filesystem::create_directories(dataDir, ec);
     prefs_ = std::make_unique<platform::PreferenceStore>(dataDir + "/" + std::string(platform::PreferenceStore::kFileName));
 
+    if (!options_.traceFile.empty()) platform::Profiler::Start();
     world_ = std::make_unique<platform::World>();
     world_->EmplaceSystem<platform::Prefs>(*prefs_);
     if (options_.seed) world_->random().InitState(*options_.seed);
@@ -82,6 +84,8 @@ bool GameApp::ShouldStop() const {
 void GameApp::Shutdown() {
     // A clean quit saves progress.
     if (prefs_) prefs_->Save();
+    if (!options_.traceFile.empty() && !platform::Profiler::WriteTrace(options_.traceFile))
+        platform::Log::Error(options_.traceFile + ": cannot write the trace");
     if (!options_.dumpFile.empty()) {
         std::string error;
         if (!dump_.Write(options_.dumpFile, *world_, *prefs_, ActiveSceneName(), error)) platform::Log::Error(error);

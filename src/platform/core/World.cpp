@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Profiler.h"
+
 namespace platform {
 
 namespace {
@@ -125,6 +127,7 @@ void World::RunList(int list) {
 }
 
 void World::Step(float dt) {
+    PR_PROFILE_SCOPE("Frame");
     inFrame_ = true;
     time_.BeginFrame(dt);
     for (auto& s : systemOrder_) s->BeginFrame(*this);
@@ -148,11 +151,23 @@ void World::Step(float dt) {
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 
     RunStarts();
-    RunList(kUpdateList);
-    routines_.ResumeReady();
+    {
+        PR_PROFILE_SCOPE("Update");
+        RunList(kUpdateList);
+    }
+    {
+        PR_PROFILE_SCOPE("Routines");
+        routines_.ResumeReady();
+    }
     for (auto& s : systemOrder_) s->AfterUpdate(*this);
-    RunList(kLateList);
-    for (auto& s : systemOrder_) s->Render(*this);
+    {
+        PR_PROFILE_SCOPE("LateUpdate");
+        RunList(kLateList);
+    }
+    {
+        PR_PROFILE_SCOPE("Render");
+        for (auto& s : systemOrder_) s->Render(*this);
+    }
     ProcessDestroyQueue();
     for (auto& s : systemOrder_) s->EndOfFrame(*this);
     ProcessDestroyQueue();
