@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 namespace platform {
 
@@ -14,6 +15,7 @@ void Transform::MarkDirty() {
     // Descendants of a dirty node are dirty already.
     if (dirty_) return;
     dirty_ = true;
+    ++owner_->world().transformEpoch_;
     for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -130,7 +130,7 @@ void World::Step(float dt) {
     PR_PROFILE_SCOPE("Frame");
     inFrame_ = true;
     time_.BeginFrame(dt);
-    for (auto& s : systemOrder_) s->BeginFrame(*this);
+    RunSystems(&System::BeginFrame);
     RunStarts();
 
     fixedAccumulator_ += time_.deltaTime();
@@ -144,7 +144,7 @@ void World::Step(float dt) {
         fixedAccumulator_ -= fixed;
         time_.EnterFixedStep();
         RunList(kFixedList);
-        for (auto& s : systemOrder_) s->FixedStep(*this);
+        RunSystems(&System::FixedStep);
         time_.LeaveFixedStep();
         ++steps;
     }
@@ -159,17 +159,17 @@ void World::Step(float dt) {
         PR_PROFILE_SCOPE("Routines");
         routines_.ResumeReady();
     }
-    for (auto& s : systemOrder_) s->AfterUpdate(*this);
+    RunSystems(&System::AfterUpdate);
     {
         PR_PROFILE_SCOPE("LateUpdate");
         RunList(kLateList);
     }
     {
         PR_PROFILE_SCOPE("Render");
-        for (auto& s : systemOrder_) s->Render(*this);
+        RunSystems(&System::Render);
     }
     ProcessDestroyQueue();
-    for (auto& s : systemOrder_) s->EndOfFrame(*this);
+    RunSystems(&System::EndOfFrame);
     ProcessDestroyQueue();
     Compact();
     inFrame_ = false;
@@ -328,7 +328,19 @@ std::vector<SceneObject*> World::RootObjects() const {
     return out;
 }
 
+void World::RunSystems(void (System::*hook)(World&)) {
+    // By index, sorting deferred: a hook may add a system (a module creating its service on first use).
+    ++systemWalkDepth_;
+    for (size_t i = 0; i < systemOrder_.size(); ++i) (systemOrder_[i].get()->*hook)(*this);
+    if (--systemWalkDepth_ == 0 && systemsUnsorted_) SortSystems();
+}
+
 void World::SortSystems() {
+    if (systemWalkDepth_ > 0) {
+        systemsUnsorted_ = true;
+        return;
+    }
+    systemsUnsorted_ = false;
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });
 }

@@ -104,12 +104,17 @@ public:
         return it == systems_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // Moves whenever a transform of this world changes after its world pose was read; lets caches (physics) skip
+    // rescanning when nothing moved.
+    uint64_t transformEpoch() const { return transformEpoch_; }
+
     // Frame phases, for drivers that need to interleave (the headless driver uses Step).
     bool inFrame() const { return inFrame_; }
 
 private:
     friend class SceneObject;
     friend class Component;
+    friend class Transform;
 
     void CloseBatch();
     void Activate(SceneObject& o);
@@ -124,6 +129,7 @@ private:
     void DestroyComponentNow(Component& c);
     void Compact();
     void SortSystems();
+    void RunSystems(void (System::*hook)(World&));
 
     Time time_;
     Input input_;
@@ -144,6 +150,9 @@ private:
     bool inFrame_ = false;
     std::unordered_map<std::type_index, System*> systems_;
     std::vector<std::unique_ptr<System>> systemOrder_;
+    int systemWalkDepth_ = 0;
+    bool systemsUnsorted_ = false;
+    uint64_t transformEpoch_ = 0;
 };
 
 }  // namespace platform
