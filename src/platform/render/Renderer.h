@@ -1,0 +1,77 @@
+#pragma once
+// The renderer: a world system whose Render hook draws what the main camera sees, then the frame's UI.
+// It draws into the GL context current when it was made (the device layer owns the window and context);
+// the null backend keeps all bookkeeping and draws nothing, for headless runs and tests.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/System.h"
+#include "platform/render/RenderStats.h"
+#include "platform/render/TextureId.h"
+#include "platform/render/UiBatch.h"
+
+namespace platform {
+
+class World;
+class RenderBackend;
+class CameraBrain;
+class RenderFrame;
+struct TextureTable;
+
+enum class RenderApi {
+    Null,        // headless: textures and stats only
+    OpenGL33,    // desktop GL 3.3 core (shaders prefixed "#version 330 core")
+    OpenGLES30,  // GLES 3.0 / WebGL2 (shaders prefixed "#version 300 es")
+};
+
+class Renderer : public System {
+public:
+    // The GL variants need a current context; nullptr and *error set when it lacks what we need.
+    static std::unique_ptr<Renderer> Create(RenderApi api, std::string* error = nullptr);
+    explicit Renderer(std::unique_ptr<RenderBackend> backend);
+    ~Renderer() override;
+
+    // The world's renderer, or nullptr when none was added.
+    static Renderer* Of(World& world);
+
+    RenderApi api() const;
+
+    // Runs after other systems' Render hooks, so UI submitted there is drawn this frame.
+    static constexpr int kOrder = 1000;
+    int order() const override { return kOrder; }
+    void Render(World& world) override;
+
+    // Textures. channels is 1 (alpha mask, e.g. glyphs: sampled as white with that alpha) or 4 (RGBA).
+    // Rows run bottom to top as GL expects; pixels may be null for an empty (transparent) texture.
+    TextureId CreateTexture(int width, int height, int channels, const uint8_t* pixels, bool filterLinear);
+    // Replaces a sub-rectangle; pixels are tightly packed with the texture's channel count. False on a bad id/rect.
+    bool UpdateTexture(TextureId id, int x, int y, int width, int height, const uint8_t* pixels);
+    void DestroyTexture(TextureId id);
+    // A 1x1 opaque white texture, always valid.
+    TextureId WhiteTexture();
+    // False for an unknown id.
+    bool TextureSize(TextureId id, int& width, int& height, int* channels = nullptr) const;
+
+    // Adds UI triangles for this frame only, drawn after the 3D scene, alpha blended, in submission order.
+    // Indices are relative to the batch's own vertices; several submissions in one frame are drawn in order.
+    void SubmitUi(const UiBatch& batch);
+
+    // Counts of the last rendered frame.
+    const RenderStats& stats() const { return stats_; }
+
+    // The last rendered frame as RGBA, rows top to bottom. False on the null backend or without a frame.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    RenderBackend& backend() { return *backend_; }
+
+private:
+    std::unique_ptr<RenderBackend> backend_;
+    std::unique_ptr<TextureTable> textures_;
+    std::vector<UiBatch> ui_;
+    RenderStats stats_;
+    TextureId white_ = 0;
+};
+
+}  // namespace platform
