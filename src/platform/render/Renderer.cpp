@@ -48,7 +48,7 @@ bool Renderer::UpdateTexture(TextureId id, int x, int y, int width, int height, 
     TextureTable& t = *textures_;
     auto it = t.info.find(id);
     if (it == t.info.end() || !pixels) return false;
-    const TextureInfo& i = it->second;
+    const TextureTable::Info& i = it->second;
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > i.width || y + height > i.height) return false;
     backend_->UpdateTexture(id, x, y, width, height, i.channels, pixels);
     return true;
