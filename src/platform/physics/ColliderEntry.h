@@ -1,0 +1,36 @@
+#pragma once
+// What the physics world keeps per registered collider (internal).
+#include <cstdint>
+
+#include "platform/physics/Bounds.h"
+#include "platform/physics/ColliderShape.h"
+#include "platform/physics/WorldShape.h"
+
+class btBroadphaseProxy;
+
+namespace platform {
+class Collider;
+class SceneObject;
+class Transform;
+}  // namespace platform
+
+namespace platform::phys {
+
+struct ColliderEntry {
+    Collider* collider = nullptr;  // nullptr: free slot
+    SceneObject* object = nullptr;
+    Transform* transform = nullptr;
+    uint64_t reg = 0;    // registration id, new on every enable
+    uint64_t order = 0;  // first-registration order, for deterministic deliveries
+    btBroadphaseProxy* proxy = nullptr;
+    ColliderShape local;
+    WorldShape shape;
+    Bounds aabb;
+    uint32_t stamp = 0;
+    int body = -1;         // attached rigid body, or -1
+    bool trigger = false;
+    bool valid = true;     // false while the transform holds non-finite values
+    bool moved = false;    // since the last trigger pass
+};
+
+}  // namespace platform::phys
