@@ -1,0 +1,186 @@
+#pragma once
+// The world's tween engine: plays every tween after Update and the timed routines, before LateUpdate, on scaled
+// time unless a tween ignores the time scale. Tweens live in pooled slots; once the pools are warm, starting,
+// updating and ending a tween allocates nothing. Game code normally goes through the Tweens:: helpers.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/System.h"
+#include "platform/motion/Sequence.h"
+#include "platform/motion/Tween.h"
+
+namespace platform {
+
+class Transform;
+class World;
+
+class TweenEngine : public System {
+public:
+    TweenEngine();
+    ~TweenEngine() override;
+    TweenEngine(const TweenEngine&) = delete;
+    TweenEngine& operator=(const TweenEngine&) = delete;
+
+    // Adds the engine to a world that has none (at setup, outside the frame loop) and returns it.
+    static TweenEngine& Install(World& world);
+    // The world's engine; nullptr, with an error in the log, when none was installed.
+    static TweenEngine* Of(World& world);
+
+    void AfterUpdate(World& world) override;
+
+    // Ease of tweens that name none; OutQuad unless changed. Sequences and delayed calls are not eased by default.
+    void SetDefaultEase(Ease ease) { defaultEase_ = ease == Ease::Unset ? Ease::OutQuad : ease; }
+    Ease defaultEase() const { return defaultEase_; }
+
+    // Transform tweens. Start values are read when the tween starts, after its delay. axis: 0 = x, 1 = y, 2 = z.
+    Tween Move(Transform& target, const Vec3& to, float duration);
+    Tween LocalMove(Transform& target, const Vec3& to, float duration);
+    Tween MoveAxis(Transform& target, int axis, float to, float duration);
+    Tween LocalMoveAxis(Transform& target, int axis, float to, float duration);
+    Tween Rotate(Transform& target, const Vec3& eulerDegrees, float duration, RotateMode mode);
+    Tween LocalRotate(Transform& target, const Vec3& eulerDegrees, float duration, RotateMode mode);
+    Tween Scale(Transform& target, const Vec3& to, float duration);
+    Tween ScaleAxis(Transform& target, int axis, float to, float duration);
+    // Shakes the local scale by `punch` and settles exactly on the start scale. vibrato: oscillations per second;
+    // elasticity 0..1: how far it swings back past the start.
+    Tween PunchScale(Transform& target, const Vec3& punch, float duration, int vibrato, float elasticity);
+    // Hops `jumps` times, `power` high, landing exactly on `to`. Speed-based timing does not apply to jumps.
+    Tween Jump(Transform& target, const Vec3& to, float power, int jumps, float duration, bool local = false);
+
+    // A float from `from` to `to`, handed to onValue on every update. With an owner the tween dies with it and
+    // KillTweensOf(owner) reaches it.
+    Tween Float(const Component* owner, float from, float to, float duration, TweenValueCallback onValue);
+    // A float property of a component, read through get when the tween starts and written through set. The tween
+    // dies with the component, so get and set may use it freely.
+    Tween To(Component& target, TweenGetter get, TweenValueCallback set, float to, float duration);
+    // Runs fn once after `delay` seconds.
+    Tween DelayedCall(const Component* owner, float delay, TweenCallback fn, bool ignoreTimeScale = false);
+    Sequence NewSequence(const Component* owner = nullptr);
+
+    // Kills every tween whose target (transform, component or owner) is `target`, inside sequences too, and
+    // returns how many. With complete, each independent tween first jumps to its end.
+    int KillTweensOf(const void* target, bool complete = false);
+    int KillAll(bool complete = false);
+
+    // Independent tweens and sequences alive (tweens inside sequences are not counted).
+    size_t activeCount() const { return running_.size() - holes_; }
+
+private:
+    template <class>
+    friend class TweenHandle;
+    friend class Sequence;
+
+    enum class Kind : uint8_t { Position, Rotation, Scale, Punch, Jump, Float, Callback, Sequence };
+    enum class State : uint8_t { Free, Active, Dead };
+    enum class Status : uint8_t { Running, Ended, Gone };
+    enum Flag : uint16_t {
+        kStarted = 1 << 0,
+        kPaused = 1 << 1,
+        kIgnoreTimeScale = 1 << 2,
+        kSpeedBased = 1 << 3,
+        kRelative = 1 << 4,
+        kLocal = 1 << 5,
+        kCompleteFired = 1 << 6,  // inside a sequence: ended in the current pass
+        kOnStart = 1 << 7,
+        kOnUpdate = 1 << 8,
+        kOnComplete = 1 << 9,
+        kOnKill = 1 << 10,
+        kOnValue = 1 << 11,
+        kGetter = 1 << 12,
+    };
+    static constexpr uint32_t kNone = UINT32_MAX;
+    static constexpr uint8_t kAllAxes = 3;
+
+    struct Slot {
+        uint32_t generation = 1;
+        Kind kind = Kind::Callback;
+        State state = State::Free;
+        Ease ease = Ease::Linear;
+        LoopType loopType = LoopType::Restart;
+        uint8_t axis = kAllAxes;
+        RotateMode rotateMode = RotateMode::Fast;
+        uint8_t busy = 0;  // bit per TweenEvent whose callback is running
+        uint16_t flags = 0;
+        int32_t loops = 1;
+        float delay = 0, duration = 0, timeScale = 1;
+        double position = 0;  // seconds since creation, delay included
+        const void* target = nullptr;
+        LifeToken* token = nullptr;
+        LifeToken* link = nullptr;
+        uint32_t runIndex = kNone;  // in running_, for independent tweens
+        uint32_t parent = kNone, firstChild = kNone, lastChild = kNone, next = kNone, prev = kNone;
+        float insertTime = 0;   // start within the parent sequence
+        float lastInsert = 0;   // sequences: start of the last placed child (for Join)
+        Vec3 from{0}, to{0};
+        Vec3 extra{0};          // punch vector; rotation: the Euler target as given
+        Quat startRotation{1, 0, 0, 0};
+        float power = 0;        // jump height; punch elasticity
+        int32_t count = 0;      // jumps; punch vibrato
+        double seqTime = 0;     // sequences: timeline position after the last update
+        int64_t seqLoop = 0;    // sequences: loop of seqTime
+    };
+    struct Callbacks {
+        TweenCallback onStart, onUpdate, onComplete, onKill;
+        TweenValueCallback onValue;
+        TweenGetter getter;
+    };
+    static constexpr uint32_t kChunkBits = 8;
+    static constexpr uint32_t kChunkSize = 1u << kChunkBits;
+    struct Chunk {
+        Slot slots[kChunkSize];
+        Callbacks callbacks[kChunkSize];
+    };
+    struct Entry {
+        const void* target;
+        uint32_t slot;
+        uint32_t isSequence;
+    };
+
+    Slot& At(uint32_t i) { return chunks_[i >> kChunkBits]->slots[i & (kChunkSize - 1)]; }
+    const Slot& At(uint32_t i) const { return chunks_[i >> kChunkBits]->slots[i & (kChunkSize - 1)]; }
+    Callbacks& CallbacksOf(uint32_t i) { return chunks_[i >> kChunkBits]->callbacks[i & (kChunkSize - 1)]; }
+    Slot* Live(const TweenId& id);
+    const Slot* Live(const TweenId& id) const;
+
+    uint32_t Create(Kind kind, const void* target, LifeToken* token, float duration, bool independent = true);
+    Tween MakeTween(uint32_t slot);
+    uint32_t Allocate();
+    void Release(uint32_t slot);  // back to the free list, with its children
+    void Retire(uint32_t slot);   // freed now, or after the current pass
+    void Kill(uint32_t slot, bool runOnKill);
+    void Finish(uint32_t slot);   // OnComplete, then kill
+    void CompleteNow(uint32_t slot);
+    void Detach(uint32_t slot);   // out of running_
+    void CompactRunning();
+    void FreePending();
+    void Leave();  // closes a ++depth_; frees what died meanwhile once outside every pass and callback
+    bool Fire(uint32_t slot, TweenEvent event);  // false when the callback killed the tween
+
+    Status Goto(uint32_t slot, double position, bool forward);
+    Status GotoSequence(uint32_t slot, double position, bool forward);
+    bool Startup(uint32_t slot);
+    bool Apply(uint32_t slot, float progress);
+    bool MoveChildren(uint32_t seq, double from, double to);
+    bool RewindChildren(uint32_t seq);
+    double FullDuration(const Slot& s) const;
+    int KillChildrenOf(uint32_t seq, const void* target);
+
+    // Handle operations
+    void SetCallback(const TweenId& id, TweenEvent event, TweenCallback&& fn);
+    bool Place(const TweenId& seq, int mode, float at, const TweenId& child);
+    bool PlaceCallback(const TweenId& seq, float at, TweenCallback&& fn);
+    bool Editable(const Slot& s, const char* what) const;
+
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::vector<uint32_t> free_;
+    std::vector<uint32_t> pendingFree_;
+    std::vector<Entry> running_;
+    size_t holes_ = 0;
+    int depth_ = 0;  // > 0 inside the update pass or a callback: slot reuse waits
+    Ease defaultEase_ = Ease::OutQuad;
+};
+
+}  // namespace platform
