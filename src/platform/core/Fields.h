@@ -60,7 +60,7 @@ public:
     virtual ~AssetSlot() = default;
     // False when the asset is not of the wanted type.
     virtual bool Assign(Asset* asset) = 0;
-    virtual Asset* Current() const = 0;
+    virtual const Asset* Current() const = 0;
 };
 
 class StructAdapter {
@@ -145,7 +145,7 @@ public:
         ptr_ = typed;
         return true;
     }
-    Asset* Current() const override { return ptr_; }
+    const Asset* Current() const override { return ptr_; }
 
 private:
     T*& ptr_;
