@@ -1,0 +1,150 @@
+#include "platform/content/JsonText.h"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_set>
+#include <vector>
+
+namespace platform::content {
+
+namespace {
+
+// Tracks where the parser is, to name the path of a duplicate key.
+class KeyTracker {
+public:
+    KeyTracker(std::string_view file, ContentErrors& errors) : file_(file), errors_(errors) {}
+
+    bool operator()(int, Json::parse_event_t event, Json& parsed) {
+        using E = Json::parse_event_t;
+        switch (event) {
+            case E::object_start: frames_.emplace_back(true); break;
+            case E::array_start: frames_.emplace_back(false); break;
+            case E::key: {
+                Frame& f = frames_.back();
+                f.key = parsed.get<std::string>();
+                if (!f.keys.insert(f.key).second) errors_.Add(file_, Path(), "key \"" + f.key + "\" appears twice");
+                break;
+            }
+            case E::value: ElementDone(); break;
+            case E::object_end:
+            case E::array_end:
+                if (!frames_.empty()) frames_.pop_back();
+                ElementDone();
+                break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        explicit Frame(bool isObject) : object(isObject) {}
+        bool object;
+        std::string key;
+        size_t index = 0;
+        std::unordered_set<std::string> keys;
+    };
+    void ElementDone() {
+        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+    }
+    std::string Path() const {
+        std::string p;
+        for (const Frame& f : frames_) p = f.object ? PathKey(p, f.key) : PathIndex(p, f.index);
+        return p;
+    }
+
+    std::string_view file_;
+    ContentErrors& errors_;
+    std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+std::optional<Json> ParseJson(std::string_view text, std::string_view file, ContentErrors& errors) {
+    KeyTracker tracker(file, errors);
+    const size_t before = errors.size();
+    try {
+        Json doc = Json::parse(text.begin(), text.end(), std::ref(tracker), /*allow_exceptions=*/true,
+                               /*ignore_comments=*/true);
+        if (errors.size() != before) return std::nullopt;
+        return doc;
+    } catch (const Json::parse_error& e) {
+        size_t line = 1, column = 1;
+        const size_t end = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        for (size_t i = 0; i < end; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        // Keep nlohmann's reason, drop its own position prefix.
+        if (size_t c = what.find("column "); c != std::string::npos)
+            if (size_t colon = what.find(": ", c); colon != std::string::npos) what = what.substr(colon + 2);
+        errors.Add(file, "line " + std::to_string(line) + ", column " + std::to_string(column), "malformed JSON: " + what);
+        return std::nullopt;
+    }
+}
+
+bool ReadTextFile(const std::filesystem::path& path, std::string& out) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return false;
+    out = std::move(s).str();
+    return true;
+}
+
+std::optional<Json> LoadJsonFile(const std::filesystem::path& root, const std::string& relative, ContentErrors& errors) {
+    std::string text;
+    if (!ReadTextFile(root / relative, text)) {
+        errors.Add(relative, "", "file not found or unreadable");
+        return std::nullopt;
+    }
+    return ParseJson(text, relative, errors);
+}
+
+std::string PathKey(std::string_view parentPath, std::string_view key) {
+    std::string p(parentPath);
+    p += '/';
+    for (char c : key) {
+        if (c == '~') p += "~0";
+        else if (c == '/') p += "~1";
+        else p += c;
+    }
+    return p;
+}
+
+std::string PathIndex(std::string_view parentPath, size_t index) {
+    std::string p(parentPath);
+    p += '/';
+    p += std::to_string(index);
+    return p;
+}
+
+const char* KindOf(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::object: return "an object";
+        case Json::value_t::array: return "an array";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: return "a number";
+        default: return "an unsupported value";
+    }
+}
+
+std::string RelativeLabel(const std::filesystem::path& root, const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path rel = std::filesystem::relative(file, root, ec);
+    if (ec || rel.empty()) rel = file;
+    return rel.generic_string();
+}
+
+}  // namespace platform::content
