@@ -1,0 +1,64 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class Transform;
+
+enum class CanvasRenderMode {
+    // Covers the screen; the reference layout is scaled to it. World positions of its elements are screen pixels.
+    ScreenSpaceOverlay,
+    // Sits in the 3D scene (labels and bars over gates, rings, characters); drawn through the main camera's
+    // projection in the UI pass, under the screen-space canvases. Takes no pointer events.
+    WorldSpace,
+};
+
+// Root of a UI tree. A screen-space canvas scales its reference layout (1080 x 1920 by default) to the screen,
+// matching width and height by `matchWidthOrHeight` (0 = width, 1 = height, 0.5 = the geometric mean of both),
+// and draws above the 3D scene in `sortOrder` (higher on top; equal orders in creation order).
+class Canvas : public Component {
+    PR_COMPONENT(Canvas)
+
+public:
+    void Fields(FieldVisitor& f) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    CanvasRenderMode renderMode() const { return renderMode_; }
+    void SetRenderMode(CanvasRenderMode m) { renderMode_ = m; }
+    Vec2 referenceResolution() const { return referenceResolution_; }
+    void SetReferenceResolution(Vec2 r) { referenceResolution_ = r; }
+    float matchWidthOrHeight() const { return match_; }
+    void SetMatchWidthOrHeight(float m) { match_ = m; }
+    int sortOrder() const { return sortOrder_; }
+    void SetSortOrder(int s) { sortOrder_ = s; }
+    // World-space canvases: turn to face the camera (upright on the screen) instead of keeping their rotation.
+    bool faceCamera() const { return faceCamera_; }
+    void SetFaceCamera(bool f) { faceCamera_ = f; }
+
+    // Screen pixels per canvas unit (screen-space), 1 for world-space canvases.
+    float scaleFactor() const;
+    static float ScaleFor(Vec2 screen, Vec2 reference, float match);
+    // True when no ancestor carries a canvas; nested canvases draw as part of their root.
+    bool isRootCanvas() const;
+    bool isScreenSpace() const { return renderMode_ == CanvasRenderMode::ScreenSpaceOverlay; }
+
+    // Used by RectTransform: a root screen-space canvas sizes and places its own rectangle from the screen.
+    bool DrivesOwnRect() const;
+    Vec2 ScreenSizeInCanvasUnits() const;
+    void PlaceOnScreen(Transform& t) const;
+
+private:
+    CanvasRenderMode renderMode_ = CanvasRenderMode::ScreenSpaceOverlay;
+    Vec2 referenceResolution_{1080, 1920};
+    float match_ = 0.5f;
+    int sortOrder_ = 0;
+    bool faceCamera_ = false;
+};
+
+}  // namespace platform
+
+PR_ENUM_NAMES(platform::CanvasRenderMode, {"ScreenSpaceOverlay", 0}, {"WorldSpace", 1});

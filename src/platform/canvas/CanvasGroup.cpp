@@ -1,0 +1,36 @@
+#include "platform/canvas/CanvasGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Registry.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+PR_REGISTER_COMPONENT(CanvasGroup);
+
+void CanvasGroup::Fields(FieldVisitor& f) {
+    f("alpha", alpha_);
+    f("interactable", interactable_);
+    f("blocksRaycasts", blocksRaycasts_);
+    SetAlpha(alpha_);
+}
+
+void CanvasGroup::SetAlpha(float a) { alpha_ = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f); }
+
+bool CanvasGroup::AllowsInteraction(const SceneObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        for (CanvasGroup* g : t->sceneObject().GetComponents<CanvasGroup>())
+            if (g->isActiveAndEnabled() && !g->interactable_) return false;
+    return true;
+}
+
+bool CanvasGroup::AllowsRaycasts(const SceneObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        for (CanvasGroup* g : t->sceneObject().GetComponents<CanvasGroup>())
+            if (g->isActiveAndEnabled() && !g->blocksRaycasts_) return false;
+    return true;
+}
+
+}  // namespace platform

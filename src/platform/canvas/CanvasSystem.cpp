@@ -1,0 +1,206 @@
+#include "platform/canvas/CanvasSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/Graphic.h"
+#include "platform/canvas/RendererUiBackend.h"
+#include "platform/render/Renderer.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+
+namespace platform {
+
+CanvasSystem::CanvasSystem(std::filesystem::path contentDir) : contentDir_(contentDir), fonts_(std::move(contentDir)) {}
+CanvasSystem::~CanvasSystem() = default;
+
+bool CanvasSystem::IsPointerOverUI(const World& world) {
+    const CanvasSystem* cs = world.GetSystem<CanvasSystem>();
+    return cs && cs->IsPointerOverUI();
+}
+
+void CanvasSystem::Register(Canvas& canvas) {
+    for (const Ref<Canvas>& r : canvases_)
+        if (r.Get() == &canvas) return;
+    canvases_.emplace_back(&canvas);
+}
+
+void CanvasSystem::Unregister(Canvas& canvas) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return r.Get() == &canvas || !r; });
+}
+
+void CanvasSystem::ScanOnce(World& world) {
+    // Canvases enabled before the system existed.
+    if (scanned_) return;
+    scanned_ = true;
+    for (Canvas* c : world.FindObjectsOfType<Canvas>())
+        if (c->isActiveAndEnabled()) Register(*c);
+}
+
+std::vector<Canvas*> CanvasSystem::RootCanvases(bool screenSpace) {
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+    std::vector<Canvas*> out;
+    for (const Ref<Canvas>& r : canvases_) {
+        Canvas* c = r.Get();
+        if (!c->isActiveAndEnabled() || c->pendingDestroy() || c->isScreenSpace() != screenSpace || !c->isRootCanvas())
+            continue;
+        out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder() < b->sortOrder(); });
+    return out;
+}
+
+void CanvasSystem::BeginFrame(World& world) {
+    ScanOnce(world);
+    nodes_.clear();
+    for (Canvas* c : RootCanvases(true)) CollectCanvasNodes(*c, nodes_);
+    events_.Process(world.input(), nodes_);
+}
+
+Graphic* CanvasSystem::RaycastTop(World& world, Vec2 p) {
+    ScanOnce(world);
+    std::vector<UiNode> nodes;
+    for (Canvas* c : RootCanvases(true)) CollectCanvasNodes(*c, nodes);
+    return EventSystem::Raycast(nodes, p);
+}
+
+void CanvasSystem::SetBackend(std::unique_ptr<UiBackend> backend) {
+    backend_ = std::move(backend);
+    backendRenderer_ = nullptr;
+    uploadedPages_ = 0;
+}
+
+void CanvasSystem::Render(World& world) {
+    // Draw through the world's renderer when there is one and no other backend was given.
+    Renderer* r = Renderer::Of(world);
+    if (r && (!backend_ || (backendRenderer_ && backendRenderer_ != r))) {
+        backend_ = std::make_unique<RendererUiBackend>(*r);
+        backendRenderer_ = r;
+        uploadedPages_ = 0;
+    }
+    if (!backend_) return;
+    BuildFrame(world);
+    Upload();
+    backend_->Submit(frame_);
+}
+
+namespace {
+float AffineScale(const Mat4& m) {
+    return std::max(glm::length(Vec2(m[0][0], m[0][1])), glm::length(Vec2(m[1][0], m[1][1])));
+}
+}  // namespace
+
+bool CanvasSystem::PixelsPerWorldUnit(const Vec3& at, float& out) const {
+    // Screen lengths of three small orthogonal steps: their squares sum to twice the square of the scale across the
+    // view, whatever the camera's orientation.
+    Vec3 s0;
+    if (!worldToScreen_ || !worldToScreen_(at, s0) || !(s0.z > 0)) return false;
+    const float d = std::max(1e-3f, 0.01f * s0.z);
+    float sum = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        Vec3 p = at;
+        p[axis] += d;
+        Vec3 s;
+        if (!worldToScreen_(p, s)) return false;
+        const float l = glm::length(Vec2(s) - Vec2(s0)) / d;
+        sum += l * l;
+    }
+    out = std::sqrt(sum * 0.5f);
+    return true;
+}
+
+void CanvasSystem::EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit) {
+    Graphic* g = node.graphic;
+    if (g->drawColor().a * node.alpha <= 0) return;
+    const size_t v0 = frame_.vertices.size(), i0 = frame_.indices.size();
+    UiMeshWriter w(frame_, xf, Color(1, 1, 1, node.alpha));
+    UiPopulateContext ctx;
+    ctx.atlas = &atlas_;
+    ctx.fonts = &fonts_;
+    ctx.pixelsPerUnit = pixelsPerUnit;
+    g->Populate(w, ctx);
+    if (w.culled()) frame_.Truncate(v0, i0);
+}
+
+void CanvasSystem::BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& nodes) {
+    const Transform& ct = canvas.transform();
+    const Vec3 at = ct.position();
+    float pxPerUnit = 0;
+    if (!PixelsPerWorldUnit(at, pxPerUnit)) return;
+    if (canvas.faceCamera()) {
+        Vec3 s0;
+        worldToScreen_(at, s0);
+        const Mat4 inv = glm::inverse(ct.localToWorldMatrix());
+        const Vec3 lossy = ct.lossyScale();
+        Mat4 base(1.0f);
+        base[0][0] = pxPerUnit * lossy.x;
+        base[1][1] = pxPerUnit * lossy.y;
+        base[3] = Vec4(s0.x, s0.y, 0, 1);
+        for (const UiNode& n : nodes) {
+            UiVertexTransform xf;
+            xf.mode = UiVertexTransform::Mode::Affine;
+            xf.matrix = base * inv * n.graphic->transform().localToWorldMatrix();
+            EmitNode(n, xf, AffineScale(xf.matrix));
+        }
+        return;
+    }
+    for (const UiNode& n : nodes) {
+        UiVertexTransform xf;
+        xf.mode = UiVertexTransform::Mode::Projected;
+        xf.matrix = n.graphic->transform().localToWorldMatrix();
+        xf.project = &worldToScreen_;
+        EmitNode(n, xf, pxPerUnit * glm::length(Vec3(xf.matrix[0])));
+    }
+}
+
+void CanvasSystem::BuildFrame(World& world) {
+    ScanOnce(world);
+    if (atlas_.pageCount() > kMaxAtlasPages) atlas_.Reset();
+    frame_.Clear();
+
+    if (worldToScreen_) {
+        struct Item {
+            Canvas* canvas;
+            float depth;
+        };
+        std::vector<Item> items;
+        for (Canvas* c : RootCanvases(false)) {
+            Vec3 s;
+            if (worldToScreen_(c->transform().position(), s) && s.z > 0) items.push_back({c, s.z});
+        }
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        std::vector<UiNode> nodes;
+        for (const Item& it : items) {
+            nodes.clear();
+            CollectCanvasNodes(*it.canvas, nodes);
+            BuildWorldCanvas(*it.canvas, nodes);
+        }
+    }
+
+    nodes_.clear();
+    for (Canvas* c : RootCanvases(true)) CollectCanvasNodes(*c, nodes_);
+    for (const UiNode& n : nodes_) {
+        UiVertexTransform xf;
+        xf.mode = UiVertexTransform::Mode::Affine;
+        xf.matrix = n.graphic->transform().localToWorldMatrix();
+        EmitNode(n, xf, AffineScale(xf.matrix));
+    }
+}
+
+void CanvasSystem::Upload() {
+    const bool fresh = uploadedGeneration_ != atlas_.generation();
+    uploadedGeneration_ = atlas_.generation();
+    for (int p = 0; p < atlas_.pageCount(); ++p) {
+        const bool whole = fresh || p >= uploadedPages_;
+        if (whole || atlas_.pageDirty(p)) {
+            int x0 = 0, y0 = 0, x1 = atlas_.pageWidth(p), y1 = atlas_.pageHeight(p);
+            if (!whole) atlas_.pageDirtyRect(p, x0, y0, x1, y1);
+            backend_->UploadPage(p, atlas_.pageWidth(p), atlas_.pageHeight(p), atlas_.pagePixels(p), whole, x0, y0, x1, y1);
+            atlas_.ClearDirty(p);
+        }
+    }
+    uploadedPages_ = atlas_.pageCount();
+}
+
+}  // namespace platform

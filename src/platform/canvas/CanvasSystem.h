@@ -1,0 +1,89 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/canvas/EventSystem.h"
+#include "platform/canvas/FontLibrary.h"
+#include "platform/canvas/UiAtlas.h"
+#include "platform/canvas/UiBackend.h"
+#include "platform/canvas/UiGeometry.h"
+#include "platform/canvas/UiMeshWriter.h"
+#include "platform/canvas/UiNode.h"
+#include "platform/core/Ref.h"
+#include "platform/core/System.h"
+
+namespace platform {
+
+class Canvas;
+class Graphic;
+class Renderer;
+class World;
+
+// The world's UI: keeps the enabled canvases, lays them out, delivers pointer events at the start of every frame
+// (after input, before Update) and builds one draw batch per frame in the render phase, world-space canvases first
+// (farthest first), then screen-space canvases by sort order. Works without a renderer (headless): layout, hit
+// tests and events as usual, nothing drawn.
+//   world.EmplaceSystem<CanvasSystem>(contentDir);   // fonts are read from <contentDir>/fonts/
+class CanvasSystem : public System {
+public:
+    explicit CanvasSystem(std::filesystem::path contentDir = {});
+    ~CanvasSystem() override;
+
+    // Before the renderer's own render hook, so the UI batch of this frame is drawn this frame.
+    int order() const override { return -100; }
+    void BeginFrame(World& world) override;
+    void Render(World& world) override;
+
+    // Whether the pointer is over a raycast-target graphic of an active screen-space canvas (as of this frame's
+    // start). False in a world without a canvas system.
+    bool IsPointerOverUI() const { return events_.pointerOverUI(); }
+    static bool IsPointerOverUI(const World& world);
+    // The top raycast-target graphic at a screen point right now.
+    Graphic* RaycastTop(World& world, Vec2 screenPoint);
+
+    void Register(Canvas& canvas);
+    void Unregister(Canvas& canvas);
+
+    FontLibrary& fonts() { return fonts_; }
+    UiAtlas& atlas() { return atlas_; }
+    EventSystem& events() { return events_; }
+    // Projection of world-space canvases; without one they are not drawn. The renderer's main camera is used when
+    // none is set and a renderer exists.
+    void SetWorldToScreen(WorldToScreenFn fn) { worldToScreen_ = std::move(fn); }
+    void SetBackend(std::unique_ptr<UiBackend> backend);
+    UiBackend* backend() const { return backend_.get(); }
+
+    // The last frame built (empty when there is no backend).
+    const UiGeometry& frame() const { return frame_; }
+    // Builds the frame's geometry now (what Render does before submitting).
+    void BuildFrame(World& world);
+
+    // Pages beyond this start the atlas afresh at the next frame (glyphs of many sizes pile up over time).
+    static constexpr int kMaxAtlasPages = 6;
+
+private:
+    void ScanOnce(World& world);
+    std::vector<Canvas*> RootCanvases(bool screenSpace);
+    void BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& nodes);
+    void BuildScreenNodes(const std::vector<UiNode>& nodes);
+    void EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit);
+    bool PixelsPerWorldUnit(const Vec3& at, float& out) const;
+    void Upload();
+
+    std::filesystem::path contentDir_;
+    FontLibrary fonts_;
+    UiAtlas atlas_;
+    EventSystem events_;
+    std::vector<Ref<Canvas>> canvases_;
+    bool scanned_ = false;
+    WorldToScreenFn worldToScreen_;
+    std::unique_ptr<UiBackend> backend_;
+    Renderer* backendRenderer_ = nullptr;  // the renderer the current backend was made for, if any
+    UiGeometry frame_;
+    std::vector<UiNode> nodes_;
+    uint32_t uploadedGeneration_ = 0;
+    int uploadedPages_ = 0;
+};
+
+}  // namespace platform

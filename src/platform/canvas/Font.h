@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/canvas/UiAtlas.h"
+
+namespace platform {
+
+// A TrueType font (stb_truetype). Metrics are in em units (multiply by the font size); glyph pictures are baked
+// on demand at a few pixel sizes into the UI atlas and scaled to the size asked for, so text stays sharp from small
+// labels to titles without a picture per size.
+class Font {
+public:
+    // nullptr (reason in `error`) when the file cannot be read or is not a font.
+    static std::unique_ptr<Font> Load(const std::filesystem::path& file, std::string& error);
+    static std::unique_ptr<Font> FromMemory(std::vector<unsigned char> data, std::string& error);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Vertical metrics in em units: ascent above the baseline (positive), descent below it (negative), line gap.
+    float ascent() const { return ascent_; }
+    float descent() const { return descent_; }
+    float lineGap() const { return lineGap_; }
+    float lineHeight() const { return ascent_ - descent_ + lineGap_; }
+
+    int GlyphIndex(uint32_t codepoint) const;
+    // Horizontal advance in em units.
+    float Advance(int glyph) const;
+    float Kerning(int left, int right) const;
+
+    struct GlyphPicture {
+        AtlasRegion region;  // invalid for glyphs without ink (space)
+        // Box of the picture relative to the pen on the baseline, in em units, y up: left, bottom, right, top.
+        Vec4 box{0, 0, 0, 0};
+    };
+    // The glyph's picture for drawing at about `pixelSize` pixels per em.
+    const GlyphPicture& Picture(int glyph, float pixelSize, UiAtlas& atlas);
+
+    // Pixel sizes at which pictures are baked; a size is drawn from the smallest bucket at least as large.
+    static float BucketSize(float pixelSize);
+
+private:
+    Font() = default;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    float ascent_ = 0, descent_ = 0, lineGap_ = 0;
+    float emScale_ = 0;  // font units to em
+    mutable std::unordered_map<uint32_t, int> glyphIndex_;
+    mutable std::unordered_map<int, float> advance_;
+    mutable std::unordered_map<uint64_t, float> kerning_;
+    std::unordered_map<uint64_t, GlyphPicture> pictures_;
+    uint32_t atlasGeneration_ = 0;
+    const UiAtlas* atlas_ = nullptr;
+};
+
+}  // namespace platform

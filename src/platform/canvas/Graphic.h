@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/canvas/UiMeshWriter.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class RectTransform;
+
+// Base of everything a canvas draws (images, text labels). A graphic with `raycastTarget` is what the pointer hits;
+// the event then goes to the first component up the hierarchy that handles it.
+class Graphic : public Component {
+    PR_COMPONENT(Graphic)
+
+public:
+    void Fields(FieldVisitor& f) override;
+    void Awake() override;
+
+    Color color() const { return color_; }
+    void SetColor(Color c) { color_ = c; }
+    bool raycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool r) { raycastTarget_ = r; }
+    // Multiplied into the colour when drawn: a button's colour tint. Not saved; the colour stays what it was set to.
+    Color tint() const { return tint_; }
+    void SetTint(Color t) { tint_ = t; }
+    Color drawColor() const;
+
+    RectTransform& rectTransform();
+
+    // Appends the graphic's triangles in its local space (relative to its pivot).
+    virtual void Populate(UiMeshWriter& out, const UiPopulateContext& ctx) = 0;
+    // Whether a screen point hits it (within its rectangle).
+    virtual bool HitTest(Vec2 screenPoint);
+
+protected:
+    Color color_ = Color::White();
+    bool raycastTarget_ = true;
+    Color tint_ = Color::White();
+};
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+#include "platform/canvas/Graphic.h"
+#include "platform/canvas/RectTransform.h"
+
+namespace platform {
+
+class Sprite;
+
+enum class ImageType {
+    Simple,  // the sprite stretched over the rectangle
+    Sliced,  // the sprite's border kept unstretched (panels, buttons from rounded rectangles)
+    Filled,  // part of the picture, by fill method and amount (progress bars, radial timers)
+};
+
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+// Where the filled part starts. Horizontal: Left 0, Right 1. Vertical: Bottom 0, Top 1. Radial360: Bottom 0,
+// Right 1, Top 2, Left 3.
+namespace fill_origin {
+constexpr int kLeft = 0, kRight = 1;
+constexpr int kBottom = 0, kTop = 1;
+constexpr int kRadialBottom = 0, kRadialRight = 1, kRadialTop = 2, kRadialLeft = 3;
+}  // namespace fill_origin
+
+// A sprite or a plain colour over its rectangle.
+class Image : public Graphic {
+    PR_COMPONENT(Image)
+
+public:
+    void Fields(FieldVisitor& f) override;
+    void Populate(UiMeshWriter& out, const UiPopulateContext& ctx) override;
+
+    Sprite* sprite() const { return sprite_; }
+    void SetSprite(Sprite* s) { sprite_ = s; }
+    ImageType type() const { return type_; }
+    void SetType(ImageType t) { type_ = t; }
+    FillMethod fillMethod() const { return fillMethod_; }
+    void SetFillMethod(FillMethod m) { fillMethod_ = m; }
+    int fillOrigin() const { return fillOrigin_; }
+    void SetFillOrigin(int o) { fillOrigin_ = o; }
+    bool fillClockwise() const { return fillClockwise_; }
+    void SetFillClockwise(bool c) { fillClockwise_ = c; }
+    // Always within 0..1: a tween towards 1.2 ends full.
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float f);
+    bool preserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool p) { preserveAspect_ = p; }
+    float pixelsPerUnitMultiplier() const { return ppuMultiplier_; }
+    void SetPixelsPerUnitMultiplier(float m) { ppuMultiplier_ = m; }
+
+    // Sizes the rectangle to the sprite's pixels (100 pixels per unit by default).
+    void SetNativeSize();
+
+private:
+    UiRect DrawRect();
+    void PopulateSimple(UiMeshWriter& out, const UiRect& r, int page, Vec4 uv, Color c);
+    void PopulateSliced(UiMeshWriter& out, const UiRect& r, int page, Vec4 uv, Color c);
+    void PopulateFilled(UiMeshWriter& out, const UiRect& r, int page, Vec4 uv, Color c);
+
+    Sprite* sprite_ = nullptr;
+    ImageType type_ = ImageType::Simple;
+    FillMethod fillMethod_ = FillMethod::Radial360;
+    int fillOrigin_ = 0;
+    bool fillClockwise_ = true;
+    float fillAmount_ = 1.0f;
+    bool preserveAspect_ = false;
+    float ppuMultiplier_ = 1.0f;
+};
+
+}  // namespace platform
+
+PR_ENUM_NAMES(platform::ImageType, {"Simple", 0}, {"Sliced", 1}, {"Filled", 2});
+PR_ENUM_NAMES(platform::FillMethod, {"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2});

@@ -1,0 +1,48 @@
+#include "platform/canvas/RendererUiBackend.h"
+
+#include <cstring>
+
+#include "platform/render/Renderer.h"
+
+namespace platform {
+
+void RendererUiBackend::UploadPage(int page, int width, int height, const std::vector<uint8_t>& rgba, bool fresh,
+                                   int x0, int y0, int x1, int y1) {
+    if (page < 0) return;
+    if (page >= static_cast<int>(pages_.size())) pages_.resize(page + 1);
+    PageTexture& t = pages_[page];
+    if (fresh || t.id == 0 || t.width != width || t.height != height) {
+        if (t.id != 0) renderer_.DestroyTexture(t.id);
+        t.id = renderer_.CreateTexture(width, height, 4, rgba.data(), true);
+        t.width = width;
+        t.height = height;
+        return;
+    }
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+    scratch_.resize(static_cast<size_t>(w) * h * 4);
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&scratch_[static_cast<size_t>(row) * w * 4], &rgba[(static_cast<size_t>(y0 + row) * width + x0) * 4],
+                    static_cast<size_t>(w) * 4);
+    renderer_.UpdateTexture(t.id, x0, y0, w, h, scratch_.data());
+}
+
+void RendererUiBackend::Submit(const UiGeometry& frame) {
+    if (frame.indices.empty()) return;
+    batch_.Clear();
+    batch_.vertices.reserve(frame.vertices.size());
+    for (const UiGeometryVertex& v : frame.vertices) batch_.vertices.push_back({v.position, v.uv, v.color});
+    batch_.indices = frame.indices;
+    for (const UiGeometryCommand& c : frame.commands) {
+        UiDrawCommand d;
+        d.texture = pageTexture(c.page);
+        d.firstIndex = c.firstIndex;
+        d.indexCount = c.indexCount;
+        d.clip = c.clip;
+        d.clipRect = c.clipRect;
+        batch_.commands.push_back(d);
+    }
+    renderer_.SubmitUi(batch_);
+}
+
+}  // namespace platform

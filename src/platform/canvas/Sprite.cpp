@@ -1,0 +1,135 @@
+#include "platform/canvas/Sprite.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/Fields.h"
+#include "platform/core/Registry.h"
+
+namespace platform {
+
+PR_REGISTER_ASSET(Sprite);
+
+namespace {
+uint64_t NextSpriteId() {
+    static uint64_t next = 1;
+    return next++;
+}
+constexpr int kMaxShapeSize = 2048;
+}  // namespace
+
+Sprite::Sprite() : id_(NextSpriteId()) {}
+Sprite::~Sprite() = default;
+
+void Sprite::Fields(FieldVisitor& f) {
+    f("shape", shape_);
+    f("size", size_);
+    f("cornerRadius", cornerRadius_);
+    f("border", border_);
+    f("pixelsPerUnit", pixelsPerUnit_);
+    f("source", source_);
+}
+
+std::unique_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba) {
+    auto s = std::make_unique<Sprite>();
+    s->SetName(std::move(name));
+    if (width > 0 && height > 0 && rgba.size() == static_cast<size_t>(width) * height * 4) {
+        s->width_ = width;
+        s->height_ = height;
+        s->pixels_ = std::move(rgba);
+    }
+    s->ownPixels_ = true;
+    return s;
+}
+
+std::unique_ptr<Sprite> Sprite::FromShape(std::string name, SpriteShape shape, int width, int height, float cornerRadius) {
+    auto s = std::make_unique<Sprite>();
+    s->SetName(std::move(name));
+    s->shape_ = shape;
+    s->size_ = {static_cast<float>(width), static_cast<float>(height)};
+    s->cornerRadius_ = cornerRadius;
+    return s;
+}
+
+std::unique_ptr<Sprite> Sprite::LoadImageFile(const std::filesystem::path& file, std::string& error) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        error = "cannot read image " + file.string() + ": " + (why ? why : "unknown reason");
+        return nullptr;
+    }
+    // stb_image rows run top to bottom; sprites keep screen order (bottom row first).
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&rgba[static_cast<size_t>(h - 1 - row) * w * 4], data + static_cast<size_t>(row) * w * 4,
+                    static_cast<size_t>(w) * 4);
+    stbi_image_free(data);
+    return FromPixels(file.stem().string(), w, h, std::move(rgba));
+}
+
+void Sprite::Refresh() const {
+    if (ownPixels_ || shape_ == SpriteShape::None) return;
+    if (drawnShape_ == shape_ && drawnSize_ == size_ && drawnRadius_ == cornerRadius_ && !pixels_.empty()) return;
+    width_ = std::clamp(static_cast<int>(size_.x), 1, kMaxShapeSize);
+    height_ = std::clamp(static_cast<int>(size_.y), 1, kMaxShapeSize);
+    pixels_ = sprite_shapes::Draw(shape_, width_, height_, cornerRadius_);
+    drawnShape_ = shape_;
+    drawnSize_ = size_;
+    drawnRadius_ = cornerRadius_;
+    ++version_;
+}
+
+const Sprite* Sprite::Origin() const {
+    // The sprite whose pixels this one shows; a chain of sources that loops shows nothing.
+    const Sprite* s = this;
+    for (int depth = 0; depth < 16; ++depth) {
+        if (!s->source_) return s;
+        s = s->source_;
+    }
+    return nullptr;
+}
+
+int Sprite::width() const {
+    const Sprite* o = Origin();
+    if (!o) return 0;
+    o->Refresh();
+    return o->width_;
+}
+
+int Sprite::height() const {
+    const Sprite* o = Origin();
+    if (!o) return 0;
+    o->Refresh();
+    return o->height_;
+}
+
+const std::vector<uint8_t>& Sprite::pixels() const {
+    static const std::vector<uint8_t> kNone;
+    const Sprite* o = Origin();
+    if (!o) return kNone;
+    o->Refresh();
+    return o->pixels_;
+}
+
+Vec4 Sprite::border() const {
+    if (border_ != Vec4(0) || source_) return border_;
+    if (shape_ == SpriteShape::RoundedRect) {
+        Refresh();
+        float r = std::clamp(cornerRadius_, 0.0f, std::min(width_, height_) * 0.5f);
+        float b = std::min(std::ceil(r) + 1, std::min(width_, height_) * 0.5f);
+        return Vec4(b);
+    }
+    return border_;
+}
+
+uint64_t Sprite::contentKey() const {
+    const Sprite* o = Origin();
+    if (!o) return 0;
+    o->Refresh();
+    return (o->id_ << 20) ^ o->version_;
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/canvas/Graphic.h"
+#include "platform/canvas/TextLayout.h"
+
+namespace platform {
+
+class Font;
+class FontLibrary;
+
+// Text in its rectangle: size in canvas units (em), colour, one of nine alignments, optional auto-size between a
+// minimum and a maximum size, word wrapping, a bold face, and an outline and a drop shadow for legibility over the
+// 3D scene. Does not catch the pointer unless `raycastTarget` is set.
+class TextLabel : public Graphic {
+    PR_COMPONENT(TextLabel)
+
+public:
+    TextLabel();
+    void Fields(FieldVisitor& f) override;
+    void Populate(UiMeshWriter& out, const UiPopulateContext& ctx) override;
+
+    const std::string& text() const { return text_; }
+    void SetText(std::string t) { text_ = std::move(t); }
+    float fontSize() const { return fontSize_; }
+    void SetFontSize(float s) { fontSize_ = s; }
+    TextAlignment alignment() const { return alignment_; }
+    void SetAlignment(TextAlignment a) { alignment_ = a; }
+    bool autoSize() const { return autoSize_; }
+    void SetAutoSize(bool a) { autoSize_ = a; }
+    float fontSizeMin() const { return fontSizeMin_; }
+    float fontSizeMax() const { return fontSizeMax_; }
+    void SetAutoSizeRange(float min, float max) {
+        fontSizeMin_ = min;
+        fontSizeMax_ = max;
+    }
+    bool wrapping() const { return wrapping_; }
+    void SetWrapping(bool w) { wrapping_ = w; }
+    bool bold() const { return bold_; }
+    void SetBold(bool b) { bold_ = b; }
+    float lineSpacing() const { return lineSpacing_; }
+    void SetLineSpacing(float s) { lineSpacing_ = s; }
+    float outlineWidth() const { return outlineWidth_; }
+    Color outlineColor() const { return outlineColor_; }
+    void SetOutline(float width, Color color) {
+        outlineWidth_ = width;
+        outlineColor_ = color;
+    }
+    bool shadow() const { return shadow_; }
+    Color shadowColor() const { return shadowColor_; }
+    Vec2 shadowOffset() const { return shadowOffset_; }
+    void SetShadow(bool on, Color color = {0, 0, 0, 0.5f}, Vec2 offset = {2, -2}) {
+        shadow_ = on;
+        shadowColor_ = color;
+        shadowOffset_ = offset;
+    }
+
+    // Width and height the text needs on one line per paragraph at `fontSize` (no wrapping, no auto-size).
+    float preferredWidth();
+    float preferredHeight();
+    // The size the text is drawn at in its rectangle (after auto-size) and the block it fills there.
+    float renderedFontSize();
+    Vec2 renderedSize();
+    int lineCount();
+
+    // Laid out in the current rectangle; cached until the text, settings or rectangle change.
+    const TextLayoutResult& Layout();
+
+private:
+    Font* ResolveFont();
+    FontLibrary* Fonts();
+    TextLayoutSettings Settings(Vec2 box) const;
+    const TextLayoutResult& LayoutIn(Vec2 box, bool forPreferred);
+
+    std::string text_;
+    float fontSize_ = 36;
+    TextAlignment alignment_ = TextAlignment::MiddleCenter;
+    bool autoSize_ = false;
+    float fontSizeMin_ = 18, fontSizeMax_ = 72;
+    bool wrapping_ = true;
+    bool bold_ = false;
+    float lineSpacing_ = 1.0f;
+    float outlineWidth_ = 0;
+    Color outlineColor_{0, 0, 0, 1};
+    bool shadow_ = false;
+    Color shadowColor_{0, 0, 0, 0.5f};
+    Vec2 shadowOffset_{2, -2};
+
+    struct Cache {
+        bool valid = false;
+        Font* font = nullptr;
+        std::string text;
+        std::vector<uint32_t> codepoints;
+        TextLayoutSettings settings;
+        TextLayoutResult result;
+    };
+    bool Matches(const Cache& c, Font* font, const TextLayoutSettings& s) const;
+    Cache cache_, preferred_;
+};
+
+}  // namespace platform

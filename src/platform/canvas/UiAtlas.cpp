@@ -1,0 +1,143 @@
+#include "platform/canvas/UiAtlas.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+constexpr int kGutter = 1;
+}
+
+UiAtlas::UiAtlas() { AddWhite(); }
+
+void UiAtlas::AddWhite() {
+    constexpr int kWhite = 4;
+    std::vector<uint8_t> white(kWhite * kWhite * 4, 255);
+    AtlasRegion r = Add(kWhite, kWhite, white.data(), true);
+    whiteUv_ = {(r.uv.x + r.uv.z) * 0.5f, (r.uv.y + r.uv.w) * 0.5f};
+}
+
+void UiAtlas::MarkDirty(Page& p, int x0, int y0, int x1, int y1) {
+    if (!p.dirty) {
+        p.dirty = true;
+        p.dx0 = x0;
+        p.dy0 = y0;
+        p.dx1 = x1;
+        p.dy1 = y1;
+        return;
+    }
+    p.dx0 = std::min(p.dx0, x0);
+    p.dy0 = std::min(p.dy0, y0);
+    p.dx1 = std::max(p.dx1, x1);
+    p.dy1 = std::max(p.dy1, y1);
+}
+
+void UiAtlas::pageDirtyRect(int page, int& x0, int& y0, int& x1, int& y1) const {
+    const Page& p = pages_[page];
+    x0 = p.dx0;
+    y0 = p.dy0;
+    x1 = p.dx1;
+    y1 = p.dy1;
+}
+
+void UiAtlas::ClearDirty(int page) {
+    Page& p = pages_[page];
+    p.dirty = false;
+    p.dx0 = p.dy0 = p.dx1 = p.dy1 = 0;
+}
+
+const AtlasRegion* UiAtlas::Find(uint64_t key) const {
+    auto it = keyed_.find(key);
+    return it == keyed_.end() ? nullptr : &it->second;
+}
+
+AtlasRegion UiAtlas::AddKeyed(uint64_t key, int w, int h, const uint8_t* rgba, bool extrude) {
+    AtlasRegion r = Add(w, h, rgba, extrude);
+    keyed_[key] = r;
+    return r;
+}
+
+void UiAtlas::Reset() {
+    pages_.clear();
+    keyed_.clear();
+    ++generation_;
+    AddWhite();
+}
+
+int UiAtlas::NewPage(int w, int h, bool dedicated) {
+    Page p;
+    p.width = w;
+    p.height = h;
+    p.pixels.assign(static_cast<size_t>(w) * h * 4, 0);
+    p.dedicated = dedicated;
+    p.dx1 = w;
+    p.dy1 = h;
+    pages_.push_back(std::move(p));
+    return static_cast<int>(pages_.size() - 1);
+}
+
+bool UiAtlas::Place(Page& page, int w, int h, int& x, int& y) {
+    if (page.dedicated) return false;
+    // Best shelf: the lowest one tall enough with room left, not much taller than needed.
+    Shelf* best = nullptr;
+    for (Shelf& s : page.shelves) {
+        if (s.height >= h && s.height <= h + h / 2 + 2 && page.width - s.x >= w) {
+            if (!best || s.height < best->height) best = &s;
+        }
+    }
+    if (!best) {
+        int top = page.shelves.empty() ? 0 : page.shelves.back().y + page.shelves.back().height;
+        if (top + h > page.height || w > page.width) return false;
+        page.shelves.push_back({top, h, 0});
+        best = &page.shelves.back();
+    }
+    x = best->x;
+    y = best->y;
+    best->x += w;
+    return true;
+}
+
+AtlasRegion UiAtlas::Add(int w, int h, const uint8_t* rgba, bool extrude) {
+    AtlasRegion r;
+    if (w <= 0 || h <= 0 || !rgba) return r;
+    const int pw = w + 2 * kGutter, ph = h + 2 * kGutter;
+    int page = -1, x = 0, y = 0;
+    for (int i = 0; i < pageCount() && page < 0; ++i)
+        if (Place(pages_[i], pw, ph, x, y)) page = i;
+    if (page < 0) {
+        if (pw > kPageSize || ph > kPageSize) {
+            page = NewPage(pw, ph, true);
+            x = y = 0;
+        } else {
+            page = NewPage(kPageSize, kPageSize, false);
+            Place(pages_[page], pw, ph, x, y);
+        }
+    }
+    Page& p = pages_[page];
+    auto put = [&](int dx, int dy, int sx, int sy) {
+        std::memcpy(&p.pixels[(static_cast<size_t>(y + dy) * p.width + (x + dx)) * 4],
+                    &rgba[(static_cast<size_t>(sy) * w + sx) * 4], 4);
+    };
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&p.pixels[(static_cast<size_t>(y + kGutter + row) * p.width + x + kGutter) * 4],
+                    &rgba[static_cast<size_t>(row) * w * 4], static_cast<size_t>(w) * 4);
+    if (extrude) {
+        for (int row = -1; row <= h; ++row) {
+            int sy = std::clamp(row, 0, h - 1);
+            put(0, row + kGutter, 0, sy);
+            put(w + kGutter, row + kGutter, w - 1, sy);
+        }
+        for (int col = 0; col < w; ++col) {
+            put(col + kGutter, 0, col, 0);
+            put(col + kGutter, h + kGutter, col, h - 1);
+        }
+    }
+    MarkDirty(p, x, y, x + pw, y + ph);
+    r.page = page;
+    const float iw = 1.0f / static_cast<float>(p.width), ih = 1.0f / static_cast<float>(p.height);
+    r.uv = {(x + kGutter) * iw, (y + kGutter) * ih, (x + kGutter + w) * iw, (y + kGutter + h) * ih};
+    return r;
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+
+// Where a picture sits in the atlas: its page and its texture coordinates (u0, v0, u1, v1), v growing upwards as
+// screen y does (row 0 of a page is its bottom row).
+struct AtlasRegion {
+    int page = -1;
+    Vec4 uv{0, 0, 0, 0};
+    bool valid() const { return page >= 0; }
+};
+
+// RGBA pages into which sprites and glyphs are packed on first use, so that a whole canvas draws from one texture.
+// Page 0 starts with a white block that plain colour images sample. Packing is by shelves; a picture larger than a
+// page gets a page of its own size. The pages are kept on the CPU and uploaded by whoever draws (dirty flags).
+class UiAtlas {
+public:
+    static constexpr int kPageSize = 1024;
+
+    UiAtlas();
+
+    // Copies a w x h RGBA picture (rows bottom to top) into the atlas. `extrude`: repeat the edge pixels into the
+    // 1-pixel gutter (sprites, so linear filtering does not bleed); otherwise the gutter stays clear (glyphs).
+    AtlasRegion Add(int w, int h, const uint8_t* rgba, bool extrude);
+    // Pictures known by a key (sprites by their content key): added once, found again until the next Reset.
+    const AtlasRegion* Find(uint64_t key) const;
+    AtlasRegion AddKeyed(uint64_t key, int w, int h, const uint8_t* rgba, bool extrude);
+
+    // Texture coordinates of the middle of the white block.
+    Vec2 whiteUv() const { return whiteUv_; }
+
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+    int pageWidth(int page) const { return pages_[page].width; }
+    int pageHeight(int page) const { return pages_[page].height; }
+    const std::vector<uint8_t>& pagePixels(int page) const { return pages_[page].pixels; }
+    bool pageDirty(int page) const { return pages_[page].dirty; }
+    // The part of the page changed since the last ClearDirty: x0, y0 (inclusive), x1, y1 (exclusive).
+    void pageDirtyRect(int page, int& x0, int& y0, int& x1, int& y1) const;
+    void ClearDirty(int page);
+
+    // Forgets everything (pages, placements); `generation` moves so that caches of regions know to refill.
+    void Reset();
+    uint32_t generation() const { return generation_; }
+
+private:
+    struct Shelf {
+        int y = 0, height = 0, x = 0;
+    };
+    struct Page {
+        int width = 0, height = 0;
+        std::vector<uint8_t> pixels;
+        std::vector<Shelf> shelves;
+        bool dirty = true;
+        int dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;  // dirty rectangle
+        bool dedicated = false;
+    };
+    bool Place(Page& page, int w, int h, int& x, int& y);
+    int NewPage(int w, int h, bool dedicated);
+    static void MarkDirty(Page& p, int x0, int y0, int x1, int y1);
+    void AddWhite();
+
+    std::vector<Page> pages_;
+    std::unordered_map<uint64_t, AtlasRegion> keyed_;
+    Vec2 whiteUv_{0, 0};
+    uint32_t generation_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/canvas/UiGeometry.h"
+
+namespace platform {
+
+// Where the canvas's frame goes: atlas pages as textures, then the frame's triangles. The renderer provides one;
+// tests can capture with their own. Headless worlds have none and skip building the frame.
+class UiBackend {
+public:
+    virtual ~UiBackend() = default;
+    // A page's pixels (RGBA, rows bottom to top, width x height) are new or changed within the rectangle
+    // [x0, x1) x [y0, y1). Pages are numbered from 0; after an atlas reset the same numbers come again, whole
+    // (`fresh`), possibly with another size.
+    virtual void UploadPage(int page, int width, int height, const std::vector<uint8_t>& rgba, bool fresh, int x0,
+                            int y0, int x1, int y1) = 0;
+    virtual void Submit(const UiGeometry& frame) = 0;
+};
+
+}  // namespace platform

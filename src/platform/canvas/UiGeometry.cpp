@@ -1,0 +1,44 @@
+#include "platform/canvas/UiGeometry.h"
+
+namespace platform {
+
+namespace {
+bool SameClip(const UiGeometryCommand& c, bool clip, const ScreenRect& r) {
+    if (c.clip != clip) return false;
+    if (!clip) return true;
+    return c.clipRect.x == r.x && c.clipRect.y == r.y && c.clipRect.width == r.width && c.clipRect.height == r.height;
+}
+}  // namespace
+
+void UiGeometry::AddTriangle(int page, uint32_t a, uint32_t b, uint32_t c, bool clip, const ScreenRect& clipRect) {
+    if (commands.empty() || commands.back().page != page || !SameClip(commands.back(), clip, clipRect) ||
+        commands.back().firstIndex + commands.back().indexCount != indices.size()) {
+        UiGeometryCommand cmd;
+        cmd.page = page;
+        cmd.firstIndex = static_cast<uint32_t>(indices.size());
+        cmd.clip = clip;
+        cmd.clipRect = clipRect;
+        commands.push_back(cmd);
+    }
+    indices.push_back(a);
+    indices.push_back(b);
+    indices.push_back(c);
+    commands.back().indexCount += 3;
+}
+
+void UiGeometry::Truncate(size_t vertexCount, size_t indexCount) {
+    if (vertexCount < vertices.size()) vertices.resize(vertexCount);
+    if (indexCount >= indices.size()) return;
+    indices.resize(indexCount);
+    while (!commands.empty()) {
+        UiGeometryCommand& c = commands.back();
+        if (c.firstIndex >= indexCount) {
+            commands.pop_back();
+            continue;
+        }
+        if (c.firstIndex + c.indexCount > indexCount) c.indexCount = static_cast<uint32_t>(indexCount - c.firstIndex);
+        break;
+    }
+}
+
+}  // namespace platform

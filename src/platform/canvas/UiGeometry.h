@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Screen.h"
+
+namespace platform {
+
+// One frame's UI triangles in screen pixels (origin bottom left), grouped into draw commands by atlas page and clip.
+struct UiGeometryVertex {
+    Vec2 position;
+    Vec2 uv;
+    Color color;
+};
+
+struct UiGeometryCommand {
+    int page = 0;  // atlas page the triangles sample
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    bool clip = false;
+    ScreenRect clipRect;
+};
+
+class UiGeometry {
+public:
+    std::vector<UiGeometryVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<UiGeometryCommand> commands;
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        commands.clear();
+    }
+    uint32_t AddVertex(const UiGeometryVertex& v) {
+        vertices.push_back(v);
+        return static_cast<uint32_t>(vertices.size() - 1);
+    }
+    // Appends a triangle to the command of that page and clip, starting a new command when they change.
+    void AddTriangle(int page, uint32_t a, uint32_t b, uint32_t c, bool clip = false, const ScreenRect& clipRect = {});
+    // Drops everything added after the given sizes (an element that turned out to be invisible).
+    void Truncate(size_t vertexCount, size_t indexCount);
+};
+
+}  // namespace platform

@@ -1,0 +1,128 @@
+#include "CanvasFixture.h"
+#include "platform/canvas/SafeAreaFitter.h"
+
+namespace canvas_test {
+namespace {
+
+struct ScaleCase {
+    Vec2 screen;
+    float match;
+    float expected;
+};
+
+TEST(CanvasScale, MatchesWidthHeightOrBoth) {
+    const ScaleCase cases[] = {
+        {{1080, 1920}, 0.5f, 1.0f},
+        {{540, 960}, 0.5f, 0.5f},
+        {{2160, 1920}, 0.0f, 2.0f},   // width only
+        {{2160, 1920}, 1.0f, 1.0f},   // height only
+        {{2160, 1920}, 0.5f, std::sqrt(2.0f)},
+        {{1170, 2532}, 0.5f, std::sqrt((1170.0f / 1080) * (2532.0f / 1920))},
+        {{0, 0}, 0.5f, 1.0f},  // no screen yet
+    };
+    for (const ScaleCase& c : cases)
+        EXPECT_NEAR(Canvas::ScaleFor(c.screen, {1080, 1920}, c.match), c.expected, 1e-4f) << c.screen.x << "x" << c.screen.y;
+}
+
+TEST_F(CanvasTest, AnchoredElementsFollowTheScreenSize) {
+    SceneObject& canvas = MakeCanvas();
+    // 200 x 100 in the top-right corner, 20 units in from both edges; and a full-screen panel inset by 40 units.
+    RectTransform& corner = MakeRect("Corner", canvas, {200, 100}, {-20, -20}, {1, 1}, {1, 1}, {1, 1});
+    RectTransform& panel = MakeRect("Panel", canvas, {-80, -80}, {0, 0}, {0, 0}, {1, 1});
+
+    ExpectRect(corner.screenRect(), 1080 - 20 - 200, 1920 - 20 - 100, 200, 100);
+    ExpectRect(panel.screenRect(), 40, 40, 1000, 1840);
+
+    world.screen().Set(540, 960, {0, 0, 540, 960});
+    Frame();
+    ExpectRect(corner.screenRect(), 540 - 10 - 100, 960 - 10 - 50, 100, 50);
+    ExpectRect(panel.screenRect(), 20, 20, 500, 920);
+    EXPECT_EQ(corner.anchoredPosition(), Vec2(-20, -20));  // kept through the resize
+}
+
+TEST_F(CanvasTest, WiderScreenKeepsTheLayoutCentredAndScaled) {
+    SceneObject& canvas = MakeCanvas();
+    canvas.GetComponent<Canvas>()->SetMatchWidthOrHeight(1.0f);  // match height
+    RectTransform& button = MakeRect("Button", canvas, {300, 120}, {0, -500});
+    world.screen().Set(1440, 1920, {0, 0, 1440, 1920});
+    Frame();
+    ExpectRect(button.screenRect(), 720 - 150, 960 - 500 - 60, 300, 120);
+}
+
+TEST_F(CanvasTest, SafeAreaFitterFitsTheSafeArea) {
+    world.screen().Set(1170, 2532, {0, 102, 1170, 2361});
+    SceneObject& canvas = MakeCanvas();
+    SceneObject& safe = world.CreateObject("Safe", &canvas.transform());
+    RectTransform& rt = RectTransform::Of(safe);
+    rt.SetAnchors({0, 0}, {1, 1});
+    rt.SetSizeDelta({0, 0});
+    safe.AddComponent<SafeAreaFitter>();
+    ExpectRect(rt.screenRect(), 0, 102, 1170, 2361, 0.01f);
+    EXPECT_NEAR(rt.anchorMin().y, 102.0f / 2532, 1e-6f);
+    EXPECT_NEAR(rt.anchorMax().y, (102.0f + 2361) / 2532, 1e-6f);
+
+    // A child pinned to the top sits below the notch.
+    RectTransform& top = MakeRect("Top", safe, {0, 100}, {0, 0}, {0, 1}, {1, 1}, {0.5f, 1});
+    ExpectRect(top.screenRect(), 0, 102 + 2361 - 100 * Canvas::ScaleFor({1170, 2532}, {1080, 1920}, 0.5f), 1170,
+               100 * Canvas::ScaleFor({1170, 2532}, {1080, 1920}, 0.5f), 0.01f);
+
+    // The safe area changes (rotation, another device): the fitter follows.
+    world.screen().Set(1170, 2532, {0, 0, 1170, 2400});
+    Frame();
+    ExpectRect(rt.screenRect(), 0, 0, 1170, 2400, 0.01f);
+}
+
+TEST_F(CanvasTest, SafeAreaFitterWithoutAScreenLeavesAnchors) {
+    world.screen().Set(0, 0, {0, 0, 0, 0});
+    SceneObject& canvas = MakeCanvas();
+    SceneObject& safe = world.CreateObject("Safe", &canvas.transform());
+    safe.AddComponent<SafeAreaFitter>();
+    RectTransform& rt = *safe.GetComponent<RectTransform>();
+    EXPECT_EQ(rt.anchorMin(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(rt.anchorMax(), Vec2(0.5f, 0.5f));
+    EXPECT_FALSE(std::isnan(rt.screenRect().x));
+}
+
+TEST_F(CanvasTest, MovingTheTransformMovesTheElement) {
+    SceneObject& canvas = MakeCanvas();
+    RectTransform& icon = MakeRect("Icon", canvas, {100, 100});
+    // World positions under a screen-space canvas are screen pixels: a tween or code moves the transform.
+    icon.transform().SetPosition({300, 400, 0});
+    ExpectRect(icon.screenRect(), 250, 350, 100, 100);
+    EXPECT_NEAR(icon.anchoredPosition().x, 300 - 540, 1e-3f);
+    EXPECT_NEAR(icon.anchoredPosition().y, 400 - 960, 1e-3f);
+
+    // Local scale shows around the pivot (a punch or a scale to zero).
+    icon.transform().SetLocalScale(Vec3(1.5f));
+    ExpectRect(icon.screenRect(), 225, 325, 150, 150);
+    icon.transform().SetLocalScale(Vec3(0.0f));
+    EXPECT_FALSE(icon.ContainsScreenPoint({300, 400}));
+}
+
+TEST_F(CanvasTest, ParentsNestAndPivotsPlace) {
+    SceneObject& canvas = MakeCanvas();
+    RectTransform& panel = MakeRect("Panel", canvas, {600, 400}, {100, 200});
+    // Bottom-left child of the panel, pivot at its own bottom-left corner.
+    RectTransform& child = MakeRect("Child", panel.sceneObject(), {50, 60}, {10, 20}, {0, 0}, {0, 0}, {0, 0});
+    ExpectRect(panel.screenRect(), 540 + 100 - 300, 960 + 200 - 200, 600, 400);
+    ExpectRect(child.screenRect(), 340 + 10, 960 + 20, 50, 60);
+    // Moving the parent carries the child.
+    panel.SetAnchoredPosition({0, 0});
+    ExpectRect(child.screenRect(), 240 + 10, 760 + 20, 50, 60);
+    // Resizing the parent moves an anchored child with its anchor.
+    panel.SetSizeDelta({800, 400});
+    ExpectRect(child.screenRect(), 140 + 10, 760 + 20, 50, 60);
+}
+
+TEST_F(CanvasTest, CanvasRootTracksTheScreenEachFrame) {
+    SceneObject& canvas = MakeCanvas();
+    Frame();
+    EXPECT_EQ(canvas.transform().position(), Vec3(540, 960, 0));
+    world.screen().Set(720, 1280, {0, 0, 720, 1280});
+    Frame();
+    EXPECT_EQ(canvas.transform().position(), Vec3(360, 640, 0));
+    EXPECT_NEAR(canvas.transform().localScale().x, 720.0f / 1080, 1e-5f);
+}
+
+}  // namespace
+}  // namespace canvas_test
