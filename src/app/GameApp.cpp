@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/content/AssetDatabase.h"
+#include "platform/content/SceneManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/World.h"
+#include "platform/motion/Ease.h"
+#include "platform/motion/TweenEngine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
 
 namespace app {
@@ -30,10 +35,42 @@ bool GameApp::Init(std::string& error) {
     world_ = std::make_unique<platform::World>();
     world_->EmplaceSystem<platform::Prefs>(*prefs_);
     if (options_.seed) world_->random().InitState(*options_.seed);
+
+    std::string contentDir = options_.contentDir.empty() ? DefaultContentDir() : options_.contentDir;
+    if (!std::filesystem::is_directory(contentDir)) {
+        error = contentDir + ": no content folder here (use --content DIR)";
+        return false;
+    }
+    assets_ = std::make_unique<platform::AssetDatabase>(contentDir);
+    platform::TweenEngine& tweens = platform::TweenEngine::Install(*world_);
+    platform::PhysicsWorld::Of(*world_);
+    scenes_ = &world_->EmplaceSystem<platform::SceneManager>(*world_, *assets_);
+    const auto& settings = scenes_->projectSettings();
+    if (auto ease = platform::ParseEase(settings.defaultEase)) tweens.SetDefaultEase(*ease);
+    else platform::Log::Warning("project.json: unknown default ease \"" + settings.defaultEase + "\"; using OutQuad");
+
+    std::string scene = options_.sceneName.empty() ? scenes_->defaultSceneName() : options_.sceneName;
+    if (scene.empty()) {
+        platform::Log::Warning("No scene to start: the build list is empty");
+    } else if (!scenes_->LoadSceneNow(scene)) {
+        error = "cannot start the scene \"" + scene + "\"";
+        return false;
+    }
     return true;
 }
 
-std::string GameApp::ActiveSceneName() const { return {}; }
+std::string GameApp::DefaultContentDir() {
+    // Next to the build's program: build/<preset>/src/app/paintrunner -> build/<preset>/content.
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path candidate = exe.parent_path().parent_path().parent_path() / "content";
+        if (std::filesystem::is_directory(candidate)) return candidate.string();
+    }
+    return "content";
+}
+
+std::string GameApp::ActiveSceneName() const { return scenes_ ? scenes_->activeSceneName() : std::string(); }
 
 void GameApp::FeedScript() {
     using K = ScriptEvent::Kind;

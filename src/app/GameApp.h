@@ -7,8 +7,10 @@
 #include "app/StateDump.h"
 
 namespace platform {
-class World;
+class AssetDatabase;
 class PreferenceStore;
+class SceneManager;
+class World;
 }  // namespace platform
 
 namespace app {
@@ -29,12 +31,15 @@ private:
     bool ShouldStop() const;
     void Shutdown();
     std::string ActiveSceneName() const;
+    static std::string DefaultContentDir();
 
     AppOptions options_;
     InputScript script_;
     StateDump dump_;
     std::unique_ptr<platform::PreferenceStore> prefs_;
+    std::unique_ptr<platform::AssetDatabase> assets_;
     std::unique_ptr<platform::World> world_;
+    platform::SceneManager* scenes_ = nullptr;
     bool quit_ = false;
     long frames_ = 0;
 };
