@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "framework/NumberText.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
 
 std::string TovikExtensions::VX_ConvertNumberToString(float number, bool) {
     const char* suffix = nullptr;
@@ -45,4 +47,32 @@ bool TovikExtensions::VX_Vector3Contains(const std::vector<platform::Vec3>& a, c
 }
 bool TovikExtensions::VX_Vector2Contains(const std::vector<platform::Vec3>& a, const platform::Vec3& v) {
     return ContainsWithin(a, v);
+}
+
+void TovikExtensions::VX_DestroyChildren(platform::Transform& transform) {
+    const auto children = transform.children();  // copy: destruction may edit the list
+    for (auto it = children.rbegin(); it != children.rend(); ++it) (*it)->sceneObject().world().Destroy((*it)->sceneObject());
+}
+
+void TovikExtensions::VX_ResetTransform(platform::Transform& trans) {
+    trans.SetPosition(platform::Vec3(0, 0, 0));
+    trans.SetRotation(platform::Quat(1, 0, 0, 0));
+    trans.SetLocalScale(platform::Vec3(1, 1, 1));
+}
+
+void TovikExtensions::VX_ResetLocalTransform(platform::Transform& trans) {
+    trans.SetLocalPosition(platform::Vec3(0, 0, 0));
+    trans.SetLocalRotation(platform::Quat(1, 0, 0, 0));
+    trans.SetLocalScale(platform::Vec3(1, 1, 1));
+}
+
+void TovikExtensions::VX_SetLayerRecursively(platform::Transform* transform, int layerNumber) {
+    if (!transform) return;
+    transform->sceneObject().SetLayer(layerNumber);
+    for (platform::Transform* child : transform->children()) VX_SetLayerRecursively(child, layerNumber);
+}
+
+void TovikExtensions::VX_SetActiveChildren(platform::SceneObject& gameObject, bool boolen) {
+    const auto children = gameObject.transform().children();  // copy: activation callbacks may reparent
+    for (auto it = children.rbegin(); it != children.rend(); ++it) (*it)->sceneObject().SetActive(boolen);
 }
