@@ -42,7 +42,7 @@ void Collider::ShapeChanged() {
 
 Rigidbody* Collider::attachedRigidbody() const { return physics_ ? physics_->AttachedBody(*this) : nullptr; }
 
-Bounds Collider::bounds() const { return phys::WorldShape::From(LocalShape(), transform()).Aabb(); }
+Aabb Collider::bounds() const { return phys::WorldShape::From(LocalShape(), transform()).Bounds(); }
 
 Vec3 Collider::ClosestPoint(const Vec3& position) const {
     return phys::WorldShape::From(LocalShape(), transform()).ClosestPoint(position);

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "platform/core/Component.h"
-#include "platform/physics/Bounds.h"
+#include "platform/physics/Aabb.h"
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/RaycastHit.h"
 
@@ -28,7 +28,7 @@ public:
     // The rigid body this collider is part of while it takes part in physics; nullptr otherwise.
     Rigidbody* attachedRigidbody() const;
     // World-space bounding box of the collider where its transform is now.
-    Bounds bounds() const;
+    Aabb bounds() const;
     // Closest point on the collider to a world position; the position itself when it is inside.
     Vec3 ClosestPoint(const Vec3& position) const;
     // Casts a ray against this collider alone (enabled or not); same rules as PhysicsWorld::Raycast.

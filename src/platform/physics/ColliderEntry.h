@@ -2,7 +2,7 @@
 // What the physics world keeps per registered collider (internal).
 #include <cstdint>
 
-#include "platform/physics/Bounds.h"
+#include "platform/physics/Aabb.h"
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/WorldShape.h"
 
@@ -25,7 +25,7 @@ struct ColliderEntry {
     btBroadphaseProxy* proxy = nullptr;
     ColliderShape local;
     WorldShape shape;
-    Bounds aabb;
+    Aabb aabb;
     uint32_t stamp = 0;
     int body = -1;         // attached rigid body, or -1
     bool trigger = false;

@@ -23,9 +23,9 @@ constexpr int kSolidGroup = 2;
 
 void* ProxyUser(int slot) { return reinterpret_cast<void*>(static_cast<intptr_t>(slot) + 1); }
 
-bool Finite(const Bounds& b) {
-    return std::isfinite(b.center.x) && std::isfinite(b.center.y) && std::isfinite(b.center.z) &&
-           std::isfinite(b.extents.x) && std::isfinite(b.extents.y) && std::isfinite(b.extents.z);
+bool Finite(const Aabb& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
+           std::isfinite(b.max.y) && std::isfinite(b.max.z);
 }
 
 bool LayerInMask(int layer, int mask) {
@@ -60,12 +60,13 @@ struct RayCollector final : btBroadphaseRayCallback {
     }
 };
 
-// Bounds the broadphase ray of an unlimited cast.
+// Limits the broadphase ray of an unlimited cast.
 constexpr float kLongestRay = 1e7f;
 
 void PrepareRay(RayCollector& cb, const Vec3& origin, const Vec3& dir, float maxDistance, btVector3& from,
                 btVector3& to) {
-    const float len = std::min(maxDistance, kLongestRay);
+    // A little longer than asked: the tree's boxes may be exact, and a hit at exactly maxDistance counts.
+    const float len = std::min(maxDistance, kLongestRay) * 1.0001f + 1e-4f;
     from = ToBt(origin);
     to = ToBt(origin + dir * len);
     for (int i = 0; i < 3; ++i) {
@@ -129,13 +130,13 @@ void ColliderTable::Refresh(int slot, const ColliderShape& local, bool trigger, 
     e.local = local;
     e.stamp = stamp;
     e.shape = WorldShape::From(local, *e.transform);
-    e.aabb = e.shape.Aabb();
+    e.aabb = e.shape.Bounds();
     const bool valid = Finite(e.aabb);
     if (!valid && e.valid)
         Log::Error(fmt::format("Collider on '{}' has a non-finite transform; it is left out of physics until fixed",
                                e.object->name()));
     e.valid = valid;
-    if (!valid) e.aabb = Bounds{};
+    if (!valid) e.aabb = Aabb{};
     if (e.proxy && e.trigger != trigger) {
         broadphase_->destroyProxy(e.proxy, dispatcher_);
         e.proxy = nullptr;
@@ -146,7 +147,7 @@ void ColliderTable::Refresh(int slot, const ColliderShape& local, bool trigger, 
 }
 
 void ColliderTable::PlaceProxy(ColliderEntry& e, int slot) {
-    const btVector3 lo = ToBt(e.aabb.min()), hi = ToBt(e.aabb.max());
+    const btVector3 lo = ToBt(e.aabb.min), hi = ToBt(e.aabb.max);
     if (e.proxy) {
         broadphase_->setAabb(e.proxy, lo, hi, dispatcher_);
         return;

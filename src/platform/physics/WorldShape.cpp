@@ -188,18 +188,18 @@ WorldShape WorldShape::From(const ColliderShape& local, const Transform& t) {
     return s;
 }
 
-Bounds WorldShape::Aabb() const {
+Aabb WorldShape::Bounds() const {
     switch (kind) {
         case ShapeKind::Box: {
             Vec3 e(0.0f);
             for (int i = 0; i < 3; ++i) e += glm::abs(axes[i]) * halfExtents[i];
-            return {center, e};
+            return Aabb::Around(center, e);
         }
-        case ShapeKind::Sphere: return {center, Vec3(radius)};
+        case ShapeKind::Sphere: return Aabb::Around(center, Vec3(radius));
         case ShapeKind::Capsule:
         default: {
             const Vec3 half = glm::abs(axes[axis]) * halfSegment;
-            return {center, half + Vec3(radius)};
+            return Aabb::Around(center, half + Vec3(radius));
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // World-space geometry of one collider and the exact tests the physics world runs on it (internal).
-#include "platform/physics/Bounds.h"
+#include "platform/physics/Aabb.h"
 #include "platform/physics/ColliderShape.h"
 
 namespace platform {
@@ -23,7 +23,7 @@ struct WorldShape {
     // the larger other axis. Negative sizes and scales count by their magnitude.
     static WorldShape From(const ColliderShape& local, const Transform& t);
 
-    Bounds Aabb() const;
+    Aabb Bounds() const;
     bool ContainsStrictly(const Vec3& p) const;
     Vec3 ClosestPoint(const Vec3& p) const;
     // `dir` is unit length. False when the ray misses, or starts strictly inside the shape.

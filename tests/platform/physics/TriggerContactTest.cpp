@@ -55,7 +55,9 @@ TEST_F(PhysicsTest, TwoMovingTriggersMeetOnce) {
             if (s.find('+') != std::string::npos) ++enters;
             else ++exits;
         }
-        if (i == 30) EXPECT_EQ(physics().contactCount(), 1u) << "overlapping while they cross";
+        if (i == 30) {
+            EXPECT_EQ(physics().contactCount(), 1u) << "overlapping while they cross";
+        }
     }
     EXPECT_EQ(enters, 2);  // one per side
     EXPECT_EQ(exits, 2);
