@@ -59,7 +59,7 @@ void JsonFieldReader::Vector2(const char* name, Vec2& v) {
     std::string path;
     const Json* j = Take(name, path);
     if (!j) return;
-    float f[2];
+    float f[2] = {0, 0};
     std::string e = ReadFloats(*j, f, 2);
     if (!e.empty()) return Fail(path, e);
     v = Vec2(f[0], f[1]);
@@ -69,7 +69,7 @@ void JsonFieldReader::Vector4(const char* name, Vec4& v) {
     std::string path;
     const Json* j = Take(name, path);
     if (!j) return;
-    float f[4];
+    float f[4] = {0, 0, 0, 0};
     std::string e = ReadFloats(*j, f, 4);
     if (!e.empty()) return Fail(path, e);
     v = Vec4(f[0], f[1], f[2], f[3]);

@@ -84,6 +84,12 @@ std::optional<Json> ParseJson(std::string_view text, std::string_view file, Cont
             if (size_t colon = what.find(": ", c); colon != std::string::npos) what = what.substr(colon + 2);
         errors.Add(file, "line " + std::to_string(line) + ", column " + std::to_string(column), "malformed JSON: " + what);
         return std::nullopt;
+    } catch (const Json::exception& e) {
+        // A number too large for a double ("1e999") is refused by the parser with no position.
+        std::string what = e.what();
+        if (size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        errors.Add(file, "", "malformed JSON: " + what);
+        return std::nullopt;
     }
 }
 

@@ -45,7 +45,7 @@ std::string ReadString(const Json& v, std::string& out) {
 std::string ReadFloats(const Json& v, float* out, int count) {
     const std::string expected = "expected an array of " + std::to_string(count) + " numbers";
     if (!v.is_array() || v.size() != static_cast<size_t>(count)) return expected;
-    float tmp[4];
+    float tmp[4] = {0, 0, 0, 0};
     for (int i = 0; i < count; ++i)
         if (!ReadFloat(v[static_cast<size_t>(i)], tmp[i]).empty()) return expected;
     for (int i = 0; i < count; ++i) out[i] = tmp[i];
@@ -53,7 +53,7 @@ std::string ReadFloats(const Json& v, float* out, int count) {
 }
 
 std::string ReadVec3(const Json& v, Vec3& out) {
-    float f[3];
+    float f[3] = {0, 0, 0};
     std::string e = ReadFloats(v, f, 3);
     if (e.empty()) out = Vec3(f[0], f[1], f[2]);
     return e;

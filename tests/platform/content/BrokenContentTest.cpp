@@ -74,6 +74,8 @@ std::vector<BrokenCase> Cases() {
         {"MalformedTemplateJson", {{"templates/T.json", "{\"name\": "}}, R"({"objects": [{"template": "T"}]})",
          {"templates/T.json: line 1, column 10: malformed JSON", R"(/objects/0/template: asset "T" failed to load)"}},
         {"InvalidUtf8", {}, "{\"objects\": [{\"name\": \"\xff\"}]}", {"scenes/test.json: line 1, column 24: malformed JSON"}},
+        {"NumberBeyondADouble", {}, R"({"objects": [{"layer": 1e999}]})",
+         {"scenes/test.json: malformed JSON: number overflow parsing '1e999'"}},
         {"DuplicateKey", {}, R"({"objects": [{"name": "a", "tag": "x", "name": "b"}]})",
          {R"(scenes/test.json: /objects/0/name: key "name" appears twice)"}},
         {"UnknownObjectKey", {}, R"({"objects": [{"colour": "red"}]})",
