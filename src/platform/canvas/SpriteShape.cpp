@@ -203,13 +203,17 @@ std::vector<uint8_t> Draw(SpriteShape shape, int w, int h, float cornerRadius) {
         case SpriteShape::Play:
             pt.Fill([](Vec2 p) { return Polygon(p, {{0.3f, 0.22f}, {0.8f, 0.5f}, {0.3f, 0.78f}}) - 0.03f; }, kWhite);
             break;
-        case SpriteShape::Retry:
-            pt.Fill([](Vec2 p) { return Arc(p, {0.5f, 0.5f}, 0.27f, 0.08f, 0.5f, 0.5f + 1.6f * math::kPi); }, kWhite);
-            pt.Fill([](Vec2 p) {
-                // Arrowhead at the arc's start, pointing along the turn.
-                return Polygon(p, {{0.62f, 0.78f}, {0.86f, 0.55f}, {0.56f, 0.50f}});
-            }, kWhite);
+        case SpriteShape::Retry: {
+            // An open circle turning clockwise into its gap, with the arrowhead at its upper end.
+            const Vec2 c{0.5f, 0.5f};
+            const float r = 0.27f, a = 60 * math::kDeg2Rad;
+            pt.Fill([&](Vec2 p) { return Arc(p, c, r, 0.08f, a, 2 * math::kPi); }, kWhite);
+            const Vec2 n{std::cos(a), std::sin(a)}, t{std::sin(a), -std::cos(a)};
+            const Vec2 at = c + n * r;
+            const Vec2 tip = at + t * 0.14f, b0 = at + n * 0.12f, b1 = at - n * 0.12f;
+            pt.Fill([&](Vec2 p) { return Polygon(p, {b1, tip, b0}); }, kWhite);
             break;
+        }
         case SpriteShape::Settings:
             pt.Fill(Gear, kWhite);
             break;

@@ -1,0 +1,209 @@
+#include "CanvasFixture.h"
+#include "platform/canvas/Image.h"
+#include "platform/canvas/Sprite.h"
+#include "platform/canvas/TextLabel.h"
+#include "platform/canvas/RendererUiBackend.h"
+#include "platform/render/Renderer.h"
+
+namespace canvas_test {
+namespace {
+
+// Keeps what the canvas hands over.
+struct CaptureBackend : UiBackend {
+    struct Upload {
+        int page;
+        bool fresh;
+        int x0, y0, x1, y1;
+    };
+    std::vector<Upload> uploads;
+    UiGeometry last;
+    int submits = 0;
+    void UploadPage(int page, int, int, const std::vector<uint8_t>&, bool fresh, int x0, int y0, int x1, int y1) override {
+        uploads.push_back({page, fresh, x0, y0, x1, y1});
+    }
+    void Submit(const UiGeometry& frame) override {
+        last = frame;
+        ++submits;
+    }
+};
+
+class FrameTest : public CanvasTest {
+protected:
+    CaptureBackend* backend = nullptr;
+    std::unique_ptr<Sprite> panelSprite = Sprite::FromShape("Panel", SpriteShape::RoundedRect, 64, 64, 16);
+    std::unique_ptr<Sprite> coinSprite = Sprite::FromShape("Coin", SpriteShape::Coin, 64, 64);
+
+    void SetUp() override {
+        CanvasTest::SetUp();
+        auto b = std::make_unique<CaptureBackend>();
+        backend = b.get();
+        ui->SetBackend(std::move(b));
+    }
+
+    // A HUD-like screen: sliced panel, text, a plain tinted image and a radial timer.
+    void BuildHud(SceneObject& canvas) {
+        Image& panel = MakeRect("Panel", canvas, {800, 400}).sceneObject().AddComponent<Image>();
+        panel.SetSprite(panelSprite.get());
+        panel.SetType(ImageType::Sliced);
+        TextLabel& t = MakeRect("Title", panel.sceneObject(), {700, 120}, {0, 100}).sceneObject().AddComponent<TextLabel>();
+        t.SetText("Level 7");
+        t.SetFontSize(80);
+        MakeRect("Bar", panel.sceneObject(), {600, 40}, {0, -100}).sceneObject().AddComponent<Image>().SetColor({0, 1, 0, 1});
+        Image& timer = MakeRect("Timer", canvas, {150, 150}, {0, 500}).sceneObject().AddComponent<Image>();
+        timer.SetSprite(coinSprite.get());
+        timer.SetType(ImageType::Filled);
+        timer.SetFillAmount(0.25f);
+    }
+};
+
+TEST_F(FrameTest, OneAtlasPageMakesOneDrawCommand) {
+    BuildHud(MakeCanvas());
+    Frame();
+    ASSERT_EQ(backend->submits, 1);
+    const UiGeometry& f = backend->last;
+    ASSERT_EQ(f.commands.size(), 1u);
+    EXPECT_EQ(f.commands[0].indexCount, f.indices.size());
+    EXPECT_EQ(f.vertices.size(), 9u * 4 + 6u * 4 + 4 + 4);  // panel, six glyphs, bar, quarter fan
+    ASSERT_EQ(backend->uploads.size(), 1u);
+    EXPECT_TRUE(backend->uploads[0].fresh);
+
+    // Nothing new to pack: no upload; the same triangles.
+    Frame();
+    EXPECT_EQ(backend->uploads.size(), 1u);
+    EXPECT_EQ(backend->last.vertices.size(), f.vertices.size());
+
+    // New glyphs upload only the changed part of the page.
+    MakeRect("More", MakeCanvas("Second"), {300, 100}).sceneObject().AddComponent<TextLabel>().SetText("XYZ");
+    Frame();
+    ASSERT_EQ(backend->uploads.size(), 2u);
+    const auto& u = backend->uploads[1];
+    EXPECT_FALSE(u.fresh);
+    EXPECT_LT((u.x1 - u.x0) * (u.y1 - u.y0), UiAtlas::kPageSize * UiAtlas::kPageSize / 4);
+}
+
+TEST_F(FrameTest, DrawOrderFollowsHierarchyAndSortOrder) {
+    SceneObject& top = MakeCanvas("Top", 10);
+    MakeRect("Red", top, {100, 100}).sceneObject().AddComponent<Image>().SetColor({1, 0, 0, 1});
+    SceneObject& bottom = MakeCanvas("Bottom", 0);
+    RectTransform& parent = MakeRect("Green", bottom, {100, 100});
+    parent.sceneObject().AddComponent<Image>().SetColor({0, 1, 0, 1});
+    MakeRect("Blue", parent.sceneObject(), {50, 50}).sceneObject().AddComponent<Image>().SetColor({0, 0, 1, 1});
+    Frame();
+    const auto& v = backend->last.vertices;
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_EQ(v[0].color, Color(0, 1, 0, 1));  // bottom canvas, parent first
+    EXPECT_EQ(v[4].color, Color(0, 0, 1, 1));  // then its child
+    EXPECT_EQ(v[8].color, Color(1, 0, 0, 1));  // higher sort order last (on top)
+}
+
+TEST_F(FrameTest, InvisibleElementsAddNothing) {
+    SceneObject& canvas = MakeCanvas();
+    Image& clear = MakeRect("TouchArea", canvas, {1080, 1920}).sceneObject().AddComponent<Image>();
+    clear.SetColor(Color::Clear());
+    Image& off = MakeRect("Off", canvas, {100, 100}).sceneObject().AddComponent<Image>();
+    off.SetEnabled(false);
+    SceneObject& hidden = MakeRect("Hidden", canvas, {100, 100}).sceneObject();
+    hidden.AddComponent<Image>();
+    hidden.SetActive(false);
+    Frame();
+    EXPECT_TRUE(backend->last.vertices.empty());
+}
+
+// A pinhole camera at the origin looking along +z: 500 pixels per unit at depth 1.
+bool Pinhole(const Vec3& p, Vec3& s) {
+    s = {540 + 500 * p.x / p.z, 960 + 500 * p.y / p.z, p.z};
+    return true;
+}
+
+TEST_F(FrameTest, WorldSpaceCanvasesAreProjectedAndDrawnUnderTheScreen) {
+    ui->SetWorldToScreen(Pinhole);
+    SceneObject& gate = world.CreateObject("Gate");
+    gate.transform().SetPosition({0, 0, 10});
+    SceneObject& label = world.CreateObject("Label", &gate.transform());
+    Canvas& wc = label.AddComponent<Canvas>();
+    wc.SetRenderMode(CanvasRenderMode::WorldSpace);
+    RectTransform::Of(label).SetSizeDelta({2, 2});  // 2 x 2 world units
+    label.AddComponent<Image>().SetColor({1, 1, 0, 1});
+    BuildHud(MakeCanvas());
+    Frame();
+    const auto& v = backend->last.vertices;
+    ASSERT_GE(v.size(), 4u);
+    EXPECT_EQ(v[0].color, Color(1, 1, 0, 1));  // world first
+    Vec2 mn(1e9f), mx(-1e9f);
+    for (int i = 0; i < 4; ++i) {
+        mn = glm::min(mn, v[i].position);
+        mx = glm::max(mx, v[i].position);
+    }
+    EXPECT_NEAR(mn.x, 540 - 50, 1e-2f);
+    EXPECT_NEAR(mx.y, 960 + 50, 1e-2f);
+
+    // Turned edge-on it vanishes into a line; facing the camera it shows whole.
+    label.transform().SetLocalEulerAngles({0, 90, 0});
+    Frame();
+    EXPECT_NEAR(backend->last.vertices[2].position.x - backend->last.vertices[0].position.x, 0, 1.0f);
+    wc.SetFaceCamera(true);
+    Frame();
+    EXPECT_NEAR(backend->last.vertices[2].position.x - backend->last.vertices[0].position.x, 100, 0.5f);
+
+    // Behind the camera: not drawn.
+    gate.transform().SetPosition({0, 0, -10});
+    Frame();
+    EXPECT_NE(backend->last.vertices[0].color, Color(1, 1, 0, 1));
+}
+
+TEST_F(FrameTest, WorldLabelsDrawFarthestFirst) {
+    ui->SetWorldToScreen(Pinhole);
+    auto make = [&](const char* name, float z, Color c) {
+        SceneObject& o = world.CreateObject(name);
+        o.transform().SetPosition({0, 0, z});
+        o.AddComponent<Canvas>().SetRenderMode(CanvasRenderMode::WorldSpace);
+        RectTransform::Of(o).SetSizeDelta({1, 1});
+        o.AddComponent<Image>().SetColor(c);
+    };
+    make("Near", 5, {1, 0, 0, 1});
+    make("Far", 20, {0, 0, 1, 1});
+    Frame();
+    ASSERT_EQ(backend->last.vertices.size(), 8u);
+    EXPECT_EQ(backend->last.vertices[0].color, Color(0, 0, 1, 1));
+    EXPECT_EQ(backend->last.vertices[4].color, Color(1, 0, 0, 1));
+}
+
+TEST_F(FrameTest, CrowdedAtlasStartsAfresh) {
+    SceneObject& canvas = MakeCanvas();
+    std::vector<std::unique_ptr<Sprite>> big;
+    for (int i = 0; i <= CanvasSystem::kMaxAtlasPages; ++i) {
+        const int side = UiAtlas::kPageSize - 8;  // one per page
+        big.push_back(Sprite::FromPixels("Big", side, side, std::vector<uint8_t>(size_t(side) * side * 4, 255)));
+        MakeRect("Big", canvas, {10, 10}).sceneObject().AddComponent<Image>().SetSprite(big.back().get());
+    }
+    Frame();
+    EXPECT_GT(ui->atlas().pageCount(), CanvasSystem::kMaxAtlasPages);
+    const size_t before = backend->uploads.size();
+    Frame();  // reset, everything packed again and uploaded whole
+    ASSERT_GT(backend->uploads.size(), before);
+    EXPECT_TRUE(backend->uploads[before].fresh);
+    EXPECT_EQ(backend->last.vertices.size(), big.size() * 4);
+}
+
+TEST(FrameWithRenderer, CanvasDrawsThroughTheWorldsRenderer) {
+    World world;
+    world.screen().Set(1080, 1920, {0, 0, 1080, 1920});
+    world.AddSystem(Renderer::Create(RenderApi::Null));
+    world.EmplaceSystem<CanvasSystem>(PR_CONTENT_DIR);
+    SceneObject& c = world.CreateObject("Canvas");
+    c.AddComponent<Canvas>();
+    SceneObject& o = world.CreateObject("Image", &c.transform());
+    o.AddComponent<Image>();
+    world.Step(1.0f / 60);
+    Renderer* r = Renderer::Of(world);
+    EXPECT_EQ(r->stats().uiDrawCalls, 1);
+    auto* backend = dynamic_cast<RendererUiBackend*>(world.GetSystem<CanvasSystem>()->backend());
+    ASSERT_NE(backend, nullptr);
+    int w = 0, h = 0, ch = 0;
+    ASSERT_TRUE(r->TextureSize(backend->pageTexture(0), w, h, &ch));
+    EXPECT_EQ(w, UiAtlas::kPageSize);
+    EXPECT_EQ(ch, 4);
+}
+
+}  // namespace
+}  // namespace canvas_test
