@@ -12,9 +12,10 @@ endforeach()
 # pr_link_game(target): links every registering library whole, plus the engine core and preference store.
 function(pr_link_game target)
   foreach(lib ${PR_REGISTERING_LIBRARIES})
+    # The library's object files go into the program itself, so none is dropped; the archive still brings the
+    # library's own dependencies, and the linker never takes an object from it twice.
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${lib}>)
     target_link_libraries(${target} PRIVATE ${lib})
-    # Whole wherever the library appears in the link, also as another library's dependency.
-    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
   endforeach()
   target_link_libraries(${target} PRIVATE platform_core platform_prefs)
 endfunction()

@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/Screenshot.h"
+#include "platform/canvas/CanvasSystem.h"
+#include "platform/canvas/RendererUiBackend.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
 #include "platform/motion/Ease.h"
 #include "platform/motion/TweenEngine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/NullBackend.h"
+#include "platform/render/Renderer.h"
 
 namespace app {
 
@@ -24,6 +30,11 @@ bool GameApp::Init(std::string& error) {
         return false;
     }
     if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
+    contentDir_ = options_.contentDir.empty() ? DefaultContentDir() : options_.contentDir;
+    if (!std::filesystem::is_directory(contentDir_)) {
+        error = contentDir_ + ": no content folder here (use --content DIR)";
+        return false;
+    }
 
     std::string dataDir = options_.dataDir.empty() ? platform::PreferenceStore::DefaultDataDir("paintrunner")
                                                    : options_.dataDir;
@@ -35,19 +46,45 @@ bool GameApp::Init(std::string& error) {
     world_ = std::make_unique<platform::World>();
     world_->EmplaceSystem<platform::Prefs>(*prefs_);
     if (options_.seed) world_->random().InitState(*options_.seed);
+    dt_ = options_.dt;
+    if (!InitDevice(error)) return false;
+    return InitContent(error);
+}
 
-    std::string contentDir = options_.contentDir.empty() ? DefaultContentDir() : options_.contentDir;
-    if (!std::filesystem::is_directory(contentDir)) {
-        error = contentDir + ": no content folder here (use --content DIR)";
-        return false;
+bool GameApp::InitDevice(std::string& error) {
+    platform::DeviceOptions dev;
+    if (!options_.deviceName.empty()) dev.profile = options_.deviceName;
+    dev.deepLinkSchemes = {"instagram"};
+    // Headless runs that take screenshots still need GL: an offscreen window with no display.
+    bool wantsPixels = !options_.headless || !options_.screenshots.empty();
+    if (options_.headless && wantsPixels) dev.videoDriver = "offscreen";
+    if (options_.headless) dev.pauseOnFocusLoss = false;
+    device_ = platform::Device::Create(!wantsPixels, dev, error);
+    if (!device_) return false;
+    device_->Install(*world_);
+
+    std::unique_ptr<platform::Renderer> renderer;
+    if (device_->hasWindow()) {
+        renderer = platform::Renderer::Create(platform::RenderApi::OpenGL33, &error);
+        if (!renderer) return false;
+    } else {
+        renderer = std::make_unique<platform::Renderer>(std::make_unique<platform::NullBackend>());
     }
-    assets_ = std::make_unique<platform::AssetDatabase>(contentDir);
+    renderer_ = &world_->AddSystem(std::move(renderer));
+    auto& canvas = world_->EmplaceSystem<platform::CanvasSystem>(contentDir_);
+    canvas.SetBackend(std::make_unique<platform::RendererUiBackend>(*renderer_));
+    return true;
+}
+
+bool GameApp::InitContent(std::string& error) {
+    assets_ = std::make_unique<platform::AssetDatabase>(contentDir_);
     platform::TweenEngine& tweens = platform::TweenEngine::Install(*world_);
     platform::PhysicsWorld::Of(*world_);
     scenes_ = &world_->EmplaceSystem<platform::SceneManager>(*world_, *assets_);
     const auto& settings = scenes_->projectSettings();
     if (auto ease = platform::ParseEase(settings.defaultEase)) tweens.SetDefaultEase(*ease);
     else platform::Log::Warning("project.json: unknown default ease \"" + settings.defaultEase + "\"; using OutQuad");
+    world_->time().SetTargetFrameRate(settings.targetFrameRate);
 
     std::string scene = options_.sceneName.empty() ? scenes_->defaultSceneName() : options_.sceneName;
     if (scene.empty()) {
@@ -103,14 +140,29 @@ void GameApp::FeedScript() {
 
 void GameApp::Frame() {
     world_->input().BeginFrame();
+    device_->PollEvents(*world_);
     FeedScript();
-    if (quit_) return;
-    world_->Step(options_.dt);
+    if (quit_ || device_->quitRequested()) return;
+    world_->Step(static_cast<float>(dt_));
     ++frames_;
+    TakeScreenshots();
+    device_->SwapBuffers();
+    double wall = device_->WaitForNextFrame(*world_);
+    if (!options_.headless) dt_ = wall;
+}
+
+void GameApp::TakeScreenshots() {
+    while (nextScreenshot_ < options_.screenshots.size() &&
+           options_.screenshots[nextScreenshot_].time <= world_->time().unscaledTime() + 1e-6) {
+        const std::string& file = options_.screenshots[nextScreenshot_++].file;
+        std::string error;
+        if (SaveScreenshot(*renderer_, file, error)) platform::Log::Info("Screenshot: " + file);
+        else platform::Log::Error(error);
+    }
 }
 
 bool GameApp::ShouldStop() const {
-    if (quit_) return true;
+    if (quit_ || device_->quitRequested()) return true;
     if (options_.frames && frames_ >= *options_.frames) return true;
     // Frame times are float steps summed in double: allow their rounding error.
     if (options_.seconds && world_->time().unscaledTime() + 1e-6 * std::max(1.0, *options_.seconds) >= *options_.seconds)
@@ -133,10 +185,6 @@ int GameApp::Run() {
     std::string error;
     if (!Init(error)) {
         platform::Log::Error(error);
-        return 2;
-    }
-    if (!options_.headless && !options_.frames && !options_.seconds) {
-        platform::Log::Error("A window needs the device layer; run with --headless");
         return 2;
     }
     while (!ShouldStop()) Frame();
