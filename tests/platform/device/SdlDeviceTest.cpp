@@ -23,6 +23,8 @@ struct IgnoreDriverLeaks {
 #if defined(__SANITIZE_ADDRESS__)
     IgnoreDriverLeaks() { __lsan_disable(); }
     ~IgnoreDriverLeaks() { __lsan_enable(); }
+#else
+    IgnoreDriverLeaks() {}  // user-provided, so the guard is not an unused variable
 #endif
 };
 
