@@ -35,9 +35,8 @@ Sequence& Sequence::AppendInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::AddCallback(float atSeconds, TweenCallback&& fn) {
-    if (id_.engine) id_.engine->PlaceCallback(id_, atSeconds, std::move(fn));
-    return *this;
+TweenCallback* Sequence::AddCallback(float atSeconds) {
+    return id_.engine ? id_.engine->PlaceCallback(id_, atSeconds) : nullptr;
 }
 
 }  // namespace platform

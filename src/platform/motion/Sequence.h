@@ -21,16 +21,19 @@ public:
     Sequence& AppendInterval(float seconds);
     template <class F>
     Sequence& AppendCallback(F&& f) {
-        return AddCallback(-1.0f, TweenCallback(std::forward<F>(f)));
+        if (TweenCallback* dst = AddCallback(-1.0f)) *dst = std::forward<F>(f);
+        return *this;
     }
     template <class F>
     Sequence& InsertCallback(float atSeconds, F&& f) {
-        return AddCallback(atSeconds < 0 ? 0.0f : atSeconds, TweenCallback(std::forward<F>(f)));
+        if (TweenCallback* dst = AddCallback(atSeconds < 0 ? 0.0f : atSeconds)) *dst = std::forward<F>(f);
+        return *this;
     }
 
 private:
     Sequence& Place(int mode, float atSeconds, const TweenId& child);
-    Sequence& AddCallback(float atSeconds, TweenCallback&& fn);
+    // Storage of a new callback on the timeline (at < 0: at the end), or nullptr when that is refused.
+    TweenCallback* AddCallback(float atSeconds);
 };
 
 extern template class TweenHandle<Sequence>;

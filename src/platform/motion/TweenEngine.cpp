@@ -37,6 +37,50 @@ inline float Hop(float f) {
 
 constexpr int64_t kMaxLoopPassesPerUpdate = 64;
 
+inline Vec3 Load(const float* f) { return {f[0], f[1], f[2]}; }
+inline void Store(float* f, const Vec3& v) { f[0] = v.x, f[1] = v.y, f[2] = v.z; }
+
+// World values of a root object are its local values: skip the matrix work.
+inline Vec3 ReadPosition(const Transform& t, bool local) {
+    return local || !t.parent() ? t.localPosition() : t.position();
+}
+inline void WritePosition(Transform& t, bool local, const Vec3& v) {
+    if (local || !t.parent()) t.SetLocalPosition(v);
+    else t.SetPosition(v);
+}
+inline Quat ReadRotation(const Transform& t, bool local) {
+    return local || !t.parent() ? t.localRotation() : t.rotation();
+}
+inline void WriteRotation(Transform& t, bool local, const Quat& q) {
+    if (local || !t.parent()) t.SetLocalRotation(q);
+    else t.SetRotation(q);
+}
+
+// The same rotation as math::Euler (Z, then X, then Y) without its three quaternion products, and with no
+// trigonometry for axes at zero, which most rotation tweens have.
+Quat EulerQuick(const Vec3& degrees) {
+    auto half = [](float deg, float& sn, float& cs) {
+        if (deg == 0.0f) {
+            sn = 0.0f;
+            cs = 1.0f;
+        } else {
+            const float a = deg * (math::kDeg2Rad * 0.5f);
+            sn = std::sin(a);
+            cs = std::cos(a);
+        }
+    };
+    float sx, cx, sy, cy, sz, cz;
+    half(degrees.x, sx, cx);
+    half(degrees.y, sy, cy);
+    half(degrees.z, sz, cz);
+    return Quat(cy * cx * cz + sy * sx * sz, cy * sx * cz + cx * sy * sz, cx * sy * cz - cy * sx * sz,
+                cy * cx * sz - sx * sy * cz);
+}
+
+inline double Inverse(float duration) {
+    return duration > 0 && std::isfinite(duration) ? 1.0 / static_cast<double>(duration) : 0.0;
+}
+
 }  // namespace
 
 TweenEngine::TweenEngine() {
@@ -101,14 +145,32 @@ uint32_t TweenEngine::Allocate() {
 uint32_t TweenEngine::Create(Kind kind, const void* target, LifeToken* token, float duration, bool independent) {
     const uint32_t i = Allocate();
     Slot& s = At(i);
-    const uint32_t generation = s.generation;
-    s = Slot{};
-    s.generation = generation;
+    // Field by field: assigning a fresh Slot compiles to a slow block fill. The generation stays.
+    s.flags = 0;
     s.kind = kind;
     s.state = State::Active;
     s.ease = (kind == Kind::Sequence || kind == Kind::Callback) ? Ease::Linear : defaultEase_;
+    s.loopType = LoopType::Restart;
+    s.axis = kAllAxes;
+    s.rotateMode = RotateMode::Fast;
+    s.busy = 0;
+    s.loops = 1;
+    s.delay = 0;
     s.duration = duration > 0 ? duration : 0;
+    s.timeScale = 1;
+    s.position = 0;
+    s.invDuration = Inverse(s.duration);
     s.target = target;
+    s.from = s.to = Vec3(0.0f);
+    s.link = nullptr;
+    s.runIndex = s.parent = s.next = s.prev = kNone;
+    s.insertTime = 0;
+    if (kind == Kind::Sequence) {
+        s.x.sequence.first = s.x.sequence.last = kNone;
+        s.x.sequence.lastInsert = 0;
+        s.x.sequence.time = 0;
+        s.x.sequence.loop = 0;
+    }
     s.token = token;
     if (token) token->Retain();
     if (independent) {
@@ -155,8 +217,8 @@ void TweenEngine::Kill(uint32_t i, bool runOnKill) {
     if (s.link) s.link->Release();
     s.token = s.link = nullptr;
     if (s.kind == Kind::Sequence)
-        for (uint32_t c = s.firstChild; c != kNone; c = At(c).next) Kill(c, false);
-    if (runOnKill && (s.flags & kOnKill)) {
+        for (uint32_t c = s.x.sequence.first; c != kNone; c = At(c).next) Kill(c, false);
+    if (runOnKill && (s.flags & kOnKill) && CallbacksOf(i).onKill) {
         s.busy |= 1u << static_cast<unsigned>(TweenEvent::Kill);
         ++depth_;
         CallbacksOf(i).onKill();
@@ -172,29 +234,33 @@ void TweenEngine::Retire(uint32_t i) {
 
 void TweenEngine::Release(uint32_t i) {
     Slot& s = At(i);
-    for (uint32_t c = s.firstChild; c != kNone;) {
-        const uint32_t next = At(c).next;
-        Release(c);
-        c = next;
-    }
+    if (s.kind == Kind::Sequence)
+        for (uint32_t c = s.x.sequence.first; c != kNone;) {
+            const uint32_t next = At(c).next;
+            Release(c);
+            c = next;
+        }
+    // Only the callbacks that were set: each one is a cache line of its own.
     if (s.flags & (kOnStart | kOnUpdate | kOnComplete | kOnKill | kOnValue | kGetter)) {
         Callbacks& cb = CallbacksOf(i);
-        cb.onStart.Reset();
-        cb.onUpdate.Reset();
-        cb.onComplete.Reset();
-        cb.onKill.Reset();
-        cb.onValue.Reset();
-        cb.getter.Reset();
+        if (s.flags & kOnStart) cb.onStart.Reset();
+        if (s.flags & kOnUpdate) cb.onUpdate.Reset();
+        if (s.flags & kOnComplete) cb.onComplete.Reset();
+        if (s.flags & kOnKill) cb.onKill.Reset();
+        if (s.flags & kOnValue) cb.onValue.Reset();
+        if (s.flags & kGetter) cb.getter.Reset();
     }
     s.state = State::Free;
     s.flags = 0;
     s.busy = 0;
-    s.firstChild = s.lastChild = s.next = s.prev = s.parent = kNone;
+    s.next = s.prev = s.parent = kNone;
     free_.push_back(i);
 }
 
 void TweenEngine::Leave() {
-    if (--depth_ == 0 && !pendingFree_.empty()) FreePending();
+    if (--depth_ > 0) return;
+    if (!pendingFree_.empty()) FreePending();
+    if (holes_ > 64 && holes_ * 2 > running_.size()) CompactRunning();
 }
 
 void TweenEngine::FreePending() {
@@ -212,7 +278,7 @@ bool TweenEngine::Fire(uint32_t i, TweenEvent event) {
         case TweenEvent::Complete: fn = (s.flags & kOnComplete) ? &cb.onComplete : nullptr; break;
         case TweenEvent::Kill: fn = (s.flags & kOnKill) ? &cb.onKill : nullptr; break;
     }
-    if (!fn) return true;
+    if (!fn || !*fn) return true;
     const uint32_t generation = s.generation;
     const uint8_t bit = static_cast<uint8_t>(1u << static_cast<unsigned>(event));
     const bool nested = s.busy & bit;
@@ -253,7 +319,7 @@ void TweenEngine::AfterUpdate(World& world) {
         const float step = ((s.flags & kIgnoreTimeScale) ? udt : dt) * s.timeScale;
         if (!(step > 0)) continue;
         const uint32_t generation = s.generation;
-        if (Goto(i, s.position + step, true) == Status::Ended && s.generation == generation) Finish(i);
+        if (Play(i, s.position + step, true) == Status::Ended && s.generation == generation) Finish(i);
     }
     if (holes_ > 0) CompactRunning();
     Leave();
@@ -265,6 +331,11 @@ TweenEngine::Status TweenEngine::Goto(uint32_t i, double pos, bool forward) {
         Kill(i, false);  // the target is gone: no callbacks, they may refer to it
         return Status::Gone;
     }
+    return Play(i, pos, forward);
+}
+
+TweenEngine::Status TweenEngine::Play(uint32_t i, double pos, bool forward) {
+    Slot& s = At(i);
     if (s.kind == Kind::Sequence) return GotoSequence(i, pos, forward);
     if (pos < 0) pos = 0;
     s.position = pos;
@@ -276,19 +347,20 @@ TweenEngine::Status TweenEngine::Goto(uint32_t i, double pos, bool forward) {
 
     bool ended = false;
     float progress = 1.0f;
-    const double d = s.duration;
     if (s.loops >= 0 && pos >= FullDuration(s)) {
         ended = true;
         progress = (s.loopType == LoopType::Yoyo && ((s.loops - 1) & 1)) ? 0.0f : 1.0f;
-    } else if (std::isinf(d)) {
-        progress = 0.0f;  // zero speed: never leaves the start
-    } else if (d > 0) {
-        const double local = pos - s.delay;
-        const double n = std::floor(local / d);
-        float t = static_cast<float>((local - n * d) / d);
-        if (t > 1.0f) t = 1.0f;
-        const bool backward = s.loopType == LoopType::Yoyo && (static_cast<int64_t>(n) & 1);
-        progress = backward ? 1.0f - t : t;
+    } else if (s.duration > 0) {
+        // invDuration is 0 for an endless duration (zero speed): it holds the start.
+        const double cycles = (pos - s.delay) * s.invDuration;
+        if (s.loops == 1) {
+            progress = static_cast<float>(cycles);
+        } else {
+            const double n = std::floor(cycles);
+            const float t = static_cast<float>(cycles - n);
+            progress = (s.loopType == LoopType::Yoyo && (static_cast<int64_t>(n) & 1)) ? 1.0f - t : t;
+        }
+        if (progress > 1.0f) progress = 1.0f;
     }
     if (!Apply(i, progress)) return Status::Gone;
     if ((s.flags & kOnUpdate) && !Fire(i, TweenEvent::Update)) return Status::Gone;
@@ -303,7 +375,7 @@ bool TweenEngine::Startup(uint32_t i) {
     switch (s.kind) {
         case Kind::Position:
         case Kind::Scale: {
-            const Vec3 cur = s.kind == Kind::Scale ? tr->localScale() : local ? tr->localPosition() : tr->position();
+            const Vec3 cur = s.kind == Kind::Scale ? tr->localScale() : ReadPosition(*tr, local);
             if (s.axis == kAllAxes) {
                 s.from = cur;
                 if (relative) s.to += cur;
@@ -314,11 +386,12 @@ bool TweenEngine::Startup(uint32_t i) {
             break;
         }
         case Kind::Rotation: {
-            const Quat q = local ? tr->localRotation() : tr->rotation();
-            s.startRotation = q;
+            const Quat q = ReadRotation(*tr, local);
+            float* stored = s.x.rotation.start;
+            stored[0] = q.w, stored[1] = q.x, stored[2] = q.y, stored[3] = q.z;
             const Vec3 start = math::ToEuler(q);
-            if (relative) s.extra += start;
-            Vec3 turn = s.extra - start;
+            if (relative) Store(s.x.rotation.euler, Load(s.x.rotation.euler) + start);
+            Vec3 turn = Load(s.x.rotation.euler) - start;
             if (s.rotateMode == RotateMode::Fast)
                 turn = Vec3(ShortestTurn(turn.x), ShortestTurn(turn.y), ShortestTurn(turn.z));
             s.from = start;
@@ -327,7 +400,7 @@ bool TweenEngine::Startup(uint32_t i) {
         }
         case Kind::Punch: s.from = tr->localScale(); break;
         case Kind::Jump:
-            s.from = local ? tr->localPosition() : tr->position();
+            s.from = ReadPosition(*tr, local);
             if (relative) s.to += s.from;
             break;
         case Kind::Float:
@@ -352,6 +425,7 @@ bool TweenEngine::Startup(uint32_t i) {
         const float speed = s.duration;
         // Zero speed never arrives; an infinite duration holds the start value.
         s.duration = distance > 0 ? (speed > 0 ? distance / speed : std::numeric_limits<float>::infinity()) : 0.0f;
+        s.invDuration = Inverse(s.duration);
     }
     return Fire(i, TweenEvent::Start);
 }
@@ -364,22 +438,21 @@ bool TweenEngine::Apply(uint32_t i, float progress) {
         case Kind::Position: {
             const float e = EvaluateEase(s.ease, progress);
             if (s.axis == kAllAxes) {
-                const Vec3 v = Mix(s.from, s.to, e);
-                if (local) tr->SetLocalPosition(v);
-                else tr->SetPosition(v);
+                WritePosition(*tr, local, Mix(s.from, s.to, e));
             } else {
-                Vec3 p = local ? tr->localPosition() : tr->position();
+                Vec3 p = ReadPosition(*tr, local);
                 p[s.axis] = Mix(s.from.x, s.to.x, e);
-                if (local) tr->SetLocalPosition(p);
-                else tr->SetPosition(p);
+                WritePosition(*tr, local, p);
             }
             break;
         }
         case Kind::Rotation: {
             const float e = EvaluateEase(s.ease, progress);
-            const Quat q = e == 1.0f ? math::Euler(s.extra) : e == 0.0f ? s.startRotation : math::Euler(Mix(s.from, s.to, e));
-            if (local) tr->SetLocalRotation(q);
-            else tr->SetRotation(q);
+            const float* st = s.x.rotation.start;
+            const Quat q = e == 1.0f   ? math::Euler(Load(s.x.rotation.euler))
+                           : e == 0.0f ? Quat(st[0], st[1], st[2], st[3])
+                                       : EulerQuick(Mix(s.from, s.to, e));
+            WriteRotation(*tr, local, q);
             break;
         }
         case Kind::Scale: {
@@ -396,13 +469,15 @@ bool TweenEngine::Apply(uint32_t i, float progress) {
         case Kind::Punch: {
             // Swings between keys that decay to zero: +punch, -punch x elasticity, +punch, ... 0. Each swing is
             // eased on its own, so the last key lands exactly on the start scale.
-            const int keys = std::max(2, static_cast<int>(static_cast<float>(s.count) * s.duration));
+            const int keys = std::max(2, static_cast<int>(static_cast<float>(s.x.punch.vibrato) * s.duration));
+            const Vec3 punch = Load(s.x.punch.punch);
+            const float elasticity = s.x.punch.elasticity;
             const float strengthStep = 1.0f / static_cast<float>(keys);
             auto key = [&](int k) -> Vec3 {
                 if (k < 0 || k >= keys - 1) return Vec3(0.0f);
-                if (k == 0) return s.extra;
+                if (k == 0) return punch;
                 const float decay = 1.0f - strengthStep * static_cast<float>(k);
-                return s.extra * ((k & 1) ? -s.power * decay : decay);
+                return punch * ((k & 1) ? -elasticity * decay : decay);
             };
             const float x = progress * static_cast<float>(keys);
             const int k = std::min(static_cast<int>(x), keys - 1);
@@ -415,10 +490,9 @@ bool TweenEngine::Apply(uint32_t i, float progress) {
             Vec3 p = s.to;
             if (e != 1.0f) {
                 p = Mix(s.from, s.to, e);
-                p.y += s.power * Hop(e * static_cast<float>(s.count));
+                p.y += s.x.jump.power * Hop(e * static_cast<float>(s.x.jump.jumps));
             }
-            if (local) tr->SetLocalPosition(p);
-            else tr->SetPosition(p);
+            WritePosition(*tr, local, p);
             break;
         }
         case Kind::Float: {
@@ -445,16 +519,16 @@ TweenEngine::Status TweenEngine::GotoSequence(uint32_t i, double pos, bool forwa
     if (pos < s.delay || (!forward && pos <= s.delay)) {
         if (!forward && (s.flags & kStarted)) {
             // Rewound by a parent: everything back to its start.
-            if (!MoveChildren(i, s.seqTime, 0)) return Status::Gone;
-            s.seqTime = 0;
-            s.seqLoop = 0;
+            if (!MoveChildren(i, s.x.sequence.time, 0)) return Status::Gone;
+            s.x.sequence.time = 0;
+            s.x.sequence.loop = 0;
         }
         return Status::Running;
     }
     if (!(s.flags & kStarted)) {
         s.flags |= kStarted;
-        s.seqTime = 0;
-        s.seqLoop = 0;
+        s.x.sequence.time = 0;
+        s.x.sequence.loop = 0;
         if (!Fire(i, TweenEvent::Start)) return Status::Gone;
     }
 
@@ -463,11 +537,11 @@ TweenEngine::Status TweenEngine::GotoSequence(uint32_t i, double pos, bool forwa
     const bool ended = s.loops >= 0 && pos >= FullDuration(s);
     if (!(D > 0)) {
         // A timeline of no length (callbacks, or only a delay): one pass per loop, an endless one once per update.
-        const int64_t passes = ended ? s.loops - s.seqLoop : 1;
+        const int64_t passes = ended ? s.loops - s.x.sequence.loop : 1;
         for (int64_t p = 0; p < passes && p < kMaxLoopPassesPerUpdate; ++p) {
-            if (s.seqLoop > 0 && !RewindChildren(i)) return Status::Gone;
+            if (s.x.sequence.loop > 0 && !RewindChildren(i)) return Status::Gone;
             if (!MoveChildren(i, 0, 0)) return Status::Gone;
-            ++s.seqLoop;
+            ++s.x.sequence.loop;
         }
     } else {
         int64_t loop;
@@ -488,12 +562,12 @@ TweenEngine::Status TweenEngine::GotoSequence(uint32_t i, double pos, bool forwa
             return std::clamp(u, 0.0, 1.0) * D;
         };
         const double target = timeline(loop, within);
-        if (loop == s.seqLoop) {
-            if (!MoveChildren(i, s.seqTime, target)) return Status::Gone;
+        if (loop == s.x.sequence.loop) {
+            if (!MoveChildren(i, s.x.sequence.time, target)) return Status::Gone;
         } else {
-            const bool wasBackward = yoyo && (s.seqLoop & 1);
-            if (!MoveChildren(i, s.seqTime, wasBackward ? 0 : D)) return Status::Gone;
-            int64_t first = s.seqLoop + 1;
+            const bool wasBackward = yoyo && (s.x.sequence.loop & 1);
+            if (!MoveChildren(i, s.x.sequence.time, wasBackward ? 0 : D)) return Status::Gone;
+            int64_t first = s.x.sequence.loop + 1;
             if (loop - first > kMaxLoopPassesPerUpdate) first = loop - kMaxLoopPassesPerUpdate;
             for (int64_t l = first; l <= loop; ++l) {
                 const bool backward = yoyo && (l & 1);
@@ -504,8 +578,8 @@ TweenEngine::Status TweenEngine::GotoSequence(uint32_t i, double pos, bool forwa
             }
         }
         if (!alive()) return Status::Gone;
-        s.seqTime = target;
-        s.seqLoop = loop;
+        s.x.sequence.time = target;
+        s.x.sequence.loop = loop;
     }
     if (!alive()) return Status::Gone;
     if ((s.flags & kOnUpdate) && !Fire(i, TweenEvent::Update)) return Status::Gone;
@@ -517,7 +591,7 @@ bool TweenEngine::MoveChildren(uint32_t seq, double from, double to) {
     const uint32_t generation = sq.generation;
     auto alive = [&] { return sq.state == State::Active && sq.generation == generation; };
     if (to >= from) {
-        for (uint32_t c = sq.firstChild; c != kNone;) {
+        for (uint32_t c = sq.x.sequence.first; c != kNone;) {
             Slot& ch = At(c);
             const uint32_t next = ch.next;
             if (ch.state == State::Active && !(ch.flags & kCompleteFired) && to >= ch.insertTime) {
@@ -533,7 +607,7 @@ bool TweenEngine::MoveChildren(uint32_t seq, double from, double to) {
             c = next;
         }
     } else {
-        for (uint32_t c = sq.lastChild; c != kNone;) {
+        for (uint32_t c = sq.x.sequence.last; c != kNone;) {
             Slot& ch = At(c);
             const uint32_t prev = ch.prev;
             if (ch.state == State::Active && to < ch.insertTime + FullDuration(ch)) {
@@ -552,7 +626,7 @@ bool TweenEngine::MoveChildren(uint32_t seq, double from, double to) {
 bool TweenEngine::RewindChildren(uint32_t seq) {
     Slot& sq = At(seq);
     const uint32_t generation = sq.generation;
-    for (uint32_t c = sq.lastChild; c != kNone;) {
+    for (uint32_t c = sq.x.sequence.last; c != kNone;) {
         Slot& ch = At(c);
         const uint32_t prev = ch.prev;
         if (ch.state == State::Active) {
@@ -623,7 +697,7 @@ Tween TweenEngine::LocalMoveAxis(Transform& target, int axis, float to, float du
 
 Tween TweenEngine::Rotate(Transform& target, const Vec3& eulerDegrees, float duration, RotateMode mode) {
     const uint32_t i = Create(Kind::Rotation, &target, target.lifeToken(), duration);
-    At(i).extra = eulerDegrees;
+    Store(At(i).x.rotation.euler, eulerDegrees);
     At(i).rotateMode = mode;
     return MakeTween(i);
 }
@@ -650,9 +724,9 @@ Tween TweenEngine::ScaleAxis(Transform& target, int axis, float to, float durati
 Tween TweenEngine::PunchScale(Transform& target, const Vec3& punch, float duration, int vibrato, float elasticity) {
     const uint32_t i = Create(Kind::Punch, &target, target.lifeToken(), duration);
     Slot& s = At(i);
-    s.extra = punch;
-    s.count = std::max(vibrato, 0);
-    s.power = std::clamp(elasticity, 0.0f, 1.0f);
+    Store(s.x.punch.punch, punch);
+    s.x.punch.vibrato = std::max(vibrato, 0);
+    s.x.punch.elasticity = std::clamp(elasticity, 0.0f, 1.0f);
     return MakeTween(i);
 }
 
@@ -660,8 +734,8 @@ Tween TweenEngine::Jump(Transform& target, const Vec3& to, float power, int jump
     const uint32_t i = Create(Kind::Jump, &target, target.lifeToken(), duration);
     Slot& s = At(i);
     s.to = to;
-    s.power = power;
-    s.count = std::max(jumps, 1);
+    s.x.jump.power = power;
+    s.x.jump.jumps = std::max(jumps, 1);
     if (local) s.flags |= kLocal;
     return MakeTween(i);
 }
@@ -729,7 +803,7 @@ int TweenEngine::KillTweensOf(const void* target, bool complete) {
 
 int TweenEngine::KillChildrenOf(uint32_t seq, const void* target) {
     int count = 0;
-    for (uint32_t c = At(seq).firstChild; c != kNone; c = At(c).next) {
+    for (uint32_t c = At(seq).x.sequence.first; c != kNone; c = At(c).next) {
         Slot& ch = At(c);
         if (ch.state != State::Active) continue;
         if (ch.target == target) {
@@ -765,26 +839,22 @@ bool TweenEngine::Editable(const Slot& s, const char* what) const {
     return false;
 }
 
-void TweenEngine::SetCallback(const TweenId& id, TweenEvent event, TweenCallback&& fn) {
+TweenCallback* TweenEngine::CallbackSlot(const TweenId& id, TweenEvent event) {
     Slot* s = Live(id);
-    if (!s) return;
-    Callbacks& cb = CallbacksOf(id.slot);
-    TweenCallback* dst = nullptr;
-    uint16_t flag = 0;
-    switch (event) {
-        case TweenEvent::Start: dst = &cb.onStart, flag = kOnStart; break;
-        case TweenEvent::Update: dst = &cb.onUpdate, flag = kOnUpdate; break;
-        case TweenEvent::Complete: dst = &cb.onComplete, flag = kOnComplete; break;
-        case TweenEvent::Kill: dst = &cb.onKill, flag = kOnKill; break;
-    }
+    if (!s) return nullptr;
     // Replacing a callback from inside itself would destroy the callable that is running.
     if (s->busy & (1u << static_cast<unsigned>(event))) {
         Log::Warning("A tween callback cannot replace itself while it runs; the new one is ignored");
-        return;
+        return nullptr;
     }
-    *dst = std::move(fn);
-    if (*dst) s->flags |= flag;
-    else s->flags &= static_cast<uint16_t>(~flag);
+    Callbacks& cb = CallbacksOf(id.slot);
+    switch (event) {
+        case TweenEvent::Start: s->flags |= kOnStart; return &cb.onStart;
+        case TweenEvent::Update: s->flags |= kOnUpdate; return &cb.onUpdate;
+        case TweenEvent::Complete: s->flags |= kOnComplete; return &cb.onComplete;
+        case TweenEvent::Kill: s->flags |= kOnKill; return &cb.onKill;
+    }
+    return nullptr;
 }
 
 bool TweenEngine::Place(const TweenId& seqId, int mode, float at, const TweenId& childId) {
@@ -824,45 +894,42 @@ bool TweenEngine::Place(const TweenId& seqId, int mode, float at, const TweenId&
     Detach(c);
     ch->flags &= static_cast<uint16_t>(~kPaused);
     ch->parent = s;
-    ch->prev = sq->lastChild;
+    ch->prev = sq->x.sequence.last;
     ch->next = kNone;
-    if (sq->lastChild != kNone) At(sq->lastChild).next = c;
-    else sq->firstChild = c;
-    sq->lastChild = c;
+    if (sq->x.sequence.last != kNone) At(sq->x.sequence.last).next = c;
+    else sq->x.sequence.first = c;
+    sq->x.sequence.last = c;
     const double full = FullDuration(*ch);
     float start = at;
     if (mode == 0) start = sq->duration;         // append
-    else if (mode == 1) start = sq->lastInsert;  // join
+    else if (mode == 1) start = sq->x.sequence.lastInsert;  // join
     if (start < 0) start = 0;
     ch->insertTime = start;
-    sq->lastInsert = start;
+    sq->x.sequence.lastInsert = start;
     sq->duration = static_cast<float>(std::max(static_cast<double>(sq->duration), start + full));
     return true;
 }
 
-bool TweenEngine::PlaceCallback(const TweenId& seqId, float at, TweenCallback&& fn) {
+TweenCallback* TweenEngine::PlaceCallback(const TweenId& seqId, float at) {
     Slot* sq = Live(seqId);
-    if (!sq || sq->kind != Kind::Sequence) return false;
+    if (!sq || sq->kind != Kind::Sequence) return nullptr;
     if ((sq->flags & kStarted) || sq->position > 0 || sq->parent != kNone) {
         Log::Error("Sequence: callbacks can only be added before the sequence starts playing");
-        return false;
+        return nullptr;
     }
     const uint32_t c = Create(Kind::Callback, nullptr, nullptr, 0.0f, false);
-    sq = Live(seqId);  // the slot chunks never move, but stay explicit
     Slot& ch = At(c);
-    if (fn) {
-        CallbacksOf(c).onComplete = std::move(fn);
-        ch.flags |= kOnComplete;
-    }
+    ch.flags |= kOnComplete;
     const float start = at < 0 ? sq->duration : at;
     ch.parent = seqId.slot;
     ch.insertTime = start;
-    ch.prev = sq->lastChild;
-    if (sq->lastChild != kNone) At(sq->lastChild).next = c;
-    else sq->firstChild = c;
-    sq->lastChild = c;
+    ch.prev = sq->x.sequence.last;
+    if (sq->x.sequence.last != kNone) At(sq->x.sequence.last).next = c;
+    else sq->x.sequence.first = c;
+    sq->x.sequence.last = c;
     sq->duration = std::max(sq->duration, start);
-    return true;
+    sq->invDuration = Inverse(sq->duration);
+    return &CallbacksOf(c).onComplete;
 }
 
 }  // namespace platform

@@ -95,7 +95,9 @@ private:
     static constexpr uint8_t kAllAxes = 3;
 
     struct Slot {
+        // Read on every update: kept together at the front.
         uint32_t generation = 1;
+        uint16_t flags = 0;
         Kind kind = Kind::Callback;
         State state = State::Free;
         Ease ease = Ease::Linear;
@@ -103,24 +105,38 @@ private:
         uint8_t axis = kAllAxes;
         RotateMode rotateMode = RotateMode::Fast;
         uint8_t busy = 0;  // bit per TweenEvent whose callback is running
-        uint16_t flags = 0;
         int32_t loops = 1;
         float delay = 0, duration = 0, timeScale = 1;
-        double position = 0;  // seconds since creation, delay included
-        const void* target = nullptr;
+        double position = 0;     // seconds since creation, delay included
+        double invDuration = 0;  // 1 / duration; 0 when it is 0 or endless
         LifeToken* token = nullptr;
+        const void* target = nullptr;
+        Vec3 from{0.0f}, to{0.0f};
         LifeToken* link = nullptr;
         uint32_t runIndex = kNone;  // in running_, for independent tweens
-        uint32_t parent = kNone, firstChild = kNone, lastChild = kNone, next = kNone, prev = kNone;
-        float insertTime = 0;   // start within the parent sequence
-        float lastInsert = 0;   // sequences: start of the last placed child (for Join)
-        Vec3 from{0}, to{0};
-        Vec3 extra{0};          // punch vector; rotation: the Euler target as given
-        Quat startRotation{1, 0, 0, 0};
-        float power = 0;        // jump height; punch elasticity
-        int32_t count = 0;      // jumps; punch vibrato
-        double seqTime = 0;     // sequences: timeline position after the last update
-        int64_t seqLoop = 0;    // sequences: loop of seqTime
+        uint32_t parent = kNone, next = kNone, prev = kNone;
+        float insertTime = 0;  // start within the parent sequence
+        union Extra {
+            struct {
+                float euler[3];  // the Euler target as given
+                float start[4];  // w, x, y, z of the start rotation
+            } rotation;
+            struct {
+                float punch[3];
+                float elasticity;
+                int32_t vibrato;
+            } punch;
+            struct {
+                float power;
+                int32_t jumps;
+            } jump;
+            struct {
+                uint32_t first, last;  // children
+                float lastInsert;      // start of the last placed child (for Join)
+                double time;           // timeline position after the last update
+                int64_t loop;          // loop of that position
+            } sequence;
+        } x{};
     };
     struct Callbacks {
         TweenCallback onStart, onUpdate, onComplete, onKill;
@@ -159,7 +175,10 @@ private:
     void Leave();  // closes a ++depth_; frees what died meanwhile once outside every pass and callback
     bool Fire(uint32_t slot, TweenEvent event);  // false when the callback killed the tween
 
+    // Moves a tween to a time (delay included), applies its value and runs its callbacks. Goto first checks that
+    // the target still lives; Play assumes it.
     Status Goto(uint32_t slot, double position, bool forward);
+    Status Play(uint32_t slot, double position, bool forward);
     Status GotoSequence(uint32_t slot, double position, bool forward);
     bool Startup(uint32_t slot);
     bool Apply(uint32_t slot, float progress);
@@ -169,9 +188,9 @@ private:
     int KillChildrenOf(uint32_t seq, const void* target);
 
     // Handle operations
-    void SetCallback(const TweenId& id, TweenEvent event, TweenCallback&& fn);
+    TweenCallback* CallbackSlot(const TweenId& id, TweenEvent event);
     bool Place(const TweenId& seq, int mode, float at, const TweenId& child);
-    bool PlaceCallback(const TweenId& seq, float at, TweenCallback&& fn);
+    TweenCallback* PlaceCallback(const TweenId& seq, float at);
     bool Editable(const Slot& s, const char* what) const;
 
     std::vector<std::unique_ptr<Chunk>> chunks_;

@@ -90,8 +90,8 @@ D& TweenHandle<D>::SetLink(const Component& link) {
 }
 
 template <class D>
-void TweenHandle<D>::SetCallback(TweenEvent event, TweenCallback&& fn) {
-    if (id_.engine) id_.engine->SetCallback(id_, event, std::move(fn));
+TweenCallback* TweenHandle<D>::CallbackSlot(TweenEvent event) {
+    return id_.engine ? id_.engine->CallbackSlot(id_, event) : nullptr;
 }
 
 template <class D>
@@ -103,9 +103,7 @@ void TweenHandle<D>::Kill(bool complete) {
         e.CompleteNow(id_.slot);
         if (!e.Live(id_)) return;
     }
-    ++e.depth_;
     e.Kill(id_.slot, true);
-    e.Leave();
 }
 
 template <class D>

@@ -55,26 +55,23 @@ public:
     // Ties the tween's life to another component too: it dies silently with either its target or the link.
     Derived& SetLink(const Component& link);
 
+    // Setting a callback again replaces the earlier one.
     template <class F>
     Derived& OnStart(F&& f) {
-        SetCallback(TweenEvent::Start, TweenCallback(std::forward<F>(f)));
-        return Self();
+        return SetCallback(TweenEvent::Start, std::forward<F>(f));
     }
     template <class F>
     Derived& OnUpdate(F&& f) {
-        SetCallback(TweenEvent::Update, TweenCallback(std::forward<F>(f)));
-        return Self();
+        return SetCallback(TweenEvent::Update, std::forward<F>(f));
     }
     template <class F>
     Derived& OnComplete(F&& f) {
-        SetCallback(TweenEvent::Complete, TweenCallback(std::forward<F>(f)));
-        return Self();
+        return SetCallback(TweenEvent::Complete, std::forward<F>(f));
     }
     // Runs whenever the tween dies by completion or Kill; not when its target was destroyed.
     template <class F>
     Derived& OnKill(F&& f) {
-        SetCallback(TweenEvent::Kill, TweenCallback(std::forward<F>(f)));
-        return Self();
+        return SetCallback(TweenEvent::Kill, std::forward<F>(f));
     }
 
     // complete = true jumps to the end first (end values, OnComplete).
@@ -94,7 +91,13 @@ public:
     const TweenId& id() const { return id_; }
 
 protected:
-    void SetCallback(TweenEvent event, TweenCallback&& fn);
+    // The tween's storage for that callback (built in place: no copy), or nullptr when the tween is dead.
+    TweenCallback* CallbackSlot(TweenEvent event);
+    template <class F>
+    Derived& SetCallback(TweenEvent event, F&& f) {
+        if (TweenCallback* dst = CallbackSlot(event)) *dst = std::forward<F>(f);
+        return Self();
+    }
     Derived& Self() { return static_cast<Derived&>(*this); }
 
     TweenId id_;

@@ -103,6 +103,15 @@ TEST_F(MotionTest, EaseShapesTheTween) {
     EXPECT_EQ(target().position().x, 10.0f);
 }
 
+TEST_F(MotionTest, RotateInterpolatesEveryAxisInEulerAngles) {
+    target().SetLocalRotation(math::Euler(10, -20, 30));
+    Tweens::LocalRotate(target(), {40, 60, -150}, 1).SetEase(Ease::Linear);
+    Steps(2);  // a quarter of each axis' shortest turn: +30 / 4, +80 / 4, -180 on z is taken as +180
+    EXPECT_LT(math::Angle(target().localRotation(), math::Euler(17.5f, 0, 75)), 1e-2f);
+    Steps(2);
+    EXPECT_LT(math::Angle(target().localRotation(), math::Euler(25, 20, 120)), 1e-2f);
+}
+
 TEST_F(MotionTest, RotateEndsExactlyOnTheGivenEulerAngles) {
     Tweens::LocalRotate(target(), {-200, 90, 90}, 0.5f);
     Steps(4);
