@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/canvas/RectTransform.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 
@@ -15,6 +16,11 @@ void CanvasGroup::Fields(FieldVisitor& f) {
     f("interactable", interactable_);
     f("blocksRaycasts", blocksRaycasts_);
     SetAlpha(alpha_);
+}
+
+void CanvasGroup::Awake() {
+    RectTransform& rt = RectTransform::Of(sceneObject());
+    if (!rt.group_) rt.group_ = Ref<CanvasGroup>(this);
 }
 
 void CanvasGroup::SetAlpha(float a) { alpha_ = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f); }

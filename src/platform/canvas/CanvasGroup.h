@@ -10,6 +10,7 @@ class CanvasGroup : public Component {
 
 public:
     void Fields(FieldVisitor& f) override;
+    void Awake() override;
 
     float alpha() const { return alpha_; }
     void SetAlpha(float a);

@@ -2,6 +2,7 @@
 #include "platform/canvas/UiMeshWriter.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace platform {
 
@@ -15,6 +16,7 @@ class Graphic : public Component {
 public:
     void Fields(FieldVisitor& f) override;
     void Awake() override;
+    void OnDestroy() override;
 
     Color color() const { return color_; }
     void SetColor(Color c) { color_ = c; }
@@ -27,7 +29,8 @@ public:
 
     RectTransform& rectTransform();
 
-    // Appends the graphic's triangles in its local space (relative to its pivot).
+    // Appends the graphic's triangles in its local space (relative to its pivot), for the rectangle as of the last
+    // layout (the frame's layout pass, or the last change of the rect transform).
     virtual void Populate(UiMeshWriter& out, const UiPopulateContext& ctx) = 0;
     // Whether a screen point hits it (within its rectangle).
     virtual bool HitTest(Vec2 screenPoint);
@@ -36,6 +39,9 @@ protected:
     Color color_ = Color::White();
     bool raycastTarget_ = true;
     Color tint_ = Color::White();
+
+private:
+    Ref<RectTransform> rectTransform_;
 };
 
 }  // namespace platform

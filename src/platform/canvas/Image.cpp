@@ -67,7 +67,7 @@ void Image::SetNativeSize() {
 }
 
 UiRect Image::DrawRect() {
-    UiRect r = rectTransform().rect();
+    UiRect r = rectTransform().syncedRect();
     if (!preserveAspect_ || !sprite_ || sprite_->width() <= 0 || sprite_->height() <= 0 || r.size.x <= 0 || r.size.y <= 0)
         return r;
     // Shrink one side to the sprite's aspect; the pivot stays where it was.

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Screen.h"
@@ -6,6 +8,8 @@
 namespace platform {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
 class SceneObject;
 
 // A rectangle in some local space: bottom-left corner and size.
@@ -68,8 +72,14 @@ public:
     UiRect ParentRect();
     RectTransform* parentRectTransform() const;
 
+    // The graphics and canvas group of the same object, kept here so the layout pass need not search for them.
+    const std::vector<Ref<Graphic>>& graphics() const { return graphics_; }
+    CanvasGroup* canvasGroup() const { return group_.Get(); }
+
 private:
     friend class Canvas;
+    friend class Graphic;
+    friend class CanvasGroup;
     void SyncNow();
     Vec2 AnchorReference(const UiRect& parentRect) const;
 
@@ -84,6 +94,8 @@ private:
     Vec3 lastLocal_{0, 0, 0};          // transform local position after the last sync
     Vec2 lastReference_{0, 0};         // anchor reference point at the last sync
     UiRect rect_;
+    std::vector<Ref<Graphic>> graphics_;
+    Ref<CanvasGroup> group_;
 };
 
 }  // namespace platform

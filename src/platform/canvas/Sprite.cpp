@@ -5,12 +5,22 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/content/AssetLoaderRegistry.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Registry.h"
 
 namespace platform {
 
 PR_REGISTER_ASSET(Sprite);
+
+namespace {
+std::unique_ptr<Asset> LoadSpriteFile(const std::filesystem::path& file, std::string& error) {
+    return Sprite::LoadImageFile(file, error);
+}
+}  // namespace
+
+// Pictures under content/sprites/ are sprites named by their file: "sprites/hud/Coin.png" is "Coin".
+PR_REGISTER_ASSET_LOADER(SpriteLoader, "sprites", ".png", "Sprite", &LoadSpriteFile);
 
 namespace {
 uint64_t NextSpriteId() {

@@ -11,8 +11,8 @@
 
 namespace platform {
 
-// A picture for images: RGBA pixels (rows bottom to top) from a PNG file, drawn in code from a shape, or borrowed
-// from another sprite with its own border. The border (pixels: left, bottom, right, top) is what a sliced image
+// A picture for images: RGBA pixels (rows bottom to top) from a PNG file (content/sprites/**/<name>.png), drawn in
+// code from a shape, or borrowed from another sprite with its own border. The border (pixels: left, bottom, right, top) is what a sliced image
 // keeps unstretched; rounded rectangles get their corner radius as border unless one is given.
 class Sprite : public Asset {
 public:

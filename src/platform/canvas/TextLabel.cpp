@@ -65,10 +65,11 @@ bool TextLabel::Matches(const Cache& c, Font* font, const TextLayoutSettings& s)
            o.lineSpacing == s.lineSpacing && o.boxSize == s.boxSize;
 }
 
-const TextLayoutResult& TextLabel::LayoutIn(Vec2 box, bool forPreferred) {
+const TextLayoutResult& TextLabel::LayoutIn(Vec2 box, bool forPreferred) { return LayoutWith(ResolveFont(), box, forPreferred); }
+
+const TextLayoutResult& TextLabel::LayoutWith(Font* font, Vec2 box, bool forPreferred) {
     static const TextLayoutResult kEmpty;
     Cache& c = forPreferred ? preferred_ : cache_;
-    Font* font = ResolveFont();
     if (!font) return kEmpty;
     TextLayoutSettings s = Settings(box);
     if (forPreferred) {
@@ -96,10 +97,10 @@ int TextLabel::lineCount() { return Layout().lineCount; }
 
 void TextLabel::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
     if (text_.empty() || !ctx.atlas) return;
-    Font* font = ResolveFont();
+    Font* font = ctx.fonts ? ctx.fonts->Get(bold_) : ResolveFont();
     if (!font) return;
-    const UiRect r = rectTransform().rect();
-    const TextLayoutResult& lay = Layout();
+    const UiRect r = rectTransform().syncedRect();
+    const TextLayoutResult& lay = LayoutWith(font, r.size, false);
     const float size = lay.fontSize;
     if (size <= 0 || lay.glyphs.empty()) return;
     const float pixelSize = size * std::max(ctx.pixelsPerUnit, 0.0f);

@@ -72,6 +72,7 @@ private:
     FontLibrary* Fonts();
     TextLayoutSettings Settings(Vec2 box) const;
     const TextLayoutResult& LayoutIn(Vec2 box, bool forPreferred);
+    const TextLayoutResult& LayoutWith(Font* font, Vec2 box, bool forPreferred);
 
     std::string text_;
     float fontSize_ = 36;

@@ -26,7 +26,7 @@ bool UiVertexTransform::Apply(Vec2 local, Vec2& screen) const {
 UiMeshWriter::UiMeshWriter(UiGeometry& out, const UiVertexTransform& xf, Color multiply, bool clip, ScreenRect clipRect)
     : out_(out), xf_(xf), multiply_(multiply), clip_(clip), clipRect_(clipRect) {}
 
-uint32_t UiMeshWriter::Vertex(Vec2 local, Vec2 uv, Color c) {
+uint32_t UiMeshWriter::Vertex(Vec2 local, Vec2 uv, const Color& c) {
     Vec2 s;
     if (!xf_.Apply(local, s)) {
         culled_ = true;
@@ -37,7 +37,7 @@ uint32_t UiMeshWriter::Vertex(Vec2 local, Vec2 uv, Color c) {
 
 void UiMeshWriter::Triangle(int page, uint32_t a, uint32_t b, uint32_t c) { out_.AddTriangle(page, a, b, c, clip_, clipRect_); }
 
-void UiMeshWriter::Quad(int page, Vec2 min, Vec2 max, Vec4 uv, Color color) {
+void UiMeshWriter::Quad(int page, Vec2 min, Vec2 max, Vec4 uv, const Color& color) {
     uint32_t a = Vertex(min, {uv.x, uv.y}, color);
     uint32_t b = Vertex({min.x, max.y}, {uv.x, uv.w}, color);
     uint32_t c = Vertex(max, {uv.z, uv.w}, color);

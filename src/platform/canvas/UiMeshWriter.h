@@ -41,10 +41,10 @@ public:
     UiMeshWriter(UiGeometry& out, const UiVertexTransform& xf, Color multiply = Color::White(), bool clip = false,
                  ScreenRect clipRect = {});
 
-    uint32_t Vertex(Vec2 local, Vec2 uv, Color color);
+    uint32_t Vertex(Vec2 local, Vec2 uv, const Color& color);
     void Triangle(int page, uint32_t a, uint32_t b, uint32_t c);
     // Axis-aligned rectangle in local units with texture rectangle (u0, v0, u1, v1).
-    void Quad(int page, Vec2 min, Vec2 max, Vec4 uv, Color color);
+    void Quad(int page, Vec2 min, Vec2 max, Vec4 uv, const Color& color);
 
     // Some point could not be projected: the element should be dropped.
     bool culled() const { return culled_; }

@@ -13,25 +13,17 @@ void Visit(SceneObject& obj, const UiRect* parentRect, Canvas& root, float alpha
     if (!obj.activeInHierarchy() || obj.pendingDestroy()) return;
     UiRect rect;
     const UiRect* childParent = nullptr;
-    Graphic* graphics[4];
-    int graphicCount = 0;
-    for (const auto& c : obj.components()) {
-        Component* comp = c.get();
-        if (comp->pendingDestroy()) continue;
-        if (auto* rt = dynamic_cast<RectTransform*>(comp)) {
-            rt->Sync(parentRect);
-            rect = rt->syncedRect();
-            childParent = &rect;
-        } else if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
-            if (g->enabled()) {
-                alpha *= g->alpha();
-                raycastable = raycastable && g->blocksRaycasts();
-            }
-        } else if (auto* gr = dynamic_cast<Graphic*>(comp)) {
-            if (gr->enabled() && graphicCount < 4) graphics[graphicCount++] = gr;
+    if (RectTransform* rt = obj.GetComponent<RectTransform>(); rt && !rt->pendingDestroy()) {
+        rt->Sync(parentRect);
+        rect = rt->syncedRect();
+        childParent = &rect;
+        if (CanvasGroup* g = rt->canvasGroup(); g && g->enabled() && !g->pendingDestroy()) {
+            alpha *= g->alpha();
+            raycastable = raycastable && g->blocksRaycasts();
         }
+        for (const Ref<Graphic>& r : rt->graphics())
+            if (Graphic* gr = r.Get(); gr && gr->enabled() && !gr->pendingDestroy()) out.push_back({gr, &root, alpha, raycastable});
     }
-    for (int i = 0; i < graphicCount; ++i) out.push_back({graphics[i], &root, alpha, raycastable});
     for (Transform* child : obj.transform().children())
         Visit(child->sceneObject(), childParent, root, alpha, raycastable, out);
 }

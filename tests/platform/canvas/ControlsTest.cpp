@@ -57,6 +57,11 @@ protected:
         field->onEndEdit.AddListener([this](const std::string& t) { ended.push_back(t); });
         field->onValueChanged.AddListener([this](const std::string& t) { changed.push_back(t); });
     }
+    void TearDown() override {
+        // The world outlives these vectors and ends the edit when it tears the field down.
+        field->onEndEdit.RemoveAllListeners();
+        field->onValueChanged.RemoveAllListeners();
+    }
     void Type(const std::string& text, const char* key = nullptr) {
         world.input().BeginFrame();
         world.input().FeedText(text);

@@ -2,6 +2,7 @@
 #include <stb_image_write.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/UiAtlas.h"
@@ -151,7 +152,7 @@ TEST(Sprites, PngFilesLoadWithTheBottomRowFirst) {
 TEST(Atlas, PacksWithoutOverlapAndExtrudesSpriteEdges) {
     UiAtlas atlas;
     std::vector<AtlasRegion> regions;
-    std::vector<uint8_t> px(37 * 23 * 4, 200);
+    std::vector<uint8_t> px((10 + 36) * (5 + 22) * 4, 200);  // the largest picture added below
     for (int i = 0; i < 300; ++i) regions.push_back(atlas.Add(10 + i % 37, 5 + i % 23, px.data(), i % 2 == 0));
     for (size_t i = 0; i < regions.size(); ++i) {
         const Vec4 a = regions[i].uv;
@@ -196,6 +197,35 @@ TEST(Atlas, LargePicturesGetTheirOwnPageAndResetForgetsAll) {
     EXPECT_EQ(atlas.Find(42), nullptr);
     EXPECT_EQ(atlas.pageCount(), 1);
     EXPECT_FALSE(atlas.Add(0, 5, one.data(), true).valid());
+}
+
+}  // namespace
+}  // namespace canvas_test
+
+#include "platform/content/AssetDatabase.h"
+
+namespace canvas_test {
+namespace {
+
+TEST(SpriteContent, PngsUnderSpritesLoadByNameAndBadOnesSayWhy) {
+    const auto root = std::filesystem::temp_directory_path() / "pr_canvas_sprite_content";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "sprites" / "hud");
+    const uint8_t px[4] = {10, 20, 30, 255};
+    ASSERT_TRUE(stbi_write_png((root / "sprites" / "hud" / "Coin.png").string().c_str(), 1, 1, 4, px, 4));
+    {
+        std::ofstream bad(root / "sprites" / "Broken.png");
+        bad << "not a picture";
+    }
+    AssetDatabase db(root);
+    Sprite* coin = db.Load<Sprite>("Coin");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->width(), 1);
+    EXPECT_EQ(coin->pixels()[0], 10);
+    ContentErrors errors;
+    EXPECT_EQ(db.Load<Sprite>("Broken", errors), nullptr);
+    EXPECT_TRUE(errors.Contains("Broken.png")) << errors.Text();
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

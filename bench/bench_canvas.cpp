@@ -1,0 +1,120 @@
+// Cost of the UI per frame: a HUD-sized screen (panels, buttons with labels, counters) laid out, hit-tested and
+// built into one batch; text layout of a changing counter; and the pointer raycast over many graphics.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/canvas/Button.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/CanvasSystem.h"
+#include "platform/canvas/Image.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/canvas/Sprite.h"
+#include "platform/canvas/TextLabel.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+
+namespace {
+
+using namespace platform;
+
+// Counts what was handed over without keeping it.
+struct CountingBackend : UiBackend {
+    size_t vertices = 0, commands = 0;
+    void UploadPage(int, int, int, const std::vector<uint8_t>&, bool, int, int, int, int) override {}
+    void Submit(const UiGeometry& f) override {
+        vertices = f.vertices.size();
+        commands = f.commands.size();
+    }
+};
+
+struct Hud {
+    World world;
+    CanvasSystem* ui;
+    CountingBackend* backend;
+    std::unique_ptr<Sprite> panel = Sprite::FromShape("Panel", SpriteShape::RoundedRect, 64, 64, 16);
+    std::vector<TextLabel*> labels;
+
+    explicit Hud(int buttons) {
+        world.screen().Set(1080, 1920, {0, 0, 1080, 1920});
+        ui = &world.EmplaceSystem<CanvasSystem>(PR_CONTENT_DIR);
+        auto b = std::make_unique<CountingBackend>();
+        backend = b.get();
+        ui->SetBackend(std::move(b));
+        SceneObject& canvas = world.CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        for (int i = 0; i < buttons; ++i) {
+            SceneObject& o = world.CreateObject("Button", &canvas.transform());
+            RectTransform& rt = RectTransform::Of(o);
+            rt.SetSizeDelta({240, 90});
+            rt.SetAnchoredPosition({-400.0f + (i % 4) * 260, -900.0f + (i / 4) * 100});
+            Image& img = o.AddComponent<Image>();
+            img.SetSprite(panel.get());
+            img.SetType(ImageType::Sliced);
+            o.AddComponent<Button>();
+            SceneObject& t = world.CreateObject("Label", &o.transform());
+            RectTransform::Of(t).SetSizeDelta({220, 80});
+            TextLabel& label = t.AddComponent<TextLabel>();
+            label.SetText("LEVEL " + std::to_string(i));
+            label.SetFontSize(36);
+            labels.push_back(&label);
+        }
+        world.Step(1.0f / 60);
+    }
+};
+
+// One whole UI frame (events at the frame start, batch in the render phase) for a screen of N buttons with labels.
+void BM_HudFrame(benchmark::State& state) {
+    Hud hud(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        hud.world.input().BeginFrame();
+        hud.world.input().FeedPointerMove({540, 960});
+        hud.ui->BeginFrame(hud.world);
+        hud.ui->Render(hud.world);
+        benchmark::DoNotOptimize(hud.backend->vertices);
+    }
+    state.counters["vertices"] = static_cast<double>(hud.backend->vertices);
+    state.counters["commands"] = static_cast<double>(hud.backend->commands);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_HudFrame)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// A wallet counter that changes every frame: layout plus glyph quads, the common case of text that moves.
+void BM_CounterTextChange(benchmark::State& state) {
+    Hud hud(1);
+    TextLabel* label = hud.labels[0];
+    int n = 0;
+    for (auto _ : state) {
+        label->SetText("+" + std::to_string(n++ % 100000));
+        hud.ui->Render(hud.world);
+        benchmark::DoNotOptimize(hud.backend->vertices);
+    }
+}
+BENCHMARK(BM_CounterTextChange)->Unit(benchmark::kMicrosecond);
+
+// Auto-sized text (a binary search over sizes) laid out from scratch.
+void BM_AutoSizeLayout(benchmark::State& state) {
+    Hud hud(1);
+    TextLabel* label = hud.labels[0];
+    label->SetAutoSize(true);
+    label->SetAutoSizeRange(10, 60);
+    int n = 0;
+    for (auto _ : state) {
+        label->SetText("Increase the speed of the ring " + std::to_string(n++ % 1000));
+        benchmark::DoNotOptimize(label->renderedFontSize());
+    }
+}
+BENCHMARK(BM_AutoSizeLayout)->Unit(benchmark::kMicrosecond);
+
+// The pointer's raycast over N graphics, missing all but the bottom one (the worst case).
+void BM_Raycast(benchmark::State& state) {
+    Hud hud(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(hud.ui->RaycastTop(hud.world, {1, 1}));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Raycast)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
