@@ -42,7 +42,8 @@ public:
     // Shows the frame the renderer drew (nothing without a window).
     virtual void SwapBuffers() {}
     // Paces the loop to the world's target frame rate when vsync does not, and returns the length of the frame
-    // that just ended (seconds, for the next World::Step). The null device never waits and returns its fixed step.
+    // that just ended (seconds, for the next World::Step; one frame at the target rate on the first call). The null
+    // device never waits and returns its fixed step.
     virtual double WaitForNextFrame(const World& world) = 0;
 
     virtual const char* backendName() const = 0;

@@ -176,7 +176,10 @@ void SdlDevice::Handle(const SDL_Event& e, World& world) {
 void SdlDevice::SwapBuffers() { SDL_GL_SwapWindow(window_); }
 
 double SdlDevice::WaitForNextFrame(const World& world) {
-    return limiter_.EndFrame(world.time().targetFrameRate(), vsync_);
+    const int fps = world.time().targetFrameRate();
+    const double frame = limiter_.EndFrame(fps, vsync_);
+    // The first call has no previous frame to measure: assume one frame at the target rate.
+    return frame > 0 ? frame : 1.0 / (fps > 0 ? fps : 60);
 }
 
 void* SdlDevice::GlProcAddress(const char* name) const { return SDL_GL_GetProcAddress(name); }
