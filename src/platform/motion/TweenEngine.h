@@ -44,8 +44,8 @@ public:
     Tween LocalRotate(Transform& target, const Vec3& eulerDegrees, float duration, RotateMode mode);
     Tween Scale(Transform& target, const Vec3& to, float duration);
     Tween ScaleAxis(Transform& target, int axis, float to, float duration);
-    // Shakes the local scale by `punch` and settles exactly on the start scale. vibrato: oscillations per second;
-    // elasticity 0..1: how far it swings back past the start.
+    // Shakes the local scale by `punch` and settles exactly on the start scale. vibrato: swings per second (at least
+    // two in all); elasticity 0..1: how far each swing back goes past the start, 0 = never below it.
     Tween PunchScale(Transform& target, const Vec3& punch, float duration, int vibrato, float elasticity);
     // Hops `jumps` times, `power` high, landing exactly on `to`. Speed-based timing does not apply to jumps.
     Tween Jump(Transform& target, const Vec3& to, float power, int jumps, float duration, bool local = false);
