@@ -129,9 +129,11 @@ AudioBackend::VoiceId OpenAlBackend::StartVoice(const AudioClip& clip, const Voi
     if (clip.frameCount() == 0 || !MakeCurrent()) return 0;
     const ALuint buffer = BufferFor(clip);
     if (!buffer) return 0;
+    // Finished voices were reclaimed by Update() this frame; asking OpenAL about each one again here would cost a
+    // context lock per voice.
     Voice* slot = nullptr;
     for (Voice& v : voices_)
-        if (!v.busy || Finished(v)) {
+        if (!v.busy) {
             slot = &v;
             break;
         }
