@@ -23,7 +23,9 @@ void RectTransform::Fields(FieldVisitor& f) {
     f("pivot", pivot_);
     f("sizeDelta", sizeDelta_);
     f("anchoredPosition", anchoredPosition_);
+    // The loaded anchored position places the element, unless the transform is moved before the next layout.
     pending_ = true;
+    lastLocal_ = transform().localPosition();
     if (awoken()) SyncNow();
 }
 
@@ -69,21 +71,24 @@ void RectTransform::Sync(const UiRect* parentRect) {
         return;
     }
     if (!parentRect) {
-        // Not inside a UI rectangle (a world-space canvas on a scene object): the transform alone places it.
-        lastLocal_ = t.localPosition();
-        anchoredPosition_ = Vec2(lastLocal_);
-        pending_ = false;
+        // Not inside a UI rectangle (a world-space canvas on a scene object, or an element not yet given its UI
+        // parent): the transform alone places it. A pending anchored position waits for a UI parent.
+        const Vec3 lp = t.localPosition();
+        if (pending_ && lp != lastLocal_) pending_ = false;
+        if (!pending_) anchoredPosition_ = Vec2(lp);
+        lastLocal_ = lp;
         rect_ = {-pivot_ * sizeDelta_, sizeDelta_};
         return;
     }
     const Vec2 ref = AnchorReference(*parentRect);
     Vec3 lp = t.localPosition();
-    if (pending_) {
+    if (pending_ && lp == lastLocal_) {
         lp.x = ref.x + anchoredPosition_.x;
         lp.y = ref.y + anchoredPosition_.y;
         if (lp != t.localPosition()) t.SetLocalPosition(lp);
         pending_ = false;
     } else if (lp != lastLocal_) {
+        pending_ = false;
         anchoredPosition_ = Vec2(lp) - ref;  // moved from outside (code, tween, reparenting)
     } else if (ref != lastReference_) {
         lp.x = ref.x + anchoredPosition_.x;  // the parent changed size or the anchors moved

@@ -90,7 +90,9 @@ private:
     Vec2 anchoredPosition_{0, 0};
 
     Canvas* drivingCanvas_ = nullptr;  // a root screen-space canvas sizes and places its own rectangle
-    bool pending_ = true;              // anchoredPosition_ was set and still has to reach the transform
+    // anchoredPosition_ was set (loaded, or by code) and still has to reach the transform; a move of the transform
+    // since then (lastLocal_) wins instead: whichever was set last places the element.
+    bool pending_ = true;
     Vec3 lastLocal_{0, 0, 0};          // transform local position after the last sync
     Vec2 lastReference_{0, 0};         // anchor reference point at the last sync
     UiRect rect_;

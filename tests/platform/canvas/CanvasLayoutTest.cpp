@@ -126,3 +126,69 @@ TEST_F(CanvasTest, CanvasRootTracksTheScreenEachFrame) {
 
 }  // namespace
 }  // namespace canvas_test
+
+namespace canvas_test {
+namespace {
+
+// Sets the anchored position as a content file does, through the declared fields.
+struct AnchoredPositionReader : FieldVisitor {
+    Vec2 value;
+    void Int(const char*, int&) override {}
+    void Float(const char*, float&) override {}
+    void Bool(const char*, bool&) override {}
+    void String(const char*, std::string&) override {}
+    void Vector2(const char* n, Vec2& v) override {
+        if (std::string(n) == "anchoredPosition") v = value;
+    }
+    void Vector3(const char*, Vec3&) override {}
+    void Vector4(const char*, Vec4&) override {}
+    void ColorValue(const char*, Color&) override {}
+    void Enum(const char*, int&, std::span<const EnumEntry>) override {}
+    void Reference(const char*, RefSlot&) override {}
+    void AssetReference(const char*, AssetSlot&, const char*) override {}
+    void List(const char*, ListAdapter&) override {}
+    void Struct(const char*, StructAdapter&) override {}
+};
+
+TEST_F(CanvasTest, WhicheverWasSetLastPlacesTheElement) {
+    SceneObject& canvas = MakeCanvas();
+    // As loaded: transform first, then the component's fields; nothing is awake yet.
+    SceneObject* loaded = nullptr;
+    {
+        World::CreationBatch batch(world);
+        loaded = &world.CreateObject("Loaded", &canvas.transform());
+        loaded->transform().SetLocalPosition({5, 5, 0});
+        RectTransform& rt = loaded->AddComponent<RectTransform>();
+        AnchoredPositionReader r;
+        r.value = {100, 200};
+        rt.Fields(r);
+    }
+    EXPECT_EQ(loaded->GetComponent<RectTransform>()->anchoredPosition(), Vec2(100, 200));
+    EXPECT_EQ(loaded->transform().position(), Vec3(640, 1160, 0));
+
+    // Made inactive, moved by code, shown later: the move stands.
+    SceneObject& hidden = world.CreateObject("Hand", &canvas.transform());
+    hidden.SetActive(false);
+    RectTransform& hrt = hidden.AddComponent<RectTransform>();
+    AnchoredPositionReader r;
+    r.value = {-300, 0};
+    hrt.Fields(r);
+    hidden.transform().SetPosition({100, 100, 0});
+    hidden.SetActive(true);
+    Frame();
+    EXPECT_EQ(hidden.transform().position(), Vec3(100, 100, 0));
+    EXPECT_EQ(hrt.anchoredPosition(), Vec2(100 - 540, 100 - 960));
+
+    // Made at the root and put under its panel afterwards, keeping local values: the loaded position holds.
+    SceneObject& icon = world.CreateObject("Icon");
+    RectTransform& irt = icon.AddComponent<RectTransform>();
+    r.value = {0, 300};
+    irt.Fields(r);
+    Frame();
+    icon.transform().SetParent(&canvas.transform(), false);
+    EXPECT_EQ(irt.anchoredPosition(), Vec2(0, 300));
+    EXPECT_EQ(icon.transform().position(), Vec3(540, 1260, 0));
+}
+
+}  // namespace
+}  // namespace canvas_test
