@@ -40,6 +40,7 @@ void Sprite::Fields(FieldVisitor& f) {
     f("border", border_);
     f("pixelsPerUnit", pixelsPerUnit_);
     f("source", source_);
+    f("region", region_);
 }
 
 std::unique_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba) {
@@ -80,7 +81,38 @@ std::unique_ptr<Sprite> Sprite::LoadImageFile(const std::filesystem::path& file,
     return FromPixels(file.stem().string(), w, h, std::move(rgba));
 }
 
+bool Sprite::crops() const { return source_ && region_.z > 0 && region_.w > 0; }
+
+void Sprite::Crop() const {
+    if (refreshing_) return;  // a loop of sources: nothing to show
+    refreshing_ = true;
+    const std::vector<uint8_t>& src = source_->pixels();
+    const int sw = source_->width(), sh = source_->height();
+    const uint64_t key = source_->contentKey();
+    refreshing_ = false;
+    if (key == croppedFrom_ && region_ == croppedRegion_) return;
+    croppedFrom_ = key;
+    croppedRegion_ = region_;
+    ++version_;
+    // The region in the source's pixels (origin bottom left), kept inside it.
+    const int x0 = std::clamp(static_cast<int>(region_.x), 0, sw), y0 = std::clamp(static_cast<int>(region_.y), 0, sh);
+    const int x1 = std::clamp(static_cast<int>(region_.x + region_.z), x0, sw);
+    const int y1 = std::clamp(static_cast<int>(region_.y + region_.w), y0, sh);
+    width_ = x1 - x0;
+    height_ = y1 - y0;
+    pixels_.clear();
+    if (width_ <= 0 || height_ <= 0 || src.size() < static_cast<size_t>(sw) * sh * 4) {
+        width_ = height_ = 0;
+        return;
+    }
+    pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+    for (int row = 0; row < height_; ++row)
+        std::memcpy(&pixels_[static_cast<size_t>(row) * width_ * 4], &src[(static_cast<size_t>(y0 + row) * sw + x0) * 4],
+                    static_cast<size_t>(width_) * 4);
+}
+
 void Sprite::Refresh() const {
+    if (crops()) return Crop();
     if (ownPixels_ || shape_ == SpriteShape::None) return;
     if (drawnShape_ == shape_ && drawnSize_ == size_ && drawnRadius_ == cornerRadius_ && !pixels_.empty()) return;
     width_ = std::clamp(static_cast<int>(size_.x), 1, kMaxShapeSize);
@@ -96,7 +128,7 @@ const Sprite* Sprite::Origin() const {
     // The sprite whose pixels this one shows; a chain of sources that loops shows nothing.
     const Sprite* s = this;
     for (int depth = 0; depth < 16; ++depth) {
-        if (!s->source_) return s;
+        if (!s->source_ || s->crops()) return s;
         s = s->source_;
     }
     return nullptr;
@@ -125,7 +157,7 @@ const std::vector<uint8_t>& Sprite::pixels() const {
 }
 
 Vec4 Sprite::border() const {
-    if (border_ != Vec4(0) || source_) return border_;
+    if (border_ != Vec4(0) || source_) return border_;  // a borrowed picture keeps this sprite's own border
     if (shape_ == SpriteShape::RoundedRect) {
         Refresh();
         float r = std::clamp(cornerRadius_, 0.0f, std::min(width_, height_) * 0.5f);

@@ -12,8 +12,10 @@
 namespace platform {
 
 // A picture for images: RGBA pixels (rows bottom to top) from a PNG file (content/sprites/**/<name>.png), drawn in
-// code from a shape, or borrowed from another sprite with its own border. The border (pixels: left, bottom, right, top) is what a sliced image
-// keeps unstretched; rounded rectangles get their corner radius as border unless one is given.
+// code from a shape, or borrowed from another sprite (`source`), whole or a region of it (x, y, width, height in
+// its pixels from the bottom left: one picture of a sheet), with a border of its own. The border (pixels: left,
+// bottom, right, top) is what a sliced image keeps unstretched; rounded rectangles get their corner radius as border
+// unless one is given.
 class Sprite : public Asset {
 public:
     static constexpr const char* kAssetClass = "Sprite";
@@ -47,6 +49,8 @@ public:
 
 private:
     void Refresh() const;
+    bool crops() const;
+    void Crop() const;
     const Sprite* Origin() const;
 
     // Editor-set
@@ -56,6 +60,7 @@ private:
     Vec4 border_{0, 0, 0, 0};
     float pixelsPerUnit_ = 100;
     Sprite* source_ = nullptr;
+    Vec4 region_{0, 0, 0, 0};
 
     // Picture (own pixels for files and pixel sprites; drawn on demand for shapes)
     bool ownPixels_ = false;
@@ -65,6 +70,9 @@ private:
     mutable Vec2 drawnSize_{0, 0};
     mutable float drawnRadius_ = -1;
     mutable uint32_t version_ = 0;
+    mutable uint64_t croppedFrom_ = 0;
+    mutable Vec4 croppedRegion_{0, 0, 0, 0};
+    mutable bool refreshing_ = false;
     uint64_t id_;
 };
 

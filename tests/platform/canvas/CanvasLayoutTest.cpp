@@ -99,6 +99,16 @@ TEST_F(CanvasTest, MovingTheTransformMovesTheElement) {
     EXPECT_FALSE(icon.ContainsScreenPoint({300, 400}));
 }
 
+TEST_F(CanvasTest, RotatedElementsHitWhereTheyAreDrawn) {
+    SceneObject& canvas = MakeCanvas();
+    RectTransform& bar = MakeRect("Bar", canvas, {200, 50});
+    bar.transform().SetLocalEulerAngles({0, 0, 90});  // now tall and thin
+    const Vec2 c{540, 960};
+    EXPECT_TRUE(bar.ContainsScreenPoint(c + Vec2(0, 80)));
+    EXPECT_FALSE(bar.ContainsScreenPoint(c + Vec2(80, 0)));
+    ExpectRect(bar.screenRect(), 540 - 25, 960 - 100, 50, 200, 1e-2f);
+}
+
 TEST_F(CanvasTest, ParentsNestAndPivotsPlace) {
     SceneObject& canvas = MakeCanvas();
     RectTransform& panel = MakeRect("Panel", canvas, {600, 400}, {100, 200});

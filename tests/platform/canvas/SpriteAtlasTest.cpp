@@ -82,27 +82,32 @@ TEST(Sprites, EditedShapeRedrawsWithANewKey) {
     EXPECT_NE(other->contentKey(), key);
 }
 
+// Points a sprite's `source` at another (and optionally sets its region), as content does.
+struct Source : FieldVisitor {
+    Asset* target = nullptr;
+    Vec4 region{0, 0, 0, 0};
+    void Int(const char*, int&) override {}
+    void Float(const char*, float&) override {}
+    void Bool(const char*, bool&) override {}
+    void String(const char*, std::string&) override {}
+    void Vector2(const char*, Vec2&) override {}
+    void Vector3(const char*, Vec3&) override {}
+    void Vector4(const char* n, Vec4& v) override {
+        if (std::string(n) == "region") v = region;
+    }
+    void ColorValue(const char*, Color&) override {}
+    void Enum(const char*, int&, std::span<const EnumEntry>) override {}
+    void Reference(const char*, RefSlot&) override {}
+    void AssetReference(const char* n, AssetSlot& slot, const char*) override {
+        if (std::string(n) == "source") slot.Assign(target);
+    }
+    void List(const char*, ListAdapter&) override {}
+    void Struct(const char*, StructAdapter&) override {}
+};
+
 TEST(Sprites, SourcesThatLoopShowNothing) {
     auto a = std::make_unique<Sprite>();
     auto b = std::make_unique<Sprite>();
-    struct Source : FieldVisitor {
-        Asset* target;
-        void Int(const char*, int&) override {}
-        void Float(const char*, float&) override {}
-        void Bool(const char*, bool&) override {}
-        void String(const char*, std::string&) override {}
-        void Vector2(const char*, Vec2&) override {}
-        void Vector3(const char*, Vec3&) override {}
-        void Vector4(const char*, Vec4&) override {}
-        void ColorValue(const char*, Color&) override {}
-        void Enum(const char*, int&, std::span<const EnumEntry>) override {}
-        void Reference(const char*, RefSlot&) override {}
-        void AssetReference(const char* n, AssetSlot& slot, const char*) override {
-            if (std::string(n) == "source") slot.Assign(target);
-        }
-        void List(const char*, ListAdapter&) override {}
-        void Struct(const char*, StructAdapter&) override {}
-    };
     Source toB;
     toB.target = b.get();
     a->Fields(toB);
@@ -123,6 +128,40 @@ TEST(Sprites, SourcesThatLoopShowNothing) {
     EXPECT_EQ(sliced->width(), 16);
     EXPECT_EQ(sliced->contentKey(), pic->contentKey());
     EXPECT_EQ(sliced->border(), Vec4(4));
+}
+
+TEST(Sprites, RegionOfASheetIsCutOutAndKeptInside) {
+    // A 4 x 4 sheet whose pixel (x, y) has red = 10 x + y.
+    std::vector<uint8_t> px(4 * 4 * 4, 255);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) px[(y * 4 + x) * 4] = static_cast<uint8_t>(10 * x + y);
+    auto sheet = Sprite::FromPixels("sheet", 4, 4, px);
+    auto cut = std::make_unique<Sprite>();
+    Source f;
+    f.target = sheet.get();
+    f.region = {1, 2, 2, 1};
+    cut->Fields(f);
+    ASSERT_EQ(cut->width(), 2);
+    ASSERT_EQ(cut->height(), 1);
+    EXPECT_EQ(cut->pixels()[0], 12);
+    EXPECT_EQ(cut->pixels()[4], 22);
+    EXPECT_NE(cut->contentKey(), sheet->contentKey());
+    f.region = {3, 3, 10, 10};  // past the edge: held to the sheet
+    cut->Fields(f);
+    EXPECT_EQ(cut->width(), 1);
+    EXPECT_EQ(cut->pixels()[0], 33);
+    // Two regions cut from each other: a loop, which shows nothing rather than recursing.
+    auto a = std::make_unique<Sprite>();
+    auto b = std::make_unique<Sprite>();
+    Source toB, toA;
+    toB.target = b.get();
+    toB.region = {0, 0, 2, 2};
+    toA.target = a.get();
+    toA.region = {0, 0, 2, 2};
+    a->Fields(toB);
+    b->Fields(toA);
+    EXPECT_TRUE(a->pixels().empty());
+    EXPECT_EQ(b->width(), 0);
 }
 
 TEST(Sprites, PngFilesLoadWithTheBottomRowFirst) {
