@@ -10,8 +10,21 @@ public:
     void CreateTexture(TextureId, int, int, int, const uint8_t*, bool) override {}
     void UpdateTexture(TextureId, int, int, int, int, int, const uint8_t*) override {}
     void DestroyTexture(TextureId) override {}
-    void DrawUi(const std::vector<UiBatch>& batches, int, int, TextureId, RenderStats& stats) override;
-    bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+    void BeginFrame(int width, int height, Color) override {
+        width_ = width;
+        height_ = height;
+    }
+    void DrawScene(const DrawList&) override {}
+    void DrawUi(const std::vector<UiBatch>&, int, int, TextureId) override {}
+    void EndFrame() override {}
+    bool ReadFramebuffer(int, int, int, int, std::vector<uint8_t>&) override { return false; }
+    void FrameSize(int& width, int& height) const override {
+        width = width_;
+        height = height_;
+    }
+
+private:
+    int width_ = 0, height_ = 0;
 };
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 #pragma once
-// What a drawing API has to provide; the Renderer does the bookkeeping common to all of them.
+// What a drawing API has to provide; the Renderer and FrameBuilder do everything common to all of them.
 #include <cstdint>
 #include <vector>
 
 #include "platform/render/Renderer.h"
 
 namespace platform {
+
+struct DrawList;
 
 class RenderBackend {
 public:
@@ -19,10 +21,15 @@ public:
                                const uint8_t* pixels) = 0;
     virtual void DestroyTexture(TextureId id) = 0;
 
-    virtual void DrawUi(const std::vector<UiBatch>& batches, int screenWidth, int screenHeight, TextureId white,
-                        RenderStats& stats) = 0;
+    // One frame: begin (size and clear colour), the scene, then the UI, then end (present to the window's buffer).
+    virtual void BeginFrame(int width, int height, Color clear) = 0;
+    virtual void DrawScene(const DrawList& list) = 0;
+    virtual void DrawUi(const std::vector<UiBatch>& batches, int width, int height, TextureId white) = 0;
+    virtual void EndFrame() = 0;
 
-    virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+    // Pixels of the frame being drawn (or the last one), RGBA, rows bottom to top. False when there are none.
+    virtual bool ReadFramebuffer(int x, int y, int width, int height, std::vector<uint8_t>& rgba) = 0;
+    virtual void FrameSize(int& width, int& height) const = 0;
 };
 
 }  // namespace platform

@@ -16,9 +16,11 @@ namespace platform {
 
 class World;
 class RenderBackend;
-class CameraBrain;
-class RenderFrame;
+class FrameBuilder;
+class Texture2D;
+struct DrawList;
 struct TextureTable;
+struct FrameSettings;
 
 enum class RenderApi {
     Null,        // headless: textures and stats only
@@ -60,18 +62,35 @@ public:
 
     // Counts of the last rendered frame.
     const RenderStats& stats() const { return stats_; }
+    // Lighting and blob-shadow look.
+    FrameSettings& settings() { return *settings_; }
+    // The last frame's draw calls (for tests and tools).
+    const DrawList& lastDrawList() const { return *drawList_; }
 
     // The last rendered frame as RGBA, rows top to bottom. False on the null backend or without a frame.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // What has been drawn so far in the current frame (after the scene, before the UI while a camera-finished
+    // callback runs), RGBA rows bottom to top. False on the null backend or for a rectangle off the frame.
+    bool ReadFramebuffer(int x, int y, int width, int height, std::vector<uint8_t>& rgba);
+
+    // The GPU texture for a texture asset, uploaded or refreshed when its pixels changed.
+    TextureId ResolveTexture(const Texture2D* texture);
+    // Soft round dot particles are drawn with unless their material has a texture.
+    TextureId ParticleTexture();
 
     RenderBackend& backend() { return *backend_; }
 
 private:
+    void CollectUnusedTextures();
+
     std::unique_ptr<RenderBackend> backend_;
     std::unique_ptr<TextureTable> textures_;
+    std::unique_ptr<FrameBuilder> builder_;
+    std::unique_ptr<DrawList> drawList_;
+    std::unique_ptr<FrameSettings> settings_;
     std::vector<UiBatch> ui_;
     RenderStats stats_;
-    TextureId white_ = 0;
+    TextureId white_ = 0, particle_ = 0;
 };
 
 }  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/core/Math.h"
+
+namespace platform {
+
+// Axis-aligned box; empty until a point is added.
+struct Bounds {
+    Vec3 min{1e30f};
+    Vec3 max{-1e30f};
+
+    bool empty() const { return min.x > max.x; }
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return empty() ? Vec3(0) : max - min; }
+    void Encapsulate(const Vec3& p) {
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+    void Encapsulate(const Bounds& b) {
+        if (b.empty()) return;
+        Encapsulate(b.min);
+        Encapsulate(b.max);
+    }
+    // The box around this one moved by a matrix.
+    Bounds Transformed(const Mat4& m) const;
+};
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+// One frame's draw calls, built from the scene independently of the drawing API.
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/CameraState.h"
+#include "platform/render/DynamicGeometry.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/TextureId.h"
+
+namespace platform {
+
+enum class ProgramKind : uint8_t { Lit, Unlit, Fill, Stripes, Arc, Glass, Liquid, Outline, Shadow, Dynamic, Count };
+
+enum class DrawPass : uint8_t { Opaque, Outline, Shadow, Transparent, Dynamic };
+
+enum class CullMode : uint8_t { None, Back, Front };
+
+// Per-instance values; what each shader reads from params and color2 is listed in the shader sources.
+struct InstanceData {
+    Mat4 model{1.0f};
+    Vec4 color{1};
+    Vec4 uvST{1, 1, 0, 0};  // scale xy, offset zw
+    Vec4 params{0};
+    Vec4 color2{1};
+};
+
+struct DrawItem {
+    DrawPass pass = DrawPass::Opaque;
+    ProgramKind program = ProgramKind::Lit;
+    bool blend = false;
+    bool depthWrite = true;
+    CullMode cull = CullMode::Back;
+    const Mesh* mesh = nullptr;  // null for dynamic items
+    SubMesh sub;
+    TextureId texture = 0;
+    Vec3 boundsMin{0}, boundsMax{0};  // object-space mesh bounds (fill and liquid levels)
+    uint32_t firstInstance = 0, instanceCount = 0;
+    uint32_t firstIndex = 0, indexCount = 0;  // dynamic geometry range
+
+    int64_t triangles() const {
+        return mesh ? int64_t(sub.indexCount / 3) * instanceCount : int64_t(indexCount / 3);
+    }
+};
+
+struct LightState {
+    Vec3 direction{0.4f, -0.8f, 0.45f};  // the way the light travels
+    Vec3 color{1.0f, 0.97f, 0.92f};
+    float intensity = 0.9f;
+    Vec3 sky{0.62f, 0.68f, 0.78f};
+    Vec3 ground{0.42f, 0.40f, 0.38f};
+};
+
+struct DrawList {
+    CameraState camera;
+    Color clearColor{0.8f, 0.9f, 0.98f, 1};
+    bool hasCamera = false;
+    LightState light;
+    std::vector<InstanceData> instances;
+    std::vector<DrawItem> items;
+    DynamicGeometry dynamic;
+
+    void Clear() {
+        hasCamera = false;
+        instances.clear();
+        items.clear();
+        dynamic.Clear();
+    }
+};
+
+}  // namespace platform

@@ -1,0 +1,321 @@
+#include "platform/render/FrameBuilder.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <tuple>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/LiquidVolume.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/Outline.h"
+#include "platform/render/RenderComponent.h"
+#include "platform/render/RenderScene.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace platform {
+
+namespace {
+
+const Mesh& ShadowQuad() {
+    static const std::unique_ptr<Mesh> m = MeshBuilder::Make(MeshShape::Plane, {}, "BlobShadow");
+    return *m;
+}
+
+Vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+bool Visible(const Vec4 planes[6], const Bounds& b) {
+    if (b.empty()) return false;
+    Vec3 c = b.center(), e = b.size() * 0.5f;
+    for (int i = 0; i < 6; ++i) {
+        Vec3 n(planes[i]);
+        float r = e.x * std::abs(n.x) + e.y * std::abs(n.y) + e.z * std::abs(n.z);
+        if (glm::dot(n, c) + planes[i].w < -r) return false;
+    }
+    return true;
+}
+
+void ExtractPlanes(const Mat4& m, Vec4 out[6]) {
+    Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    Vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    out[0] = r3 + r0;
+    out[1] = r3 - r0;
+    out[2] = r3 + r1;
+    out[3] = r3 - r1;
+    out[4] = r3 + r2;
+    out[5] = r3 - r2;
+}
+
+ProgramKind ProgramOf(MaterialShader s) {
+    switch (s) {
+        case MaterialShader::Lit: return ProgramKind::Lit;
+        case MaterialShader::Unlit: return ProgramKind::Unlit;
+        case MaterialShader::Fill: return ProgramKind::Fill;
+        case MaterialShader::Stripes: return ProgramKind::Stripes;
+        case MaterialShader::Arc: return ProgramKind::Arc;
+        case MaterialShader::Glass: return ProgramKind::Glass;
+    }
+    return ProgramKind::Lit;
+}
+
+// Property block first, then the material.
+float FloatOf(const Material& m, const RenderComponent& r, int id, float fallback) {
+    const ShaderProperties& b = r.propertyBlock();
+    if (r.hasPropertyBlock() && b.HasFloat(id)) return b.GetFloat(id);
+    return m.properties().GetFloat(id, fallback);
+}
+Color ColorOf(const Material& m, const RenderComponent& r, int id, Color fallback) {
+    const ShaderProperties& b = r.propertyBlock();
+    if (r.hasPropertyBlock() && b.HasColor(id)) return b.GetColor(id);
+    return m.properties().GetColor(id, fallback);
+}
+
+auto BatchKey(const DrawItem& d) {
+    return std::make_tuple(d.program, d.blend, d.depthWrite, d.cull, d.texture, d.mesh, d.sub.firstIndex,
+                           d.sub.indexCount);
+}
+
+}  // namespace
+
+void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const FrameSettings& settings,
+                         int64_t frame, DrawList& out) {
+    out.Clear();
+    candidates_.clear();
+    dynamicRenderers_.clear();
+    out.camera = camera.state();
+    out.clearColor = camera.backgroundColor;
+    out.hasCamera = true;
+    ExtractPlanes(out.camera.viewProjection, planes_);
+
+    RenderScene* scene = RenderScene::Find(world);
+    if (!scene) return;
+    out.light = LightState{};
+    if (!scene->lights.items().empty()) {
+        const DirectionalLight& l = *scene->lights.items().front();
+        out.light.direction = l.transform().forward();
+        out.light.color = Vec3(l.color.r, l.color.g, l.color.b);
+        out.light.intensity = l.intensity;
+        out.light.sky = Vec3(l.skyAmbient.r, l.skyAmbient.g, l.skyAmbient.b);
+        out.light.ground = Vec3(l.groundAmbient.r, l.groundAmbient.g, l.groundAmbient.b);
+    }
+
+    for (RenderComponent* r : scene->renderers.items()) {
+        r->MarkFrame(frame);
+        if (!r->sceneObject().activeInHierarchy()) continue;
+        Bounds wb = r->worldBounds();
+        if (!Visible(planes_, wb)) continue;
+        r->MarkVisible(frame);
+        if (r->renderKind() == RenderKind::Particles || r->renderKind() == RenderKind::Trail) {
+            dynamicRenderers_.push_back(r);
+            continue;
+        }
+        AddRenderer(*r, renderer, settings, out.camera);
+        if (r->castShadows && r->renderKind() == RenderKind::Mesh) {
+            Vec3 size = wb.size();
+            if (size.x > 0 && size.z > 0) {
+                Candidate c;
+                c.item.pass = DrawPass::Shadow;
+                c.item.program = ProgramKind::Shadow;
+                c.item.blend = true;
+                c.item.depthWrite = false;
+                c.item.cull = CullMode::None;
+                c.item.mesh = &ShadowQuad();
+                c.item.sub = ShadowQuad().subMesh(0);
+                c.item.texture = renderer.WhiteTexture();
+                Vec3 centre(wb.center().x, wb.min.y + 0.015f, wb.center().z);
+                c.instance.model = glm::translate(Mat4(1.0f), centre) *
+                                   glm::scale(Mat4(1.0f), Vec3(size.x * settings.shadowScale, 1,
+                                                               size.z * settings.shadowScale));
+                c.instance.params = Vec4(settings.shadowStrength, 0, 0, 0);
+                candidates_.push_back(c);
+            }
+        }
+    }
+    AddOutlines(*scene, out.camera);
+    Emit(out);
+
+    // Particles and trails: one stream, one draw per run of the same texture.
+    for (RenderComponent* r : dynamicRenderers_) {
+        uint32_t first = static_cast<uint32_t>(out.dynamic.indices.size());
+        size_t firstVertex = out.dynamic.vertices.size();
+        r->BuildDynamic(out.dynamic, out.camera);
+        uint32_t count = static_cast<uint32_t>(out.dynamic.indices.size()) - first;
+        if (count == 0) continue;
+        TextureId tex = renderer.WhiteTexture();
+        const Material* m = r->sharedMaterial(0);
+        if (m && m->mainTexture()) tex = renderer.ResolveTexture(m->mainTexture());
+        else if (r->renderKind() == RenderKind::Particles) tex = renderer.ParticleTexture();
+        if (m && m->color() != Color::White()) {
+            // The material's colour tints everything this renderer added.
+            Color t = m->color();
+            for (size_t i = firstVertex; i < out.dynamic.vertices.size(); ++i) {
+                Color& v = out.dynamic.vertices[i].color;
+                v = {v.r * t.r, v.g * t.g, v.b * t.b, v.a * t.a};
+            }
+        }
+        if (!out.items.empty() && out.items.back().pass == DrawPass::Dynamic && out.items.back().texture == tex &&
+            out.items.back().firstIndex + out.items.back().indexCount == first) {
+            out.items.back().indexCount += count;
+            continue;
+        }
+        DrawItem d;
+        d.pass = DrawPass::Dynamic;
+        d.program = ProgramKind::Dynamic;
+        d.blend = true;
+        d.depthWrite = false;
+        d.cull = CullMode::None;
+        d.texture = tex;
+        d.firstIndex = first;
+        d.indexCount = count;
+        out.items.push_back(d);
+    }
+}
+
+void FrameBuilder::AddRenderer(RenderComponent& r, Renderer& renderer, const FrameSettings& settings,
+                               const CameraState& cam) {
+    const Mesh* mesh = r.drawMesh();
+    if (!mesh) return;
+    mesh->EnsureBuilt();
+    if (mesh->indices.empty()) return;
+    Mat4 model = r.drawMatrix();
+    const Bounds& ob = mesh->bounds();
+    float depth = glm::dot(Vec3(model * Vec4(ob.center(), 1)) - cam.position, cam.forward);
+
+    if (LiquidVolume* liquid = r.liquid()) {
+        LiquidVolume::Look look = liquid->look();
+        Candidate c;
+        c.item.program = ProgramKind::Liquid;
+        c.item.cull = CullMode::None;
+        c.item.mesh = mesh;
+        c.item.sub = {0, static_cast<uint32_t>(mesh->indices.size())};
+        c.item.texture = renderer.WhiteTexture();
+        c.item.boundsMin = ob.min;
+        c.item.boundsMax = ob.max;
+        c.instance.model = model;
+        c.instance.color = ToVec4(look.color1);
+        c.instance.color2 = ToVec4(look.color2);
+        c.instance.params = Vec4(std::clamp(look.level, 0.0f, 1.0f), 0, 0, 0);
+        c.depth = depth;
+        candidates_.push_back(c);
+        if (look.flask) {
+            Candidate g = c;
+            g.item.pass = DrawPass::Transparent;
+            g.item.program = ProgramKind::Glass;
+            g.item.blend = true;
+            g.item.depthWrite = false;
+            g.item.cull = CullMode::Back;
+            Vec3 centre = ob.center();
+            g.instance.model = model * glm::translate(Mat4(1.0f), centre) * glm::scale(Mat4(1.0f), Vec3(1.03f)) *
+                               glm::translate(Mat4(1.0f), -centre);
+            g.instance.color = ToVec4(look.flask->color());
+            g.instance.params = Vec4(0);
+            candidates_.push_back(g);
+        }
+        return;
+    }
+
+    bool sprite = r.renderKind() == RenderKind::Sprite;
+    const auto* sr = sprite ? static_cast<const SpriteRenderer*>(&r) : nullptr;
+    int subs = mesh->subMeshCount();
+    for (int s = 0; s < subs; ++s) {
+        SubMesh sub = mesh->subMesh(s);
+        if (sub.indexCount == 0) continue;
+        const Material* m = r.sharedMaterial(std::min(s, std::max(0, r.materialCount() - 1)));
+        if (!m) m = sprite ? &SpriteRenderer::DefaultMaterial() : &Material::Default();
+        Candidate c;
+        c.item.program = ProgramOf(m->shader());
+        c.item.blend = m->transparent() || m->shader() == MaterialShader::Glass;
+        c.item.pass = c.item.blend ? DrawPass::Transparent : DrawPass::Opaque;
+        c.item.depthWrite = !c.item.blend;
+        c.item.cull = m->doubleSided() ? CullMode::None : CullMode::Back;
+        c.item.mesh = mesh;
+        c.item.sub = sub;
+        c.item.boundsMin = ob.min;
+        c.item.boundsMax = ob.max;
+        const Texture2D* tex = sr && sr->sprite ? sr->sprite : m->mainTexture();
+        if (r.hasPropertyBlock())
+            if (const auto* slot = r.propertyBlock().GetTextureSlot(ShaderProperty::kMainTex))
+                if (slot->texture) tex = slot->texture;
+        c.item.texture = tex ? renderer.ResolveTexture(tex) : renderer.WhiteTexture();
+        Color col = ColorOf(*m, r, ShaderProperty::kColor, Color::White());
+        if (sr) col = {col.r * sr->color.r, col.g * sr->color.g, col.b * sr->color.b, col.a * sr->color.a};
+        c.instance.model = model;
+        c.instance.color = ToVec4(col);
+        Vec2 st = m->mainTextureScale(), off = m->mainTextureOffset();
+        c.instance.uvST = Vec4(st, off);
+        switch (m->shader()) {
+            case MaterialShader::Fill:
+                c.instance.params.x = FloatOf(*m, r, ShaderProperty::kFillRate, 0);
+                c.instance.color2 = ToVec4(ColorOf(*m, r, ShaderProperty::kFillColor, Color::White()));
+                break;
+            case MaterialShader::Stripes:
+                c.instance.params.x = FloatOf(*m, r, ShaderProperty::kStripeCount, 4);
+                c.instance.color2 = ToVec4(ColorOf(*m, r, ShaderProperty::kStripeColor, Color::White()));
+                break;
+            case MaterialShader::Arc: c.instance.params.x = FloatOf(*m, r, ShaderProperty::kArc, 360); break;
+            default: break;
+        }
+        c.depth = depth;
+        candidates_.push_back(c);
+    }
+    (void)settings;
+}
+
+void FrameBuilder::AddOutlines(RenderScene& scene, const CameraState& cam) {
+    for (Outline* o : scene.outlines.items()) {
+        if (o->outlineWidth <= 0 || o->outlineColor.a <= 0 || !o->sceneObject().activeInHierarchy()) continue;
+        scratch_.clear();
+        o->sceneObject().GetComponentsInChildren<RenderComponent>(scratch_);
+        for (RenderComponent* r : scratch_) {
+            if (!r->isActiveAndEnabled() || r->renderKind() != RenderKind::Mesh) continue;
+            const Mesh* mesh = r->drawMesh();
+            if (!mesh || mesh->indices.empty() || !Visible(planes_, r->worldBounds())) continue;
+            Candidate c;
+            c.item.pass = DrawPass::Outline;
+            c.item.program = ProgramKind::Outline;
+            c.item.cull = CullMode::Front;
+            c.item.mesh = mesh;
+            c.item.sub = {0, static_cast<uint32_t>(mesh->indices.size())};
+            c.instance.model = r->drawMatrix();
+            c.instance.color = ToVec4(o->outlineColor);
+            c.instance.params = Vec4(o->outlineWidth, 0, 0, 0);
+            candidates_.push_back(c);
+        }
+    }
+    (void)cam;
+}
+
+void FrameBuilder::Emit(DrawList& out) {
+    order_.resize(candidates_.size());
+    for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+        const Candidate &x = candidates_[a], &y = candidates_[b];
+        if (x.item.pass != y.item.pass) return x.item.pass < y.item.pass;
+        if (x.item.pass == DrawPass::Transparent) return x.depth > y.depth;  // far first
+        return BatchKey(x.item) < BatchKey(y.item);
+    });
+    for (uint32_t i : order_) {
+        const Candidate& c = candidates_[i];
+        bool same = !out.items.empty() && out.items.back().pass == c.item.pass &&
+                    BatchKey(out.items.back()) == BatchKey(c.item) && out.items.back().boundsMin == c.item.boundsMin &&
+                    out.items.back().boundsMax == c.item.boundsMax;
+        if (same) {
+            ++out.items.back().instanceCount;
+        } else {
+            DrawItem d = c.item;
+            d.firstInstance = static_cast<uint32_t>(out.instances.size());
+            d.instanceCount = 1;
+            out.items.push_back(d);
+        }
+        out.instances.push_back(c.instance);
+    }
+}
+
+}  // namespace platform

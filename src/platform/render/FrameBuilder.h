@@ -1,0 +1,44 @@
+#pragma once
+// Turns what a camera sees into a DrawList: culls, picks programs from materials, groups instances of the same
+// mesh, program and texture into one draw call, and sorts see-through things back to front.
+#include <vector>
+
+#include "platform/render/DrawList.h"
+
+namespace platform {
+
+class World;
+class Camera;
+class Renderer;
+class RenderScene;
+class RenderComponent;
+class Material;
+
+struct FrameSettings {
+    float shadowStrength = 0.32f;
+    float shadowScale = 1.35f;
+};
+
+class FrameBuilder {
+public:
+    void Build(World& world, Camera& camera, Renderer& renderer, const FrameSettings& settings, int64_t frame,
+               DrawList& out);
+
+private:
+    struct Candidate {
+        DrawItem item;
+        InstanceData instance;
+        float depth = 0;
+    };
+    void AddRenderer(RenderComponent& r, Renderer& renderer, const FrameSettings& settings, const CameraState& cam);
+    void AddOutlines(RenderScene& scene, const CameraState& cam);
+    void Emit(DrawList& out);
+
+    std::vector<Candidate> candidates_;
+    std::vector<uint32_t> order_;
+    std::vector<RenderComponent*> dynamicRenderers_;
+    std::vector<RenderComponent*> scratch_;
+    Vec4 planes_[6];
+};
+
+}  // namespace platform

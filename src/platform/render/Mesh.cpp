@@ -1,0 +1,146 @@
+#include "platform/render/Mesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <tuple>
+
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/RenderSerial.h"
+
+namespace platform {
+
+PR_REGISTER_ASSET(Mesh);
+
+void MeshPart::Fields(FieldVisitor& f) {
+    f("shape", shape);
+    f("position", position);
+    f("rotation", rotation);
+    f("scale", scale);
+    f("color", color);
+    f("submesh", submesh);
+    f("segments", segments);
+    f("radius", radius);
+}
+
+void Mesh::Fields(FieldVisitor& f) {
+    f("shape", shape);
+    f("size", size);
+    f("segments", segments);
+    f("radius", radius);
+    f("parts", parts);
+    f("blendShapes", standardBlendShapes);
+    // Loading may change any of these: build again on next use.
+    built_ = false;
+}
+
+Mesh::Mesh() : serial_(NextRenderSerial()) {}
+Mesh::~Mesh() = default;
+
+Mesh::Mesh(const Mesh& o)
+    : Asset(o),
+      vertices(o.vertices),
+      indices(o.indices),
+      submeshes(o.submeshes),
+      blendShapes(o.blendShapes),
+      shape(o.shape),
+      size(o.size),
+      segments(o.segments),
+      radius(o.radius),
+      parts(o.parts),
+      standardBlendShapes(o.standardBlendShapes),
+      built_(o.built_),
+      serial_(NextRenderSerial()) {}
+
+void Mesh::MarkChanged() {
+    derivedValid_ = false;
+    ++version_;
+}
+
+void Mesh::EnsureBuilt() const {
+    if (built_) return;
+    built_ = true;
+    if (shape == MeshShape::None && parts.empty() && standardBlendShapes.empty()) return;
+    const_cast<Mesh*>(this)->Rebuild();
+}
+
+void Mesh::Rebuild() {
+    if (shape != MeshShape::None || !parts.empty()) {
+        vertices.clear();
+        indices.clear();
+        submeshes.clear();
+        blendShapes.clear();
+    }
+    if (shape != MeshShape::None) {
+        MeshBuilder::ShapeOptions o;
+        o.size = size;
+        o.segments = segments;
+        o.radius = radius;
+        if (!standardBlendShapes.empty()) o.rows = 6;  // something for the shapes to bend
+        MeshBuilder::AppendShape(*this, shape, o);
+    }
+    for (const MeshPart& p : parts) {
+        if (p.submesh < 0 || p.submesh > 15) {
+            Log::Error("Mesh " + name() + ": part submesh " + std::to_string(p.submesh) + " is outside 0..15");
+            continue;
+        }
+        MeshBuilder::ShapeOptions o;
+        o.color = p.color;
+        o.segments = p.segments;
+        o.radius = p.radius;
+        if (!standardBlendShapes.empty()) o.rows = 6;
+        Mat4 m = glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(math::Euler(p.rotation)) *
+                 glm::scale(Mat4(1.0f), p.scale);
+        MeshBuilder::AppendShape(*this, p.shape, o, m, p.submesh);
+    }
+    MarkChanged();
+    for (const std::string& s : standardBlendShapes)
+        if (BlendShapeIndex(s) < 0 && !MeshBuilder::AddStandardBlendShape(*this, s))
+            Log::Error("Mesh " + name() + ": unknown blend shape \"" + s + "\" (known: squeeze, swell)");
+}
+
+const Bounds& Mesh::bounds() const {
+    EnsureBuilt();
+    if (!derivedValid_) {
+        bounds_ = {};
+        for (const MeshVertex& v : vertices) bounds_.Encapsulate(v.position);
+        smooth_.clear();
+        derivedValid_ = true;
+    }
+    return bounds_;
+}
+
+SubMesh Mesh::subMesh(int i) const {
+    EnsureBuilt();
+    if (submeshes.empty()) return {0, static_cast<uint32_t>(indices.size())};
+    if (i < 0 || i >= static_cast<int>(submeshes.size())) return {};
+    return submeshes[i];
+}
+
+const std::vector<Vec3>& Mesh::smoothNormals() const {
+    bounds();
+    if (smooth_.size() != vertices.size()) {
+        // Vertices at the same spot (to a tenth of a millimetre) share their summed normals.
+        std::map<std::tuple<long, long, long>, Vec3> sum;
+        auto key = [](const Vec3& p) {
+            return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+        };
+        for (const MeshVertex& v : vertices) sum[key(v.position)] += v.normal;
+        smooth_.resize(vertices.size());
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            Vec3 n = sum[key(vertices[i].position)];
+            smooth_[i] = glm::dot(n, n) > 1e-12f ? glm::normalize(n) : vertices[i].normal;
+        }
+    }
+    return smooth_;
+}
+
+int Mesh::BlendShapeIndex(const std::string& n) const {
+    EnsureBuilt();
+    for (size_t i = 0; i < blendShapes.size(); ++i)
+        if (blendShapes[i].name == n) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/core/Math.h"
+
+namespace platform {
+
+struct Ray {
+    Vec3 origin{0};
+    Vec3 direction{0, 0, 1};  // unit length
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#include "platform/render/RenderComponent.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/render/LiquidVolume.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderScene.h"
+
+namespace platform {
+
+RenderComponent::RenderComponent() = default;
+RenderComponent::~RenderComponent() = default;
+
+void RenderComponent::Fields(FieldVisitor& f) {
+    f("materials", slots_);
+    f("castShadows", castShadows);
+}
+
+void RenderComponent::Awake() {
+    if (!liquid_)
+        if (LiquidVolume* l = sceneObject().GetComponent<LiquidVolume>()) SetLiquid(l);
+}
+
+void RenderComponent::OnEnable() { RenderScene::Of(world()).renderers.Add(this, sceneSlot_); }
+
+void RenderComponent::OnDisable() {
+    if (RenderScene* s = RenderScene::Find(world())) s->renderers.Remove(sceneSlot_);
+}
+
+void RenderComponent::OnDestroy() {
+    if (RenderScene* s = RenderScene::Find(world())) s->renderers.Remove(sceneSlot_);
+}
+
+Mat4 RenderComponent::drawMatrix() const { return transform().localToWorldMatrix(); }
+
+Bounds RenderComponent::worldBounds() const {
+    const Mesh* m = drawMesh();
+    if (!m) {
+        Bounds b;
+        b.Encapsulate(transform().position());
+        return b;
+    }
+    return m->bounds().Transformed(drawMatrix());
+}
+
+Material* RenderComponent::sharedMaterial(int index) const {
+    return index >= 0 && index < materialCount() ? slots_[index] : nullptr;
+}
+
+void RenderComponent::SetSharedMaterial(Material* m, int index) {
+    if (index < 0) return;
+    if (index >= materialCount()) slots_.resize(index + 1, nullptr);
+    slots_[index] = m;
+}
+
+void RenderComponent::SetSharedMaterials(std::vector<Material*> materials) { slots_ = std::move(materials); }
+
+bool RenderComponent::HasInstance(int index) const {
+    Material* m = sharedMaterial(index);
+    if (!m) return false;
+    for (const auto& i : instances_)
+        if (i.get() == m) return true;
+    return false;
+}
+
+Material* RenderComponent::material(int index) {
+    if (index < 0) return nullptr;
+    if (index >= materialCount()) slots_.resize(index + 1, nullptr);
+    if (HasInstance(index)) return slots_[index];
+    const Material& source = slots_[index] ? *slots_[index] : Material::Default();
+    auto copy = std::make_unique<Material>(source);
+    copy->SetName((source.name().empty() ? std::string("Default") : source.name()) + " (Instance)");
+    slots_[index] = copy.get();
+    instances_.push_back(std::move(copy));
+    return slots_[index];
+}
+
+std::vector<Material*> RenderComponent::materials() {
+    std::vector<Material*> out;
+    for (int i = 0; i < std::max(1, materialCount()); ++i) out.push_back(material(i));
+    return out;
+}
+
+void RenderComponent::SetPropertyBlock(const MaterialPropertyBlock& block) {
+    block_ = block;
+    hasBlock_ = !block.empty();
+}
+void RenderComponent::GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+void RenderComponent::ClearPropertyBlock() {
+    block_.Clear();
+    hasBlock_ = false;
+}
+
+void RenderComponent::SetLiquid(LiquidVolume* l) { liquid_ = Ref<LiquidVolume>(l); }
+
+}  // namespace platform

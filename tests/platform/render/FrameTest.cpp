@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "platform/core/Log.h"
+#include "platform/render/LiquidVolume.h"
+#include "platform/render/Outline.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/Trail.h"
+
+using namespace platform;
+using render_test::RenderTest;
+
+namespace {
+
+class FrameTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        camera->transform().SetPosition({0, 10, -30});
+        camera->transform().SetEulerAngles({15, 0, 0});
+    }
+    int CountPass(DrawPass p) const {
+        int n = 0;
+        for (const DrawItem& d : renderer->lastDrawList().items) n += d.pass == p;
+        return n;
+    }
+};
+
+TEST_F(FrameTest, TwoThousandObjectsBatchIntoAFewDrawCalls) {
+    // Low-poly shapes, as a level of that many objects needs to stay under 100k triangles.
+    std::vector<Mesh*> shapes = {MakeMesh(MeshShape::Cube), MakeMesh(MeshShape::RoundedBox, {{1, 1, 1}, 1}),
+                                 MakeMesh(MeshShape::Cylinder, {{1, 1, 1}, 8}), MakeMesh(MeshShape::Sphere, {{1, 1, 1}, 8})};
+    std::vector<Material*> mats;
+    for (int i = 0; i < 5; ++i) mats.push_back(MakeMaterial(MaterialShader::Lit, Color(0.2f * i, 0.5f, 1, 1)));
+    for (int i = 0; i < 2000; ++i) {
+        MeshRenderer* r = MakeRenderer(shapes[i % 4], mats[i % 5], {float(i % 40) - 20, 0, float(i / 40)});
+        r->castShadows = i % 2 == 0;
+        if (i % 7 == 0) r->material()->SetColor({1, 0, 0, 1});  // own copies batch too
+    }
+    Frames(1);
+    const RenderStats& s = renderer->stats();
+    // One call per mesh for the lit objects, one for all blob shadows.
+    EXPECT_EQ(s.drawCalls, 5);
+    EXPECT_LE(s.triangles, 100000);
+    EXPECT_GT(s.instances, 1000);
+    EXPECT_EQ(CountPass(DrawPass::Shadow), 1);
+}
+
+TEST_F(FrameTest, ObjectsOutsideTheViewAreNotDrawn) {
+    Mesh* cube = MakeMesh(MeshShape::Cube);
+    Material* m = MakeMaterial();
+    MeshRenderer* front = MakeRenderer(cube, m, {0, 10, 0});
+    MeshRenderer* behind = MakeRenderer(cube, m, {0, 10, -60});
+    MeshRenderer* farSide = MakeRenderer(cube, m, {500, 10, 0});
+    MeshRenderer* off = MakeRenderer(cube, m, {0, 10, 0});
+    off->SetEnabled(false);
+    MeshRenderer* inactive = MakeRenderer(cube, m, {0, 10, 0});
+    inactive->sceneObject().SetActive(false);
+    Frames(1);
+    EXPECT_EQ(renderer->stats().instances, 1);
+    EXPECT_EQ(renderer->stats().triangles, 12);
+    EXPECT_TRUE(front->isVisible());
+    EXPECT_FALSE(behind->isVisible());
+    EXPECT_FALSE(farSide->isVisible());
+}
+
+TEST_F(FrameTest, SeeThroughThingsDrawAfterOpaqueFarthestFirst) {
+    Mesh* cube = MakeMesh(MeshShape::Cube);
+    Material* glass = MakeMaterial(MaterialShader::Unlit, {1, 1, 1, 0.5f});
+    glass->SetTransparent(true);
+    Material* solid = MakeMaterial();
+    MakeRenderer(cube, glass, {0, 10, -20}, "near");
+    MakeRenderer(cube, glass, {0, 10, 20}, "far");
+    MakeRenderer(cube, solid, {0, 10, 0});
+    Frames(1);
+    const DrawList& dl = renderer->lastDrawList();
+    ASSERT_EQ(dl.items.size(), 2u);  // the two see-through cubes are consecutive and same: one call
+    EXPECT_EQ(dl.items[0].pass, DrawPass::Opaque);
+    EXPECT_EQ(dl.items[1].pass, DrawPass::Transparent);
+    ASSERT_EQ(dl.items[1].instanceCount, 2u);
+    float z0 = dl.instances[dl.items[1].firstInstance].model[3].z;
+    float z1 = dl.instances[dl.items[1].firstInstance + 1].model[3].z;
+    EXPECT_GT(z0, z1);  // far first
+}
+
+TEST_F(FrameTest, FillRateAndArcTravelPerInstance) {
+    Mesh* quad = MakeMesh(MeshShape::Quad);
+    Material* fill = MakeMaterial(MaterialShader::Fill);
+    MeshRenderer* a = MakeRenderer(quad, fill, {-2, 10, 0});
+    MeshRenderer* b = MakeRenderer(quad, fill, {2, 10, 0});
+    a->material()->SetFloat("_Fill_Rate", 0.27f);
+    a->material()->SetColor("_Fill_Color", {1, 0, 0, 1});
+    b->material()->SetFloat("_Fill_Rate", 1.35f);
+    Frames(1);
+    const DrawList& dl = renderer->lastDrawList();
+    ASSERT_EQ(dl.items.size(), 1u);
+    ASSERT_EQ(dl.items[0].instanceCount, 2u);
+    std::vector<float> rates;
+    for (uint32_t i = 0; i < 2; ++i) rates.push_back(dl.instances[dl.items[0].firstInstance + i].params.x);
+    std::sort(rates.begin(), rates.end());
+    EXPECT_FLOAT_EQ(rates[0], 0.27f);
+    EXPECT_FLOAT_EQ(rates[1], 1.35f);
+    // A property block overrides the material for one renderer.
+    MaterialPropertyBlock block;
+    block.SetFloat("_Fill_Rate", 0.5f);
+    b->SetPropertyBlock(block);
+    Frames(1);
+    bool found = false;
+    for (const InstanceData& d : renderer->lastDrawList().instances) found |= d.params.x == 0.5f;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(FrameTest, ScrollingMainTextureOffsetReachesTheInstance) {
+    auto stripes = Texture2D::Generate(TextureGenerator::Stripes, 64, 8, Color::White(), Color(0.3f, 0.3f, 0.3f, 1));
+    Material* band = MakeMaterial(MaterialShader::Lit);
+    band->SetMainTexture(stripes.get());
+    MakeRenderer(MakeMesh(MeshShape::Plane), band, {0, 10, 0});
+    band->SetMainTextureOffset({-0.25f, 0});
+    Frames(1);
+    const DrawList& dl = renderer->lastDrawList();
+    ASSERT_EQ(dl.items.size(), 1u);
+    EXPECT_EQ(dl.items[0].texture, renderer->ResolveTexture(stripes.get()));
+    EXPECT_FLOAT_EQ(dl.instances[0].uvST.z, -0.25f);
+}
+
+TEST_F(FrameTest, LiquidKeepsItsLookWhileSwitchedOff) {
+    Material* flask = MakeMaterial(MaterialShader::Glass, {1, 1, 1, 0.3f});
+    MeshRenderer* r = MakeRenderer(MakeMesh(MeshShape::Cylinder), MakeMaterial(), {0, 10, 0});
+    LiquidVolume& l = r->sceneObject().AddComponent<LiquidVolume>();
+    EXPECT_EQ(r->liquid(), &l);
+    l.level = 0.5f;
+    l.liquidColor1 = {1, 0, 0, 1};
+    l.liquidColor2 = {1, 1, 0, 1};
+    l.flaskMaterial = flask;
+    l.SetEnabled(false);  // keeps the look just set
+    l.level = 0.9f;
+    l.liquidColor1 = {0, 0, 1, 1};
+    Frames(1);
+    const DrawList& dl = renderer->lastDrawList();
+    ASSERT_EQ(dl.items.size(), 2u);
+    EXPECT_EQ(dl.items[0].program, ProgramKind::Liquid);
+    EXPECT_FLOAT_EQ(dl.instances[dl.items[0].firstInstance].params.x, 0.5f);
+    EXPECT_EQ(dl.instances[dl.items[0].firstInstance].color, Vec4(1, 0, 0, 1));
+    EXPECT_EQ(dl.items[1].program, ProgramKind::Glass);
+    EXPECT_EQ(dl.items[1].pass, DrawPass::Transparent);
+    l.SetEnabled(true);
+    Frames(1);
+    EXPECT_FLOAT_EQ(renderer->lastDrawList().instances[0].params.x, 0.9f);
+    // Levels beyond the top fill the whole mesh.
+    l.level = 1.3f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(renderer->lastDrawList().instances[0].params.x, 1.0f);
+}
+
+TEST_F(FrameTest, OutlineDrawsForEnabledWidthOnly) {
+    SceneObject& model = world.CreateObject("Ring");
+    model.transform().SetPosition({0, 10, 0});
+    Mesh* torus = MakeMesh(MeshShape::Torus);
+    auto& r = world.CreateObject("Version1", &model.transform()).AddComponent<MeshRenderer>();
+    r.mesh = torus;
+    Outline& o = model.AddComponent<Outline>();
+    o.outlineWidth = 7;
+    o.outlineColor = {0, 1, 0, 1};
+    Frames(1);
+    EXPECT_EQ(CountPass(DrawPass::Outline), 1);
+    o.outlineWidth = 0;
+    Frames(1);
+    EXPECT_EQ(CountPass(DrawPass::Outline), 0);
+    o.outlineWidth = 7;
+    o.SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(CountPass(DrawPass::Outline), 0);
+}
+
+TEST_F(FrameTest, TrailGrowsBehindAMovingObjectAndAges) {
+    SceneObject& ring = world.CreateObject("Ring");
+    ring.transform().SetPosition({0, 10, 0});
+    Trail& t = ring.AddComponent<Trail>();
+    t.time = 0.5f;
+    t.minVertexDistance = 0.1f;
+    for (int i = 0; i < 20; ++i) {
+        ring.transform().SetPosition({i * 0.2f, 10, 0});
+        Frames(1);
+    }
+    EXPECT_GE(t.positionCount(), 19);
+    EXPECT_TRUE(math::Approximately(t.GetPosition(t.positionCount() - 1), Vec3(3.8f, 10, 0)));
+    EXPECT_EQ(CountPass(DrawPass::Dynamic), 1);
+    // Standing still: old points fall off after `time`.
+    Frames(40);
+    EXPECT_LE(t.positionCount(), 1);
+    t.SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(CountPass(DrawPass::Dynamic), 0);
+}
+
+TEST_F(FrameTest, SpriteUsesItsTextureAndTint) {
+    auto ring = Texture2D::Generate(TextureGenerator::Ring, 64, 64, Color::White(), Color::White());
+    Material* arc = MakeMaterial(MaterialShader::Arc);
+    arc->SetTransparent(true);
+    arc->SetFloat("_Arc1", 360);
+    SceneObject& zone = world.CreateObject("Zone");
+    zone.transform().SetPosition({0, 10, 0});
+    SpriteRenderer& s = zone.AddComponent<SpriteRenderer>();
+    s.sprite = ring.get();
+    s.color = {0, 1, 0, 1};
+    s.size = {3, 3};
+    s.SetSharedMaterial(arc);
+    s.material()->SetFloat("_Arc1", 90);
+    Frames(1);
+    const DrawList& dl = renderer->lastDrawList();
+    ASSERT_EQ(dl.items.size(), 1u);
+    EXPECT_EQ(dl.items[0].program, ProgramKind::Arc);
+    EXPECT_EQ(dl.items[0].texture, renderer->ResolveTexture(ring.get()));
+    EXPECT_FLOAT_EQ(dl.instances[0].params.x, 90);
+    EXPECT_EQ(dl.instances[0].color, Vec4(0, 1, 0, 1));
+    EXPECT_NEAR(glm::length(Vec3(dl.instances[0].model[0])), 3, 1e-5f);
+}
+
+TEST_F(FrameTest, UiIsCountedForOneFrame) {
+    UiBatch b;
+    b.vertices = {{{0, 0}, {0, 0}, Color::White()}, {{10, 0}, {1, 0}, Color::White()}, {{10, 10}, {1, 1}, Color::White()}};
+    b.indices = {0, 1, 2};
+    b.commands = {{0, 0, 3, false, {}}};
+    renderer->SubmitUi(b);
+    renderer->SubmitUi(b);
+    Frames(1);
+    EXPECT_EQ(renderer->stats().uiDrawCalls, 2);
+    EXPECT_EQ(renderer->stats().drawCalls, 2);
+    Frames(1);
+    EXPECT_EQ(renderer->stats().uiDrawCalls, 0);
+}
+
+struct GrabCounter {
+    int calls = 0;
+    Camera* last = nullptr;
+    void OnGrab(Camera& c) {
+        ++calls;
+        last = &c;
+    }
+};
+
+TEST_F(FrameTest, CameraFinishedCallbackOncePerFrameWithTheMainCamera) {
+    GrabCounter g;
+    Camera::OnEndCameraRendering.Subscribe(&g, &GrabCounter::OnGrab);
+    Frames(3);
+    Camera::OnEndCameraRendering.Unsubscribe(&g, &GrabCounter::OnGrab);
+    EXPECT_EQ(g.calls, 3);
+    EXPECT_EQ(g.last, camera);
+    // Nothing to read back headless.
+    std::vector<uint8_t> px;
+    EXPECT_FALSE(renderer->ReadFramebuffer(0, 0, 10, 10, px));
+    Texture2D dest(540, 960, 3, false);
+    EXPECT_FALSE(dest.ReadPixels(*renderer, {0, 0, 540, 960}, 0, 0));
+}
+
+TEST_F(FrameTest, NoCameraDrawsOnlyTheUi) {
+    camera->SetEnabled(false);
+    MakeRenderer(MakeMesh(MeshShape::Cube), MakeMaterial(), {0, 10, 0});
+    Frames(1);
+    EXPECT_EQ(renderer->stats().drawCalls, 0);
+    EXPECT_EQ(Renderer::Of(world), renderer);
+}
+
+}  // namespace
