@@ -16,6 +16,8 @@ class Rigidbody;
 // object is active: it follows its object's world transform (scale included), is hit by ray casts, makes trigger
 // contacts when it or the other collider is a trigger, and is part of the nearest rigid body above it (its own
 // object or an ancestor), if any. Switching it off ends its contacts without an exit call.
+// Shape changes made through the setters apply at once; fields written directly (content loading) are read when
+// the collider is enabled or its transform next changes.
 class Collider : public Component {
 public:
     ~Collider() override;

@@ -6,7 +6,7 @@
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/WorldShape.h"
 
-class btBroadphaseProxy;
+struct btDbvtNode;
 
 namespace platform {
 class Collider;
@@ -22,15 +22,13 @@ struct ColliderEntry {
     Transform* transform = nullptr;
     uint64_t reg = 0;    // registration id, new on every enable
     uint64_t order = 0;  // first-registration order, for deterministic deliveries
-    btBroadphaseProxy* proxy = nullptr;
+    btDbvtNode* leaf = nullptr;  // in the trigger tree or the solid tree
     ColliderShape local;
     WorldShape shape;
     Aabb aabb;
-    uint32_t stamp = 0;
     int body = -1;         // attached rigid body, or -1
     bool trigger = false;
     bool valid = true;     // false while the transform holds non-finite values
-    bool moved = false;    // since the last trigger pass
 };
 
 }  // namespace platform::phys

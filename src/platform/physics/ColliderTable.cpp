@@ -1,6 +1,6 @@
 #include "platform/physics/ColliderTable.h"
 
-#include <btBulletCollisionCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +16,8 @@ namespace platform::phys {
 
 namespace {
 
-// Broadphase groups: trigger proxies pair with everything, solid ones only with triggers, so solid-solid pairs
-// (the dynamics' business) never enter this list.
-constexpr int kTriggerGroup = 1;
-constexpr int kSolidGroup = 2;
-
-void* ProxyUser(int slot) { return reinterpret_cast<void*>(static_cast<intptr_t>(slot) + 1); }
+void* LeafData(int slot) { return reinterpret_cast<void*>(static_cast<intptr_t>(slot) + 1); }
+int SlotOf(const btDbvtNode* leaf) { return static_cast<int>(reinterpret_cast<intptr_t>(leaf->data) - 1); }
 
 bool Finite(const Aabb& b) {
     return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
@@ -33,8 +29,26 @@ bool LayerInMask(int layer, int mask) {
     return layer >= 0 && layer < 32 && ((static_cast<uint32_t>(mask) >> layer) & 1u);
 }
 
-// Ray candidates from the tree, checked exactly against each collider's shape.
-struct RayCollector final : btBroadphaseRayCallback {
+btDbvtVolume Volume(const Aabb& b) { return btDbvtVolume::FromMM(ToBt(b.min), ToBt(b.max)); }
+
+// Tree boxes grow by this margin, and ahead along a collider's motion, so that small steps leave the tree alone.
+constexpr float kTreeMargin = 0.05f;
+constexpr float kLookAhead = 4.0f;  // steps of the last motion
+
+// Limits the tree ray of an unlimited cast.
+constexpr float kLongestRay = 1e7f;
+
+struct CollectLeaves final : btDbvt::ICollide {
+    std::vector<int>* out = nullptr;
+    int self = -1;
+    void Process(const btDbvtNode* leaf) override {
+        const int s = SlotOf(leaf);
+        if (s != self) out->push_back(s);
+    }
+};
+
+// Ray candidates from the trees, checked exactly against each collider's shape.
+struct RayCollector final : btDbvt::ICollide {
     const std::vector<ColliderEntry>* entries = nullptr;
     Vec3 origin{0.0f}, dir{0.0f};
     float maxDistance = 0;
@@ -43,53 +57,33 @@ struct RayCollector final : btBroadphaseRayCallback {
     RayHitRef best;
     bool found = false;
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        const int slot = ColliderTable::SlotOf(proxy->m_clientObject);
+    void Process(const btDbvtNode* leaf) override {
+        const int slot = SlotOf(leaf);
         const ColliderEntry& e = (*entries)[static_cast<size_t>(slot)];
-        if (!e.collider || !e.valid || !LayerInMask(e.object->layer(), mask)) return true;
+        if (!e.collider || !e.valid || !LayerInMask(e.object->layer(), mask)) return;
         float t;
         Vec3 n;
-        if (!e.shape.Raycast(origin, dir, maxDistance, t, n)) return true;
+        if (!e.shape.Raycast(origin, dir, maxDistance, t, n)) return;
         if (all) {
             all->push_back({slot, t, n});
         } else if (!found || t < best.distance || (t == best.distance && e.order < (*entries)[best.slot].order)) {
             best = {slot, t, n};
             found = true;
         }
-        return true;
     }
 };
 
-// Limits the broadphase ray of an unlimited cast.
-constexpr float kLongestRay = 1e7f;
-
-void PrepareRay(RayCollector& cb, const Vec3& origin, const Vec3& dir, float maxDistance, btVector3& from,
-                btVector3& to) {
-    // A little longer than asked: the tree's boxes may be exact, and a hit at exactly maxDistance counts.
-    const float len = std::min(maxDistance, kLongestRay) * 1.0001f + 1e-4f;
-    from = ToBt(origin);
-    to = ToBt(origin + dir * len);
-    for (int i = 0; i < 3; ++i) {
-        cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
-        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0f;
-    }
-    cb.m_lambda_max = len;
-    cb.origin = origin;
-    cb.dir = dir;
-    cb.maxDistance = maxDistance;
-}
-
 }  // namespace
 
-ColliderTable::ColliderTable(btDispatcher* dispatcher)
-    : dispatcher_(dispatcher), broadphase_(std::make_unique<btDbvtBroadphase>()) {}
+struct ColliderTable::Scratch {
+    btNodeStack queryStack;
+    btAlignedObjectArray<const btDbvtNode*> rayStack;
+};
 
-ColliderTable::~ColliderTable() {
-    for (auto& e : entries_)
-        if (e.proxy) broadphase_->destroyProxy(e.proxy, dispatcher_);
-}
+ColliderTable::ColliderTable()
+    : triggers_(std::make_unique<btDbvt>()), solids_(std::make_unique<btDbvt>()), scratch_(std::make_unique<Scratch>()) {}
 
-int ColliderTable::SlotOf(const void* user) { return static_cast<int>(reinterpret_cast<intptr_t>(user) - 1); }
+ColliderTable::~ColliderTable() = default;
 
 int ColliderTable::Add(Collider& c, uint64_t reg, uint64_t order) {
     int slot;
@@ -99,6 +93,9 @@ int ColliderTable::Add(Collider& c, uint64_t reg, uint64_t order) {
     } else {
         slot = static_cast<int>(entries_.size());
         entries_.emplace_back();
+        transforms_.push_back(nullptr);
+        stamps_.push_back(0);
+        movedFlags_.push_back(0);
     }
     ColliderEntry& e = entries_[slot];
     e = ColliderEntry{};
@@ -107,6 +104,7 @@ int ColliderTable::Add(Collider& c, uint64_t reg, uint64_t order) {
     e.transform = &c.transform();
     e.reg = reg;
     e.order = order;
+    transforms_[slot] = e.transform;
     ++live_;
     Refresh(slot, c.LocalShape(), c.isTrigger(), e.transform->changeStamp());
     return slot;
@@ -115,20 +113,18 @@ int ColliderTable::Add(Collider& c, uint64_t reg, uint64_t order) {
 void ColliderTable::Remove(int slot) {
     ColliderEntry& e = entries_[slot];
     if (!e.collider) return;
-    if (e.proxy) broadphase_->destroyProxy(e.proxy, dispatcher_);
-    e.proxy = nullptr;
-    e.collider = nullptr;
-    e.object = nullptr;
-    e.transform = nullptr;
-    e.reg = 0;
+    if (e.leaf) TreeOf(e.trigger).remove(e.leaf);
+    e = ColliderEntry{};
+    transforms_[slot] = nullptr;
     --live_;
     free_.push_back(slot);
 }
 
 void ColliderTable::Refresh(int slot, const ColliderShape& local, bool trigger, uint32_t stamp) {
     ColliderEntry& e = entries_[slot];
+    const Aabb previous = e.aabb;
     e.local = local;
-    e.stamp = stamp;
+    stamps_[slot] = stamp;
     e.shape = WorldShape::From(local, *e.transform);
     e.aabb = e.shape.Bounds();
     const bool valid = Finite(e.aabb);
@@ -137,46 +133,87 @@ void ColliderTable::Refresh(int slot, const ColliderShape& local, bool trigger, 
                                e.object->name()));
     e.valid = valid;
     if (!valid) e.aabb = Aabb{};
-    if (e.proxy && e.trigger != trigger) {
-        broadphase_->destroyProxy(e.proxy, dispatcher_);
-        e.proxy = nullptr;
+    if (e.leaf && e.trigger != trigger) {
+        TreeOf(e.trigger).remove(e.leaf);
+        e.leaf = nullptr;
     }
     e.trigger = trigger;
-    PlaceProxy(e, slot);
+    Place(e, slot, previous);
     MarkMoved(slot);
 }
 
-void ColliderTable::PlaceProxy(ColliderEntry& e, int slot) {
-    const btVector3 lo = ToBt(e.aabb.min), hi = ToBt(e.aabb.max);
-    if (e.proxy) {
-        broadphase_->setAabb(e.proxy, lo, hi, dispatcher_);
+void ColliderTable::Place(ColliderEntry& e, int slot, const Aabb& previous) {
+    btDbvtVolume volume = Volume(e.aabb);
+    btDbvt& tree = TreeOf(e.trigger);
+    if (!e.leaf) {
+        e.leaf = tree.insert(volume, LeafData(slot));
+        // One-by-one insertion (a scene load) grows a deep tree that makes every insertion slower: rebuild it from
+        // the top each time it has grown by half, which keeps a whole load at O(n log n).
+        int& inserted = insertedSinceRebuild_[e.trigger ? 0 : 1];
+        if (++inserted > 64 && inserted > tree.m_leaves / 2) {
+            tree.optimizeTopDown(8);
+            inserted = 0;
+        }
         return;
     }
-    const int group = e.trigger ? kTriggerGroup : kSolidGroup;
-    const int mask = e.trigger ? -1 : kTriggerGroup;
-    e.proxy = broadphase_->createProxy(lo, hi, BOX_SHAPE_PROXYTYPE, ProxyUser(slot), group, mask, dispatcher_);
+    const Vec3 motion = (e.aabb.center() - previous.center()) * kLookAhead;
+    tree.update(e.leaf, volume, ToBt(motion), kTreeMargin);
 }
 
 void ColliderTable::MarkMoved(int slot) {
-    ColliderEntry& e = entries_[slot];
-    if (e.moved) return;
-    e.moved = true;
+    if (movedFlags_[slot]) return;
+    movedFlags_[slot] = 1;
     moved_.push_back(slot);
 }
 
 void ColliderTable::ClearMoved() {
-    for (int s : moved_) entries_[s].moved = false;
+    for (int s : moved_) movedFlags_[s] = 0;
     moved_.clear();
 }
+
+void ColliderTable::Candidates(int slot, std::vector<int>& out) {
+    const ColliderEntry& e = entries_[slot];
+    if (!e.collider || !e.valid) return;
+    CollectLeaves collect;
+    collect.out = &out;
+    collect.self = slot;
+    const btDbvtVolume volume = Volume(e.aabb);
+    triggers_->collideTVNoStackAlloc(triggers_->m_root, volume, scratch_->queryStack, collect);
+    if (e.trigger) solids_->collideTVNoStackAlloc(solids_->m_root, volume, scratch_->queryStack, collect);
+}
+
+void ColliderTable::Maintain() {
+    // About 1 % of the leaves re-inserted per step, as Bullet's own broadphase does.
+    triggers_->optimizeIncremental(1 + triggers_->m_leaves / 100);
+    solids_->optimizeIncremental(1 + solids_->m_leaves / 100);
+}
+
+namespace {
+void CastThrough(btDbvt& tree, btAlignedObjectArray<const btDbvtNode*>& stack, RayCollector& cb) {
+    if (!tree.m_root) return;
+    // A little longer than asked, so that a hit at exactly maxDistance is not cut by the tree.
+    const float len = std::min(cb.maxDistance, kLongestRay) * 1.0001f + 1e-4f;
+    const btVector3 from = ToBt(cb.origin), to = ToBt(cb.origin + cb.dir * len);
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = cb.dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / cb.dir[i];
+        signs[i] = inverse[i] < 0.0f;
+    }
+    tree.rayTestInternal(tree.m_root, from, to, inverse, signs, len, btVector3(0, 0, 0), btVector3(0, 0, 0), stack, cb);
+}
+}  // namespace
 
 bool ColliderTable::RaycastClosest(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask,
                                    RayHitRef& best) {
     RayCollector cb;
     cb.entries = &entries_;
     cb.mask = layerMask;
-    btVector3 from, to;
-    PrepareRay(cb, origin, dir, maxDistance, from, to);
-    broadphase_->rayTest(from, to, cb);
+    cb.origin = origin;
+    cb.dir = dir;
+    cb.maxDistance = maxDistance;
+    CastThrough(*solids_, scratch_->rayStack, cb);
+    CastThrough(*triggers_, scratch_->rayStack, cb);
     if (cb.found) best = cb.best;
     return cb.found;
 }
@@ -187,21 +224,15 @@ void ColliderTable::RaycastAll(const Vec3& origin, const Vec3& dir, float maxDis
     cb.entries = &entries_;
     cb.mask = layerMask;
     cb.all = &out;
-    btVector3 from, to;
-    PrepareRay(cb, origin, dir, maxDistance, from, to);
-    broadphase_->rayTest(from, to, cb);
+    cb.origin = origin;
+    cb.dir = dir;
+    cb.maxDistance = maxDistance;
+    CastThrough(*solids_, scratch_->rayStack, cb);
+    CastThrough(*triggers_, scratch_->rayStack, cb);
     std::sort(out.begin(), out.end(), [&](const RayHitRef& a, const RayHitRef& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return entries_[a.slot].order < entries_[b.slot].order;
     });
-}
-
-void ColliderTable::UpdatePairs() { broadphase_->calculateOverlappingPairs(dispatcher_); }
-
-int ColliderTable::pairCount() const { return broadphase_->getOverlappingPairCache()->getNumOverlappingPairs(); }
-
-const btBroadphasePair& ColliderTable::pair(int i) const {
-    return broadphase_->getOverlappingPairCache()->getOverlappingPairArray()[i];
 }
 
 }  // namespace platform::phys

@@ -1,15 +1,13 @@
 #pragma once
-// The registered colliders of one physics world and the broadphase (a Bullet dynamic AABB tree) that finds their
-// trigger pairs and ray-cast candidates (internal).
+// The registered colliders of one physics world, kept in two Bullet dynamic AABB trees (triggers and solid
+// colliders) that find trigger-contact candidates and ray-cast candidates (internal).
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/physics/ColliderEntry.h"
 
-class btDbvtBroadphase;
-class btDispatcher;
-struct btBroadphasePair;
+struct btDbvt;
 
 namespace platform::phys {
 
@@ -21,7 +19,7 @@ struct RayHitRef {
 
 class ColliderTable {
 public:
-    explicit ColliderTable(btDispatcher* dispatcher);
+    ColliderTable();
     ~ColliderTable();
     ColliderTable(const ColliderTable&) = delete;
     ColliderTable& operator=(const ColliderTable&) = delete;
@@ -39,31 +37,44 @@ public:
     size_t capacity() const { return entries_.size(); }
     size_t size() const { return live_; }
 
-    // Takes a new local shape, trigger flag and the transform's current pose; marks the entry moved.
+    // For the change scan: the transform of each slot (nullptr when free) and its stamp when last read.
+    const std::vector<Transform*>& transforms() const { return transforms_; }
+    uint32_t stamp(int slot) const { return stamps_[static_cast<size_t>(slot)]; }
+
+    // Takes a new local shape, trigger flag and the transform's current pose; marks the collider moved.
     void Refresh(int slot, const ColliderShape& local, bool trigger, uint32_t stamp);
+    // Moved (or changed) since the last trigger pass.
     void MarkMoved(int slot);
+    bool moved(int slot) const { return movedFlags_[static_cast<size_t>(slot)] != 0; }
     const std::vector<int>& movedSlots() const { return moved_; }
     void ClearMoved();
 
-    // `dir` is unit length; `maxDistance` finite and >= 0.
+    // Slots whose tree boxes touch this collider's box and that can make a trigger contact with it (at least one
+    // of the two is a trigger); the collider itself excluded.
+    void Candidates(int slot, std::vector<int>& out);
+    // Rebalances the trees a little; once per physics step.
+    void Maintain();
+
+    // `dir` is unit length; `maxDistance` >= 0.
     bool RaycastClosest(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RayHitRef& best);
     void RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, std::vector<RayHitRef>& out);
 
-    // Brings the broadphase pair list up to date, then visits every pair (at least one trigger, boxes overlapping).
-    void UpdatePairs();
-    int pairCount() const;
-    const btBroadphasePair& pair(int i) const;
-    static int SlotOf(const void* proxy);
-
 private:
-    void PlaceProxy(ColliderEntry& e, int slot);
+    struct Scratch;
+    btDbvt& TreeOf(bool trigger) { return trigger ? *triggers_ : *solids_; }
+    void Place(ColliderEntry& e, int slot, const Aabb& previous);
 
     std::vector<ColliderEntry> entries_;
+    std::vector<Transform*> transforms_;
+    std::vector<uint32_t> stamps_;
+    std::vector<uint8_t> movedFlags_;
     std::vector<int> free_;
     std::vector<int> moved_;
     size_t live_ = 0;
-    btDispatcher* dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btDbvt> triggers_;
+    std::unique_ptr<btDbvt> solids_;
+    std::unique_ptr<Scratch> scratch_;
+    int insertedSinceRebuild_[2] = {0, 0};  // trigger tree, solid tree
 };
 
 }  // namespace platform::phys

@@ -83,6 +83,8 @@ DynamicsScene::DynamicsScene() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
+    // Static colliders pair with bodies in the step, not one by one as they are added.
+    broadphase_->m_deferedcollide = true;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(ToBt(gravity_));
@@ -100,8 +102,6 @@ DynamicsScene::~DynamicsScene() {
     retired_.clear();
     world_.reset();
 }
-
-btDispatcher* DynamicsScene::dispatcher() { return dispatcher_.get(); }
 
 void DynamicsScene::Retire(std::unique_ptr<btCollisionShape> shape) {
     if (shape) retired_.push_back(std::move(shape));
@@ -149,6 +149,12 @@ void DynamicsScene::UpdateSolid(int slot, const ColliderEntry& e) {
             world_->addCollisionObject(s.object.get(), btBroadphaseProxy::StaticFilter,
                                        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             s.object->setActivationState(ISLAND_SLEEPING);
+            // As for the query trees: rebuild the broadphase's trees whenever a load has grown them by half.
+            if (++staticsSinceRebuild_ > 64 && staticsSinceRebuild_ > world_->getNumCollisionObjects() / 2) {
+                broadphase_->m_sets[0].optimizeTopDown(8);
+                broadphase_->m_sets[1].optimizeTopDown(8);
+                staticsSinceRebuild_ = 0;
+            }
         }
         return;
     }

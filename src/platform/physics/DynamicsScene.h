@@ -8,7 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/physics/ColliderEntry.h"
 
-class btBroadphaseInterface;
+class btDbvtBroadphase;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
@@ -16,7 +16,6 @@ class btCompoundShape;
 class btConstraintSolver;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
-class btDispatcher;
 class btRigidBody;
 
 namespace platform {
@@ -33,8 +32,6 @@ public:
     ~DynamicsScene();
     DynamicsScene(const DynamicsScene&) = delete;
     DynamicsScene& operator=(const DynamicsScene&) = delete;
-
-    btDispatcher* dispatcher();
 
     // A collider's world shape, body or trigger flag changed (or it is new).
     void UpdateSolid(int slot, const ColliderEntry& e);
@@ -72,7 +69,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::vector<Solid> solids_;  // by collider slot
@@ -82,6 +79,7 @@ private:
     // Shapes a compound may still point at until its next rebuild.
     std::vector<std::unique_ptr<btCollisionShape>> retired_;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    int staticsSinceRebuild_ = 0;
 };
 
 }  // namespace platform::phys

@@ -34,7 +34,7 @@ PhysicsWorld::PhysicsWorld(World& world)
     : world_(world),
       dynamics_(std::make_unique<phys::DynamicsScene>()),
       contacts_(std::make_unique<phys::TriggerContacts>()) {
-    colliders_ = std::make_unique<phys::ColliderTable>(dynamics_->dispatcher());
+    colliders_ = std::make_unique<phys::ColliderTable>();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -173,20 +173,22 @@ void PhysicsWorld::ReattachCollidersOf(int body) {
 void PhysicsWorld::SyncSlot(int slot, bool force) {
     phys::ColliderEntry& e = colliders_->at(slot);
     const uint32_t stamp = e.transform->changeStamp();
-    const ColliderShape local = e.collider->LocalShape();
-    const bool trigger = e.collider->isTrigger();
-    const bool moved = stamp != e.stamp;
-    if (!force && !moved && local == e.local && trigger == e.trigger) return;
-    colliders_->Refresh(slot, local, trigger, stamp);
+    const bool moved = stamp != colliders_->stamp(slot);
+    if (!force && !moved) return;
+    colliders_->Refresh(slot, e.collider->LocalShape(), e.collider->isTrigger(), stamp);
     // A move may come from a new parent, under another body or none.
     if (moved) e.body = ResolveBody(slot);
     dynamics_->UpdateSolid(slot, e);
 }
 
 void PhysicsWorld::SyncAll() {
-    const size_t n = colliders_->capacity();
-    for (size_t i = 0; i < n; ++i)
-        if (colliders_->at(static_cast<int>(i)).collider) SyncSlot(static_cast<int>(i), false);
+    // Only the stamps are compared here (one read per collider): shape changes arrive through the setters.
+    const std::vector<Transform*>& transforms = colliders_->transforms();
+    const size_t n = transforms.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Transform* t = transforms[i];
+        if (t && t->changeStamp() != colliders_->stamp(static_cast<int>(i))) SyncSlot(static_cast<int>(i), true);
+    }
     syncedEpoch_ = world_.transformEpoch();
 }
 
@@ -199,7 +201,6 @@ void PhysicsWorld::SyncTransforms() { SyncIfNeeded(); }
 // ---- the physics step ----
 
 void PhysicsWorld::FixedStep(World& world) {
-    // Always a full pass here: it also catches fields written directly (content, tuning page).
     SyncAll();
     if (dynamics_->Step(world.time().fixedDeltaTime())) SyncAll();
     events_.clear();

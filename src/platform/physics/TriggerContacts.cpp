@@ -1,7 +1,5 @@
 #include "platform/physics/TriggerContacts.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include <algorithm>
 
 #include "platform/physics/ColliderTable.h"
@@ -26,33 +24,33 @@ ContactEvent MakeEvent(bool enter, const ColliderTable& table, int s1, int s2) {
 }  // namespace
 
 void TriggerContacts::Update(ColliderTable& table, std::vector<ContactEvent>& events) {
-    table.UpdatePairs();
     ++pass_;
     const size_t firstEvent = events.size();
-    const int n = table.pairCount();
-    for (int i = 0; i < n; ++i) {
-        const btBroadphasePair& p = table.pair(i);
-        int s0 = ColliderTable::SlotOf(p.m_pProxy0->m_clientObject);
-        int s1 = ColliderTable::SlotOf(p.m_pProxy1->m_clientObject);
-        const ColliderEntry& e0 = table.at(s0);
-        const ColliderEntry& e1 = table.at(s1);
-        if (!e0.valid || !e1.valid || (!e0.trigger && !e1.trigger)) continue;
-        // Parts of one object or of one rigid body never touch each other.
-        if (e0.object == e1.object || (e0.body >= 0 && e0.body == e1.body)) continue;
-        Key key{e0.reg, e1.reg};
-        if (key.lo > key.hi) {
-            std::swap(key.lo, key.hi);
-            std::swap(s0, s1);
-        }
-        auto it = map_.find(key);
-        const bool touching =
-            (e0.moved || e1.moved) ? WorldShape::Overlap(e0.shape, e1.shape) : it != map_.end();
-        if (!touching) continue;
-        if (it != map_.end()) {
-            it->second.seen = pass_;
-        } else {
-            map_.emplace(key, Record{s0, s1, pass_});
-            events.push_back(MakeEvent(true, table, s0, s1));
+    for (int m : table.movedSlots()) {
+        const ColliderEntry& em = table.at(m);
+        if (!em.collider || !em.valid) continue;
+        candidates_.clear();
+        table.Candidates(m, candidates_);
+        for (int c : candidates_) {
+            const ColliderEntry& ec = table.at(c);
+            if (!ec.valid) continue;
+            // Parts of one object or of one rigid body never touch each other.
+            if (em.object == ec.object || (em.body >= 0 && em.body == ec.body)) continue;
+            Key key{em.reg, ec.reg};
+            int lo = m, hi = c;
+            if (key.lo > key.hi) {
+                std::swap(key.lo, key.hi);
+                std::swap(lo, hi);
+            }
+            auto it = map_.find(key);
+            if (it != map_.end() && it->second.seen == pass_) continue;  // both moved: tested from the other side
+            if (!WorldShape::Overlap(em.shape, ec.shape)) continue;
+            if (it != map_.end()) {
+                it->second.seen = pass_;
+            } else {
+                map_.emplace(key, Record{lo, hi, pass_});
+                events.push_back(MakeEvent(true, table, lo, hi));
+            }
         }
     }
     const size_t firstExit = events.size();
@@ -62,8 +60,15 @@ void TriggerContacts::Update(ColliderTable& table, std::vector<ContactEvent>& ev
             ++it;
             continue;
         }
-        if (table.IsCurrent(r.slotLo, it->first.lo) && table.IsCurrent(r.slotHi, it->first.hi))
-            events.push_back(MakeEvent(false, table, r.slotLo, r.slotHi));
+        if (!table.IsCurrent(r.slotLo, it->first.lo) || !table.IsCurrent(r.slotHi, it->first.hi)) {
+            it = map_.erase(it);  // a collider left: no call
+            continue;
+        }
+        if (!table.moved(r.slotLo) && !table.moved(r.slotHi)) {
+            ++it;  // neither moved: still touching
+            continue;
+        }
+        events.push_back(MakeEvent(false, table, r.slotLo, r.slotHi));
         it = map_.erase(it);
     }
     auto byOrder = [](const ContactEvent& a, const ContactEvent& b) {
@@ -73,6 +78,7 @@ void TriggerContacts::Update(ColliderTable& table, std::vector<ContactEvent>& ev
     std::sort(events.begin() + firstEvent, events.begin() + firstExit, byOrder);
     std::sort(events.begin() + firstExit, events.end(), byOrder);
     std::rotate(events.begin() + firstEvent, events.begin() + firstExit, events.end());
+    table.Maintain();
 }
 
 }  // namespace platform::phys

@@ -14,8 +14,8 @@ class ColliderTable;
 class TriggerContacts {
 public:
     // Finds the contacts of this step and appends the changes to `events`: ends first, then beginnings, each in
-    // order of the colliders' registration. Contacts of colliders that left the table end without an event.
-    // Pairs of unmoved colliders keep their last state without a new overlap test.
+    // order of the colliders' registration. Only colliders moved (or changed) since the last pass are tested; a
+    // pair of unmoved ones keeps its state. Contacts of colliders that left the table end without an event.
     void Update(ColliderTable& table, std::vector<ContactEvent>& events);
     size_t size() const { return map_.size(); }
 
@@ -35,6 +35,7 @@ private:
         uint32_t seen;
     };
     std::unordered_map<Key, Record, KeyHash> map_;
+    std::vector<int> candidates_;
     uint32_t pass_ = 0;
 };
 

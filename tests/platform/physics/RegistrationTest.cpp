@@ -69,17 +69,22 @@ TEST(PhysicsRegistration, ClassesLoadByNameWithTheirFields) {
     }
 }
 
-TEST(PhysicsRegistration, FieldsWrittenDirectlyApplyAtTheNextPhysicsStep) {
+TEST(PhysicsRegistration, FieldsWrittenWhileLoadingAreReadWhenEnabled) {
     World world;
-    SceneObject& o = world.CreateObject("Box");
-    auto& box = o.AddComponent<BoxCollider>();
     PhysicsWorld& physics = PhysicsWorld::Of(world);
-    EXPECT_FALSE(physics.Raycast({0, 2.5f, -5}, {0, 0, 1}));
-    FieldWriter w;
-    w.vectors["size"] = Vec3(1, 6, 1);
-    box.Fields(w);
-    world.Step(0.02f);
-    EXPECT_TRUE(physics.Raycast({0, 2.5f, -5}, {0, 0, 1}));
+    {
+        World::CreationBatch batch(world);  // as a scene load: fields first, then Awake and OnEnable
+        SceneObject& o = world.CreateObject("Box");
+        auto& box = o.AddComponent<BoxCollider>();
+        FieldWriter w;
+        w.vectors["size"] = Vec3(1, 6, 1);
+        w.bools["isTrigger"] = true;
+        box.Fields(w);
+        EXPECT_FALSE(physics.Raycast({0, 2.5f, -5}, {0, 0, 1}));
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, 2.5f, -5}, {0, 0, 1}, 100, PhysicsWorld::kAllLayers, &hit));
+    EXPECT_TRUE(hit.collider->isTrigger());
 }
 
 }  // namespace
