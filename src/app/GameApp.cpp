@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/Screenshot.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/RendererUiBackend.h"
 #include "platform/content/AssetDatabase.h"
@@ -73,6 +74,8 @@ bool GameApp::InitDevice(std::string& error) {
     renderer_ = &world_->AddSystem(std::move(renderer));
     auto& canvas = world_->EmplaceSystem<platform::CanvasSystem>(contentDir_);
     canvas.SetBackend(std::make_unique<platform::RendererUiBackend>(*renderer_));
+    world_->EmplaceSystem<platform::AudioSystem>(options_.headless ? platform::AudioOutput::Silent
+                                                                   : platform::AudioOutput::Device);
     return true;
 }
 
