@@ -6,6 +6,7 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RendererUiBackend.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -95,14 +96,14 @@ bool CanvasSystem::PixelsPerWorldUnit(const Vec3& at, float& out) const {
     // Screen lengths of three small orthogonal steps: their squares sum to twice the square of the scale across the
     // view, whatever the camera's orientation.
     Vec3 s0;
-    if (!worldToScreen_ || !worldToScreen_(at, s0) || !(s0.z > 0)) return false;
+    if (!projection_ || !*projection_ || !(*projection_)(at, s0) || !(s0.z > 0)) return false;
     const float d = std::max(1e-3f, 0.01f * s0.z);
     float sum = 0;
     for (int axis = 0; axis < 3; ++axis) {
         Vec3 p = at;
         p[axis] += d;
         Vec3 s;
-        if (!worldToScreen_(p, s)) return false;
+        if (!(*projection_)(p, s)) return false;
         const float l = glm::length(Vec2(s) - Vec2(s0)) / d;
         sum += l * l;
     }
@@ -130,7 +131,7 @@ void CanvasSystem::BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& n
     if (!PixelsPerWorldUnit(at, pxPerUnit)) return;
     if (canvas.faceCamera()) {
         Vec3 s0;
-        worldToScreen_(at, s0);
+        (*projection_)(at, s0);
         const Mat4 inv = glm::inverse(ct.localToWorldMatrix());
         const Vec3 lossy = ct.lossyScale();
         Mat4 base(1.0f);
@@ -149,7 +150,7 @@ void CanvasSystem::BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& n
         UiVertexTransform xf;
         xf.mode = UiVertexTransform::Mode::Projected;
         xf.matrix = n.graphic->transform().localToWorldMatrix();
-        xf.project = &worldToScreen_;
+        xf.project = projection_;
         EmitNode(n, xf, pxPerUnit * glm::length(Vec3(xf.matrix[0])));
     }
 }
@@ -159,7 +160,26 @@ void CanvasSystem::BuildFrame(World& world) {
     if (atlas_.pageCount() > kMaxAtlasPages) atlas_.Reset();
     frame_.Clear();
 
-    if (worldToScreen_) {
+    // World-space canvases are seen through the projection given, else through the main camera.
+    WorldToScreenFn cameraProjection;
+    projection_ = &worldToScreen_;
+    if (!worldToScreen_) {
+        if (Camera* cam = Camera::main(world)) {
+            // The camera's pose as of now (after LateUpdate), taken once for the whole frame; same mapping as
+            // Camera::WorldToScreenPoint.
+            const CameraState st = cam->state();
+            cameraProjection = [st](const Vec3& p, Vec3& out) {
+                const Vec4 clip = st.viewProjection * Vec4(p, 1);
+                out.z = glm::dot(p - st.position, st.forward);
+                if (!(std::abs(clip.w) > 1e-12f)) return false;
+                out.x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(st.width);
+                out.y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(st.height);
+                return true;
+            };
+            projection_ = &cameraProjection;
+        }
+    }
+    if (*projection_) {
         struct Item {
             Canvas* canvas;
             float depth;
@@ -167,7 +187,7 @@ void CanvasSystem::BuildFrame(World& world) {
         std::vector<Item> items;
         for (Canvas* c : RootCanvases(false)) {
             Vec3 s;
-            if (worldToScreen_(c->transform().position(), s) && s.z > 0) items.push_back({c, s.z});
+            if ((*projection_)(c->transform().position(), s) && s.z > 0) items.push_back({c, s.z});
         }
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
         std::vector<UiNode> nodes;
@@ -177,6 +197,7 @@ void CanvasSystem::BuildFrame(World& world) {
             BuildWorldCanvas(*it.canvas, nodes);
         }
     }
+    projection_ = nullptr;
 
     nodes_.clear();
     for (Canvas* c : RootCanvases(true)) CollectCanvasNodes(*c, nodes_);

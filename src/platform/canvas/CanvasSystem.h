@@ -78,6 +78,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     bool scanned_ = false;
     WorldToScreenFn worldToScreen_;
+    const WorldToScreenFn* projection_ = nullptr;  // this frame's, while building
     std::unique_ptr<UiBackend> backend_;
     Renderer* backendRenderer_ = nullptr;  // the renderer the current backend was made for, if any
     UiGeometry frame_;

@@ -3,6 +3,7 @@
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/TextLabel.h"
 #include "platform/canvas/RendererUiBackend.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 
 namespace canvas_test {
@@ -183,6 +184,28 @@ TEST_F(FrameTest, CrowdedAtlasStartsAfresh) {
     ASSERT_GT(backend->uploads.size(), before);
     EXPECT_TRUE(backend->uploads[before].fresh);
     EXPECT_EQ(backend->last.vertices.size(), big.size() * 4);
+}
+
+TEST_F(FrameTest, WorldSpaceCanvasesUseTheMainCameraByDefault) {
+    SceneObject& cam = world.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.AddComponent<Camera>();  // 60 degrees vertical
+    SceneObject& label = world.CreateObject("Label");
+    label.AddComponent<Canvas>().SetRenderMode(CanvasRenderMode::WorldSpace);
+    RectTransform::Of(label).SetSizeDelta({2, 2});
+    label.AddComponent<Image>();
+    Frame();
+    const auto& v = backend->last.vertices;
+    ASSERT_EQ(v.size(), 4u);
+    const float pxPerUnit = 960.0f / std::tan(30 * math::kDeg2Rad) / 10;
+    EXPECT_NEAR(v[0].position.x, 540 - pxPerUnit, 0.05f);
+    EXPECT_NEAR(v[0].position.y, 960 - pxPerUnit, 0.05f);
+    EXPECT_NEAR(v[2].position.x, 540 + pxPerUnit, 0.05f);
+    // Turned away behind the camera: gone.
+    cam.transform().SetEulerAngles({0, 180, 0});
+    Frame();
+    EXPECT_TRUE(backend->last.vertices.empty());
 }
 
 TEST(FrameWithRenderer, CanvasDrawsThroughTheWorldsRenderer) {
