@@ -12,9 +12,9 @@ public:
     void OnDisable() override;
 
     Color color{1.0f, 0.97f, 0.92f, 1};
-    float intensity = 0.9f;
-    Color skyAmbient{0.62f, 0.68f, 0.78f, 1};
-    Color groundAmbient{0.42f, 0.40f, 0.38f, 1};
+    float intensity = 0.62f;
+    Color skyAmbient{0.50f, 0.54f, 0.60f, 1};
+    Color groundAmbient{0.34f, 0.32f, 0.31f, 1};
 
 private:
     int sceneSlot_ = -1;

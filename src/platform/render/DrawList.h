@@ -46,9 +46,9 @@ struct DrawItem {
 struct LightState {
     Vec3 direction{0.4f, -0.8f, 0.45f};  // the way the light travels
     Vec3 color{1.0f, 0.97f, 0.92f};
-    float intensity = 0.9f;
-    Vec3 sky{0.62f, 0.68f, 0.78f};
-    Vec3 ground{0.42f, 0.40f, 0.38f};
+    float intensity = 0.62f;
+    Vec3 sky{0.50f, 0.54f, 0.60f};
+    Vec3 ground{0.34f, 0.32f, 0.31f};
 };
 
 struct DrawList {

@@ -15,8 +15,8 @@ class RenderComponent;
 class Material;
 
 struct FrameSettings {
-    float shadowStrength = 0.32f;
-    float shadowScale = 1.35f;
+    float shadowStrength = 0.38f;
+    float shadowScale = 1.7f;  // blob size over the object's footprint
 };
 
 class FrameBuilder {

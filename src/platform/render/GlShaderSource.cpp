@@ -110,7 +110,7 @@ void main() {
     fragColor = vColor;
 #elif defined(SHADOW)
     float r = length(vUv - vec2(0.5)) * 2.0;
-    float a = (1.0 - smoothstep(0.2, 1.0, r)) * vParams.x;
+    float a = (1.0 - smoothstep(0.3, 1.0, r)) * vParams.x;
     fragColor = vec4(0.05, 0.06, 0.12, a);
 #elif defined(LIQUID)
     float top = mix(uBoundsMin.y, uBoundsMax.y, vParams.x);

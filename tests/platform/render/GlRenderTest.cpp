@@ -1,0 +1,328 @@
+// Draws a scene with every kind of element through the OpenGL backend and checks pixels at known places.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "GlContext.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/GlBackend.h"
+#include "platform/render/LiquidVolume.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/Trail.h"
+#include "support/WorldFixture.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+class GlRenderTest : public testing_support::WorldTest {
+protected:
+    static inline std::unique_ptr<render_test::GlContext> context;
+    static void SetUpTestSuite() { context = std::make_unique<render_test::GlContext>(kW, kH); }
+    static void TearDownTestSuite() { context.reset(); }
+
+    Renderer* renderer = nullptr;
+    Camera* camera = nullptr;
+    std::vector<std::unique_ptr<Mesh>> meshes;
+    std::vector<std::unique_ptr<Material>> mats;
+    std::vector<std::unique_ptr<Texture2D>> textures;
+    std::vector<uint8_t> pixels;  // top row first
+
+    void SetUp() override {
+        if (!context->ok()) GTEST_SKIP() << "no OpenGL context can be made here: " << context->error();
+        world.screen().Set(kW, kH, {0, 0, float(kW), float(kH)});
+        std::string error;
+        auto r = Renderer::Create(RenderApi::OpenGL33, &error);
+        ASSERT_TRUE(r) << error;
+        renderer = &world.AddSystem(std::move(r));
+        SceneObject& cam = world.CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        camera = &cam.AddComponent<Camera>();
+        camera->fieldOfView = 50;
+        cam.transform().SetPosition({0, 5, -10});
+        cam.transform().LookAt({0, 1.2f, 0});
+        SceneObject& sun = world.CreateObject("Sun");
+        sun.transform().SetEulerAngles({50, -30, 0});
+        sun.AddComponent<DirectionalLight>();
+    }
+
+    Mesh* MakeMesh(MeshShape s, MeshBuilder::ShapeOptions o = {}) {
+        meshes.push_back(MeshBuilder::Make(s, o));
+        return meshes.back().get();
+    }
+    Material* MakeMat(MaterialShader s, Color c) {
+        mats.push_back(std::make_unique<Material>(s, c));
+        return mats.back().get();
+    }
+    MeshRenderer& Place(const char* name, Mesh* mesh, Material* mat, Vec3 pos) {
+        SceneObject& o = world.CreateObject(name);
+        o.transform().SetPosition(pos);
+        MeshRenderer& r = o.AddComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.SetSharedMaterial(mat);
+        return r;
+    }
+
+    void Capture() {
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
+        ASSERT_EQ(w, kW);
+        ASSERT_EQ(h, kH);
+    }
+    // Screen point (origin bottom left) to colour.
+    Color At(int x, int y) const {
+        x = std::clamp(x, 0, kW - 1);
+        y = std::clamp(y, 0, kH - 1);
+        const uint8_t* p = &pixels[(size_t(kH - 1 - y) * kW + x) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    }
+    Color AtWorld(Vec3 p) const {
+        Vec3 s = camera->WorldToScreenPoint(p);
+        return At(int(s.x), int(s.y));
+    }
+    static float Lum(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+};
+
+TEST_F(GlRenderTest, SceneWithEveryElementLooksAsBuilt) {
+    // Light ground.
+    MeshBuilder::ShapeOptions groundSize;
+    groundSize.size = {30, 0, 30};
+    Place("Ground", MakeMesh(MeshShape::Plane, groundSize), MakeMat(MaterialShader::Lit, {0.93f, 0.91f, 0.86f, 1}),
+          {0, 0, 0});
+
+    // A lit rounded box with a blob shadow.
+    MeshBuilder::ShapeOptions box;
+    box.size = {1.2f, 1.2f, 1.2f};
+    box.segments = 3;
+    MeshRenderer& red = Place("Box", MakeMesh(MeshShape::RoundedBox, box), MakeMat(MaterialShader::Lit, {0.95f, 0.25f, 0.3f, 1}),
+                              {-2.4f, 0.6f, 0});
+    red.castShadows = true;
+
+    // Liquid half way up a glass cylinder.
+    MeshBuilder::ShapeOptions cyl;
+    cyl.size = {1.4f, 2.4f, 1.4f};
+    MeshRenderer& flaskR = Place("Flask", MakeMesh(MeshShape::Cylinder, cyl), MakeMat(MaterialShader::Lit, Color::White()),
+                                 {0, 1.2f, 0});
+    LiquidVolume& liquid = flaskR.sceneObject().AddComponent<LiquidVolume>();
+    liquid.level = 0.5f;
+    liquid.liquidColor1 = {0.1f, 0.35f, 1.0f, 1};
+    liquid.liquidColor2 = {0.3f, 0.8f, 1.0f, 1};
+    liquid.flaskMaterial = MakeMat(MaterialShader::Glass, {0.9f, 0.95f, 1, 0.35f});
+
+    // An outlined sphere.
+    MeshBuilder::ShapeOptions ball;
+    ball.size = Vec3(1.3f);
+    MeshRenderer& sphere = Place("Ball", MakeMesh(MeshShape::Sphere, ball), MakeMat(MaterialShader::Lit, {1, 0.8f, 0.1f, 1}),
+                                 {2.4f, 0.8f, 0});
+    sphere.castShadows = true;
+    Outline& outline = sphere.sceneObject().AddComponent<Outline>();
+    outline.outlineWidth = 6;
+    outline.outlineColor = {0.1f, 0.9f, 0.2f, 1};
+
+    // A can squeezed half way by its blend shape.
+    MeshBuilder::ShapeOptions can;
+    can.size = {1.0f, 1.6f, 1.0f};
+    can.rows = 6;
+    meshes.push_back(MeshBuilder::Make(MeshShape::Cylinder, can));
+    Mesh* canMesh = meshes.back().get();
+    MeshBuilder::AddSqueezeShape(*canMesh);
+    SceneObject& canObj = world.CreateObject("Can");
+    canObj.transform().SetPosition({-1.6f, 0.8f, 3.5f});
+    SkinnedMeshRenderer& skinned = canObj.AddComponent<SkinnedMeshRenderer>();
+    skinned.SetSharedMesh(canMesh);
+    skinned.SetSharedMaterial(MakeMat(MaterialShader::Lit, {0.55f, 0.3f, 0.95f, 1}));
+    skinned.SetBlendShapeWeight(0, 50);
+
+    // A wall block half filled.
+    MeshBuilder::ShapeOptions wall;
+    wall.size = {1.4f, 1.4f, 0};
+    Material* fill = MakeMat(MaterialShader::Fill, {0.97f, 0.97f, 0.97f, 1});
+    MeshRenderer& block = Place("Block", MakeMesh(MeshShape::Quad, wall), fill, {1.7f, 1.0f, 3.5f});
+    block.material()->SetColor("_Fill_Color", {0.1f, 0.75f, 0.3f, 1});
+    block.material()->SetFloat("_Fill_Rate", 0.675f);
+
+    // Particles hanging still in a small cloud.
+    SceneObject& fx = world.CreateObject("Sparks");
+    fx.transform().SetPosition({-1.2f, 3.4f, -1});
+    ParticleSystem& ps = fx.AddComponent<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.Stop(true);
+    ps.shape = ParticleShape::Sphere;
+    ps.shapeRadius = 0.01f;
+    ps.startSpeed = 0;
+    ps.startSize = 0.5f;
+    ps.startLifetime = 100;
+    ps.startColor = {1, 0.1f, 0.8f, 1};
+    ps.Emit(20);
+
+    // A trail drawn by an object moving left to right.
+    SceneObject& comet = world.CreateObject("Comet");
+    Trail& trail = comet.AddComponent<Trail>();
+    trail.time = 10;
+    trail.startWidth = trail.endWidth = 0.3f;
+    trail.startColor = trail.endColor = {1, 0.55f, 0, 1};
+    for (int i = 0; i <= 30; ++i) {
+        comet.transform().SetPosition({0.5f + i * 0.1f, 3.4f, -1});
+        Frames(1);
+    }
+
+    // A UI quad in the top left corner.
+    UiBatch ui;
+    ui.vertices = {{{20, 860}, {0, 0}, Color(0.2f, 0.3f, 0.9f, 1)},
+                   {{120, 860}, {1, 0}, Color(0.2f, 0.3f, 0.9f, 1)},
+                   {{120, 940}, {1, 1}, Color(0.2f, 0.3f, 0.9f, 1)},
+                   {{20, 940}, {0, 1}, Color(0.2f, 0.3f, 0.9f, 1)}};
+    ui.indices = {0, 1, 2, 0, 2, 3};
+    ui.commands = {{0, 0, 6, false, {}}};
+    renderer->SubmitUi(ui);
+    Frames(1);
+    Capture();
+    std::string png = (std::filesystem::current_path() / "render_test_scene.png").string();
+    EXPECT_TRUE(SaveScreenshotPng(*renderer, png));
+
+    // UI: exactly its colour.
+    Color uiC = At(70, 900);
+    EXPECT_NEAR(uiC.r, 0.2f, 0.01f);
+    EXPECT_NEAR(uiC.b, 0.9f, 0.01f);
+    // Background and ground are light.
+    EXPECT_GT(Lum(At(270, 950)), 0.7f);
+    EXPECT_GT(Lum(AtWorld({0, 0, -5})), 0.7f);
+    // The box is red and lit.
+    Color boxC = AtWorld({-2.4f, 0.6f, -0.6f});
+    EXPECT_GT(boxC.r, 0.6f);
+    EXPECT_LT(boxC.g, 0.45f);
+    // Its blob shadow darkens the ground just in front of it.
+    float shadowed = Lum(AtWorld({-2.4f, 0.0f, -0.7f}));
+    float open = Lum(AtWorld({-2.4f, 0.0f, -2.5f}));
+    EXPECT_LT(shadowed, open - 0.05f);
+    // Liquid: blue below the level, not blue above it.
+    Color low = AtWorld({0, 0.6f, -0.7f});
+    EXPECT_GT(low.b, low.r + 0.3f);
+    Color high = AtWorld({0, 2.1f, -0.7f});
+    EXPECT_LT(high.b - high.r, 0.2f);
+    // Outline just outside the sphere's silhouette.
+    Vec3 centre = camera->WorldToScreenPoint({2.4f, 0.8f, 0});
+    // Along the row through its centre, a band of green lies left of the yellow.
+    int firstGreen = -1, firstYellow = -1;
+    for (int x = 0; x < int(centre.x); ++x) {
+        Color c = At(x, int(centre.y));
+        if (firstGreen < 0 && c.g > 0.6f && c.r < 0.4f && c.b < 0.5f) firstGreen = x;
+        if (firstYellow < 0 && c.r > 0.5f && c.g > 0.4f && c.b < 0.3f) firstYellow = x;
+    }
+    EXPECT_GE(firstGreen, 0);
+    EXPECT_GT(firstYellow, firstGreen);
+    EXPECT_LT(firstYellow - firstGreen, 12);
+    Color ballC = At(int(centre.x), int(centre.y));
+    EXPECT_GT(ballC.r, 0.7f);
+    EXPECT_GT(ballC.g, 0.5f);
+    // Particles: magenta at the cloud.
+    Color spark = AtWorld({-1.2f, 3.4f, -1});
+    EXPECT_GT(spark.r, 0.7f);
+    EXPECT_GT(spark.b, 0.5f);
+    EXPECT_LT(spark.g, 0.5f);
+    // Trail: orange along its path.
+    Color tr = AtWorld({2.0f, 3.4f, -1});
+    EXPECT_GT(tr.r, 0.8f);
+    EXPECT_NEAR(tr.g, 0.55f, 0.15f);
+    EXPECT_LT(tr.b, 0.2f);
+    // Squeeze at 50: the middle of the can is narrower, so its old edge there shows the ground behind.
+    Vec3 canMid = camera->WorldToScreenPoint({-1.6f + 0.45f, 0.8f, 3.5f - 0.2f});
+    Color pinched = At(int(canMid.x), int(canMid.y));
+    EXPECT_LT(std::abs(pinched.r - pinched.b), 0.15f) << "expected ground, not purple";
+    Color canEnd = AtWorld({-1.6f + 0.45f, 1.5f, 3.5f - 0.25f});
+    EXPECT_GT(canEnd.b, canEnd.g + 0.2f);
+    // Wall block: green below the fill line, white above.
+    Color fillLow = AtWorld({1.7f, 0.5f, 3.5f});
+    Color fillHigh = AtWorld({1.7f, 1.55f, 3.5f});
+    EXPECT_GT(fillLow.g, fillLow.r + 0.3f);
+    EXPECT_GT(Lum(fillHigh), 0.75f);
+    EXPECT_LT(std::abs(fillHigh.r - fillHigh.g), 0.1f);
+
+    // The frame stayed inside the budgets.
+    EXPECT_LE(renderer->stats().drawCalls, 20);
+    (void)liquid;
+    (void)ps;
+}
+
+TEST_F(GlRenderTest, ScreenGrabCopiesTheSceneBeforeTheUi) {
+    camera->backgroundColor = {0.2f, 0.6f, 0.3f, 1};
+    UiBatch ui;
+    Color c(1, 0, 0, 1);
+    ui.vertices = {{{0, 0}, {0, 0}, c}, {{float(kW), 0}, {1, 0}, c}, {{float(kW), float(kH)}, {1, 1}, c}, {{0, float(kH)}, {0, 1}, c}};
+    ui.indices = {0, 1, 2, 0, 2, 3};
+    ui.commands = {{0, 0, 6, false, {}}};
+    struct Grab {
+        Renderer* r;
+        Texture2D tex{kW, kH, 3, false};
+        int grabs = 0;
+        void OnEnd(Camera&) {
+            if (grabs++ == 0) {
+                EXPECT_TRUE(tex.ReadPixels(*r, {0, 0, float(kW), float(kH)}, 0, 0));
+            }
+            tex.Apply();
+        }
+    } grab{renderer};
+    Camera::OnEndCameraRendering.Subscribe(&grab, &Grab::OnEnd);
+    renderer->SubmitUi(ui);
+    Frames(1);
+    Camera::OnEndCameraRendering.Unsubscribe(&grab, &Grab::OnEnd);
+    // The grab has the background, not the red UI drawn over everything afterwards.
+    Color g = grab.tex.GetPixel(10, 10);
+    EXPECT_NEAR(g.r, 0.2f, 0.01f);
+    EXPECT_NEAR(g.g, 0.6f, 0.01f);
+    Capture();
+    EXPECT_NEAR(At(10, 10).r, 1.0f, 0.01f);
+}
+
+TEST_F(GlRenderTest, TwoThousandObjectsStayInTheBudgets) {
+    std::vector<Mesh*> shapes = {MakeMesh(MeshShape::Cube), MakeMesh(MeshShape::RoundedBox, {{1, 1, 1}, 1}),
+                                 MakeMesh(MeshShape::Cylinder, {{1, 1, 1}, 8}), MakeMesh(MeshShape::Sphere, {{1, 1, 1}, 8})};
+    std::vector<Material*> m;
+    for (int i = 0; i < 6; ++i) m.push_back(MakeMat(MaterialShader::Lit, Color(0.15f * i, 0.6f, 0.9f, 1)));
+    for (int i = 0; i < 2000; ++i) {
+        MeshRenderer& r = Place("o", shapes[i % 4], m[i % 6], {float(i % 40) - 20, 0.5f, float(i / 40) * 1.5f});
+        r.castShadows = true;
+    }
+    Frames(2);
+    EXPECT_LE(renderer->stats().drawCalls, 100);
+    EXPECT_LE(renderer->stats().triangles, 100000);
+    Capture();
+    // Most of the lower half of the view is covered by objects.
+    int covered = 0, total = 0;
+    Color bg = camera->backgroundColor;
+    for (int y = 0; y < kH / 2; y += 8)
+        for (int x = 0; x < kW; x += 8) {
+            Color c = At(x, y);
+            covered += std::abs(c.r - bg.r) + std::abs(c.g - bg.g) + std::abs(c.b - bg.b) > 0.05f;
+            ++total;
+        }
+    EXPECT_GT(covered, total / 5);
+    EXPECT_TRUE(SaveScreenshotPng(*renderer, (std::filesystem::current_path() / "render_test_2000.png").string()));
+}
+
+TEST(GlesShaders, AllProgramsCompileAsGles30) {
+    render_test::GlContext es(64, 64, true);
+    if (!es.ok()) GTEST_SKIP() << "no OpenGL ES 3.0 context can be made here: " << es.error();
+    std::string error;
+    auto backend = MakeGlBackend(true, &error);
+    EXPECT_TRUE(backend) << error;
+}
+
+}  // namespace
