@@ -16,11 +16,17 @@ float UpgradeVariable::PriceAtLevel(int level) const {
     if (level < 1) level = 1;
     if (static_cast<size_t>(level - 1) < upgradePrices.size()) return upgradePrices[static_cast<size_t>(level - 1)];
     // The formula always starts from InitialPrice, not from the last explicit entry.
-    float price = InitialPrice;
+    return FormulaPrice(level);
+}
+
+float UpgradeVariable::FormulaPrice(int level) const {
+    if (level < 1) level = 1;
     if (level > 100000) {  // a damaged stored level: closed form instead of a long walk
         double n = level;
         return static_cast<float>(InitialPrice + (n - 1) * increasePerLevel + increaseOfIncrease * (n - 1) * (n - 2) / 2);
     }
-    for (int n = 2; n <= level; ++n) price += increasePerLevel + increaseOfIncrease * static_cast<float>(n - 2);
+    // Summed in the order P(n - 1) + increasePerLevel + increaseOfIncrease * (n - 2), as single-precision sums round.
+    float price = InitialPrice;
+    for (int n = 2; n <= level; ++n) price = price + increasePerLevel + increaseOfIncrease * static_cast<float>(n - 2);
     return price;
 }

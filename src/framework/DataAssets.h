@@ -114,6 +114,9 @@ class UpgradeVariable : public platform::Asset {
 
     // Price at level n (1-based): the explicit entry when there is one, else the formula from InitialPrice.
     float PriceAtLevel(int level) const;
+    // The formula alone: InitialPrice at level 1, P(n) = P(n - 1) + increasePerLevel + increaseOfIncrease * (n - 2).
+    // Levels below 1 count as 1.
+    float FormulaPrice(int level) const;
 
     void Fields(platform::FieldVisitor& f) override {
         f("UpgradeName", UpgradeName);

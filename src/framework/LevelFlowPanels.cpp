@@ -1,0 +1,3 @@
+#include "framework/LevelFlowPanels.h"
+
+LevelFlowPanels::~LevelFlowPanels() = default;

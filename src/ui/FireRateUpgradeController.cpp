@@ -1,0 +1,10 @@
+#include "ui/FireRateUpgradeController.h"
+
+#include "platform/core/Registry.h"
+
+PR_REGISTER_COMPONENT(FireRateUpgradeController);
+
+void FireRateUpgradeController::Upgrade() {
+    UpgradeButtonController::Upgrade();
+    OnFireRateUpgraded.Raise();
+}

@@ -1,0 +1,5 @@
+#include "ui/MainMenuPanel.h"
+
+#include "platform/core/Registry.h"
+
+PR_REGISTER_COMPONENT(MainMenuPanel);

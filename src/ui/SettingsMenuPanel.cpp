@@ -1,0 +1,5 @@
+#include "ui/SettingsMenuPanel.h"
+
+#include "platform/core/Registry.h"
+
+PR_REGISTER_COMPONENT(SettingsMenuPanel);

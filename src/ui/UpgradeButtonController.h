@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "ui/Panel.h"
+
+namespace platform {
+class Button;
+class Image;
+class TextLabel;
+}  // namespace platform
+class UpgradeVariable;
+
+// A purchase button for one upgrade: shows the upgrade's name, level and price, greys out while the wallet is too
+// small, shows "MAX" past the last level, and on a press pays, raises the stored level and amount and lets its
+// subclass apply the effect. Subclasses override the steps and call the base ones.
+class UpgradeButtonController : public platform::Component {
+    PR_COMPONENT(UpgradeButtonController)
+
+public:
+    UpgradeVariable* upgradeVar = nullptr;
+    int upgradeButtonShownPanels = 0;  // Panel::SidePanels bits: with which main panels the button is offered
+
+    void Fields(platform::FieldVisitor& f) override;
+    bool isSelected(int panelSelection) const { return Panel::isSelected(panelSelection, upgradeButtonShownPanels); }
+
+    float price() const { return currentUpgradePrice; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    virtual void CheckAvailability();
+    virtual void Upgrade();
+    virtual void EnableButton();
+    virtual void MaxButton();
+    virtual void DisableButton();
+
+    void SetButtonName();
+    // The formula price at a level: InitialPrice at level 1, then each level adds increasePerLevel plus a step that
+    // grows by increaseOfIncrease.
+    float CalculateCurrentPrice(int currentUpgradeLevel) const;
+    // The stored level of the upgrade (default 1).
+    int StoredLevel();
+
+    platform::Ref<platform::TextLabel> buttonNameLabel, buttonLevelText, buttonPriceText;
+    platform::Ref<platform::Image> buttonIcon;
+    platform::Ref<platform::Button> button;
+    platform::Color enabledColor = platform::Color::White();
+    platform::Color disabledColor{0.6f, 0.6f, 0.6f, 1};
+    float currentUpgradePrice = 0;
+
+private:
+    void ClosePanels();
+    void SetTextColors(platform::Color c, bool includePrice);
+    void Click() { Upgrade(); }
+};
