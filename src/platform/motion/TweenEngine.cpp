@@ -84,6 +84,7 @@ inline double Inverse(float duration) {
 }  // namespace
 
 TweenEngine::TweenEngine() {
+    static_assert(sizeof(Slot) == 128, "a tween slot is two cache lines");
     running_.reserve(kChunkSize);
     pendingFree_.reserve(64);
 }
@@ -94,10 +95,11 @@ TweenEngine::~TweenEngine() {
         gCachedWorld = nullptr;
     }
     for (auto& chunk : chunks_)
-        for (Slot& s : chunk->slots) {
+        for (uint32_t k = 0; k < kChunkSize; ++k) {
+            Slot& s = chunk->slots[k];
             if (s.token) s.token->Release();
-            if (s.link) s.link->Release();
-            s.token = s.link = nullptr;
+            s.token = nullptr;
+            if (s.flags & kLinked) chunk->callbacks[k].link->Release();
         }
 }
 
@@ -162,9 +164,7 @@ uint32_t TweenEngine::Create(Kind kind, const void* target, LifeToken* token, fl
     s.invDuration = Inverse(s.duration);
     s.target = target;
     s.from = s.to = Vec3(0.0f);
-    s.link = nullptr;
-    s.runIndex = s.parent = s.next = s.prev = kNone;
-    s.insertTime = 0;
+    s.runIndex = s.parent = kNone;
     if (kind == Kind::Sequence) {
         s.x.sequence.first = s.x.sequence.last = kNone;
         s.x.sequence.lastInsert = 0;
@@ -214,10 +214,14 @@ void TweenEngine::Kill(uint32_t i, bool runOnKill) {
     if (++s.generation == 0) s.generation = 1;
     Detach(i);
     if (s.token) s.token->Release();
-    if (s.link) s.link->Release();
-    s.token = s.link = nullptr;
+    s.token = nullptr;
+    if (s.flags & kLinked) {
+        CallbacksOf(i).link->Release();
+        CallbacksOf(i).link = nullptr;
+        s.flags &= static_cast<uint16_t>(~kLinked);
+    }
     if (s.kind == Kind::Sequence)
-        for (uint32_t c = s.x.sequence.first; c != kNone; c = At(c).next) Kill(c, false);
+        for (uint32_t c = s.x.sequence.first; c != kNone; c = LinksOf(c).next) Kill(c, false);
     if (runOnKill && (s.flags & kOnKill) && CallbacksOf(i).onKill) {
         s.busy |= 1u << static_cast<unsigned>(TweenEvent::Kill);
         ++depth_;
@@ -236,7 +240,7 @@ void TweenEngine::Release(uint32_t i) {
     Slot& s = At(i);
     if (s.kind == Kind::Sequence)
         for (uint32_t c = s.x.sequence.first; c != kNone;) {
-            const uint32_t next = At(c).next;
+            const uint32_t next = LinksOf(c).next;
             Release(c);
             c = next;
         }
@@ -253,7 +257,8 @@ void TweenEngine::Release(uint32_t i) {
     s.state = State::Free;
     s.flags = 0;
     s.busy = 0;
-    s.next = s.prev = s.parent = kNone;
+    s.parent = kNone;
+    LinksOf(i) = Links{};
     free_.push_back(i);
 }
 
@@ -311,7 +316,7 @@ void TweenEngine::AfterUpdate(World& world) {
         const uint32_t i = running_[k].slot;
         if (i == kNone) continue;
         Slot& s = At(i);
-        if ((s.token && !s.token->alive) || (s.link && !s.link->alive)) {
+        if (TargetGone(i, s)) {
             Kill(i, false);
             continue;
         }
@@ -327,7 +332,7 @@ void TweenEngine::AfterUpdate(World& world) {
 
 TweenEngine::Status TweenEngine::Goto(uint32_t i, double pos, bool forward) {
     Slot& s = At(i);
-    if ((s.token && !s.token->alive) || (s.link && !s.link->alive)) {
+    if (TargetGone(i, s)) {
         Kill(i, false);  // the target is gone: no callbacks, they may refer to it
         return Status::Gone;
     }
@@ -593,10 +598,11 @@ bool TweenEngine::MoveChildren(uint32_t seq, double from, double to) {
     if (to >= from) {
         for (uint32_t c = sq.x.sequence.first; c != kNone;) {
             Slot& ch = At(c);
-            const uint32_t next = ch.next;
-            if (ch.state == State::Active && !(ch.flags & kCompleteFired) && to >= ch.insertTime) {
+            const Links& place = LinksOf(c);
+            const uint32_t next = place.next;
+            if (ch.state == State::Active && !(ch.flags & kCompleteFired) && to >= place.insertTime) {
                 const double full = FullDuration(ch);
-                const Status st = Goto(c, std::min(to - ch.insertTime, full), true);
+                const Status st = Goto(c, std::min(to - place.insertTime, full), true);
                 if (!alive()) return false;
                 if (st == Status::Ended && ch.state == State::Active) {
                     ch.flags |= kCompleteFired;
@@ -609,11 +615,12 @@ bool TweenEngine::MoveChildren(uint32_t seq, double from, double to) {
     } else {
         for (uint32_t c = sq.x.sequence.last; c != kNone;) {
             Slot& ch = At(c);
-            const uint32_t prev = ch.prev;
-            if (ch.state == State::Active && to < ch.insertTime + FullDuration(ch)) {
+            const Links& place = LinksOf(c);
+            const uint32_t prev = place.prev;
+            if (ch.state == State::Active && to < place.insertTime + FullDuration(ch)) {
                 ch.flags &= ~kCompleteFired;
                 if ((ch.flags & kStarted) && ch.kind != Kind::Callback) {
-                    Goto(c, std::max(to - ch.insertTime, 0.0), false);
+                    Goto(c, std::max(to - place.insertTime, 0.0), false);
                     if (!alive()) return false;
                 }
             }
@@ -628,7 +635,7 @@ bool TweenEngine::RewindChildren(uint32_t seq) {
     const uint32_t generation = sq.generation;
     for (uint32_t c = sq.x.sequence.last; c != kNone;) {
         Slot& ch = At(c);
-        const uint32_t prev = ch.prev;
+        const uint32_t prev = LinksOf(c).prev;
         if (ch.state == State::Active) {
             ch.flags &= ~kCompleteFired;
             if ((ch.flags & kStarted) && ch.kind != Kind::Callback) {
@@ -803,7 +810,7 @@ int TweenEngine::KillTweensOf(const void* target, bool complete) {
 
 int TweenEngine::KillChildrenOf(uint32_t seq, const void* target) {
     int count = 0;
-    for (uint32_t c = At(seq).x.sequence.first; c != kNone; c = At(c).next) {
+    for (uint32_t c = At(seq).x.sequence.first; c != kNone; c = LinksOf(c).next) {
         Slot& ch = At(c);
         if (ch.state != State::Active) continue;
         if (ch.target == target) {
@@ -832,6 +839,17 @@ int TweenEngine::KillAll(bool complete) {
 }
 
 // ---- Handle operations --------------------------------------------------------------------------------------
+
+void TweenEngine::SetLink(const TweenId& id, LifeToken* token) {
+    Slot* s = Live(id);
+    if (!s) return;
+    Callbacks& cb = CallbacksOf(id.slot);
+    if (token) token->Retain();
+    if (s->flags & kLinked) cb.link->Release();
+    cb.link = token;
+    if (token) s->flags |= kLinked;
+    else s->flags &= static_cast<uint16_t>(~kLinked);
+}
 
 bool TweenEngine::Editable(const Slot& s, const char* what) const {
     if (s.parent == kNone) return true;
@@ -894,9 +912,10 @@ bool TweenEngine::Place(const TweenId& seqId, int mode, float at, const TweenId&
     Detach(c);
     ch->flags &= static_cast<uint16_t>(~kPaused);
     ch->parent = s;
-    ch->prev = sq->x.sequence.last;
-    ch->next = kNone;
-    if (sq->x.sequence.last != kNone) At(sq->x.sequence.last).next = c;
+    Links& place = LinksOf(c);
+    place.prev = sq->x.sequence.last;
+    place.next = kNone;
+    if (sq->x.sequence.last != kNone) LinksOf(sq->x.sequence.last).next = c;
     else sq->x.sequence.first = c;
     sq->x.sequence.last = c;
     const double full = FullDuration(*ch);
@@ -904,7 +923,7 @@ bool TweenEngine::Place(const TweenId& seqId, int mode, float at, const TweenId&
     if (mode == 0) start = sq->duration;         // append
     else if (mode == 1) start = sq->x.sequence.lastInsert;  // join
     if (start < 0) start = 0;
-    ch->insertTime = start;
+    place.insertTime = start;
     sq->x.sequence.lastInsert = start;
     sq->duration = static_cast<float>(std::max(static_cast<double>(sq->duration), start + full));
     return true;
@@ -922,9 +941,11 @@ TweenCallback* TweenEngine::PlaceCallback(const TweenId& seqId, float at) {
     ch.flags |= kOnComplete;
     const float start = at < 0 ? sq->duration : at;
     ch.parent = seqId.slot;
-    ch.insertTime = start;
-    ch.prev = sq->x.sequence.last;
-    if (sq->x.sequence.last != kNone) At(sq->x.sequence.last).next = c;
+    Links& place = LinksOf(c);
+    place.insertTime = start;
+    place.prev = sq->x.sequence.last;
+    place.next = kNone;
+    if (sq->x.sequence.last != kNone) LinksOf(sq->x.sequence.last).next = c;
     else sq->x.sequence.first = c;
     sq->x.sequence.last = c;
     sq->duration = std::max(sq->duration, start);

@@ -90,12 +90,13 @@ private:
         kOnKill = 1 << 10,
         kOnValue = 1 << 11,
         kGetter = 1 << 12,
+        kLinked = 1 << 13,
     };
     static constexpr uint32_t kNone = UINT32_MAX;
     static constexpr uint8_t kAllAxes = 3;
 
-    struct Slot {
-        // Read on every update: kept together at the front.
+    // Two cache lines: what an update reads is in the first one and the start and end values in the second.
+    struct alignas(64) Slot {
         uint32_t generation = 1;
         uint16_t flags = 0;
         Kind kind = Kind::Callback;
@@ -112,10 +113,8 @@ private:
         LifeToken* token = nullptr;
         const void* target = nullptr;
         Vec3 from{0.0f}, to{0.0f};
-        LifeToken* link = nullptr;
         uint32_t runIndex = kNone;  // in running_, for independent tweens
-        uint32_t parent = kNone, next = kNone, prev = kNone;
-        float insertTime = 0;  // start within the parent sequence
+        uint32_t parent = kNone;    // the sequence it belongs to
         union Extra {
             struct {
                 float euler[3];  // the Euler target as given
@@ -138,15 +137,22 @@ private:
             } sequence;
         } x{};
     };
+    // Place of a tween among the children of its sequence.
+    struct Links {
+        uint32_t next = kNone, prev = kNone;
+        float insertTime = 0;  // start within the parent sequence
+    };
     struct Callbacks {
         TweenCallback onStart, onUpdate, onComplete, onKill;
         TweenValueCallback onValue;
         TweenGetter getter;
+        LifeToken* link = nullptr;  // SetLink, with kLinked
     };
     static constexpr uint32_t kChunkBits = 8;
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
     struct Chunk {
         Slot slots[kChunkSize];
+        Links links[kChunkSize];
         Callbacks callbacks[kChunkSize];
     };
     struct Entry {
@@ -158,6 +164,11 @@ private:
     Slot& At(uint32_t i) { return chunks_[i >> kChunkBits]->slots[i & (kChunkSize - 1)]; }
     const Slot& At(uint32_t i) const { return chunks_[i >> kChunkBits]->slots[i & (kChunkSize - 1)]; }
     Callbacks& CallbacksOf(uint32_t i) { return chunks_[i >> kChunkBits]->callbacks[i & (kChunkSize - 1)]; }
+    Links& LinksOf(uint32_t i) { return chunks_[i >> kChunkBits]->links[i & (kChunkSize - 1)]; }
+    bool TargetGone(uint32_t i, const Slot& s) {
+        return (s.token && !s.token->alive) || ((s.flags & kLinked) && !CallbacksOf(i).link->alive);
+    }
+    void SetLink(const TweenId& id, LifeToken* token);
     Slot* Live(const TweenId& id);
     const Slot* Live(const TweenId& id) const;
 

@@ -80,12 +80,7 @@ D& TweenHandle<D>::SetRelative(bool relative) {
 
 template <class D>
 D& TweenHandle<D>::SetLink(const Component& link) {
-    if (auto* s = id_.engine ? id_.engine->Live(id_) : nullptr) {
-        LifeToken* token = link.lifeToken();
-        if (token) token->Retain();
-        if (s->link) s->link->Release();
-        s->link = token;
-    }
+    if (id_.engine) id_.engine->SetLink(id_, link.lifeToken());
     return Self();
 }
 
