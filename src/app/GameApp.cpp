@@ -8,6 +8,7 @@
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/RendererUiBackend.h"
 #include "platform/content/AssetDatabase.h"
+#include "platform/content/ProjectSettings.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Profiler.h"
@@ -55,7 +56,9 @@ bool GameApp::Init(std::string& error) {
 bool GameApp::InitDevice(std::string& error) {
     platform::DeviceOptions dev;
     if (!options_.deviceName.empty()) dev.profile = options_.deviceName;
-    dev.deepLinkSchemes = {"instagram"};
+    platform::ContentErrors settingsErrors;
+    if (auto settings = platform::ProjectSettings::Load(contentDir_, settingsErrors))
+        dev.deepLinkSchemes = settings->deepLinkSchemes;
     // Headless runs that take screenshots still need GL: an offscreen window with no display.
     bool wantsPixels = !options_.headless || !options_.screenshots.empty();
     if (options_.headless && wantsPixels) dev.videoDriver = "offscreen";

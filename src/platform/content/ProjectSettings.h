@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/content/ContentErrors.h"
 #include "platform/core/Fields.h"
@@ -10,7 +11,8 @@ namespace platform {
 
 // Settings of the whole game, from content/project.json; keys left out keep the defaults below:
 //   {"defaultEase": "OutQuad", "targetResolution": {"width": 1080, "height": 1920},
-//    "defaultScene": "Loader", "targetFrameRate": 60}
+//    "defaultScene": "Loader", "targetFrameRate": 60, "deepLinkSchemes": ["instagram"],
+//    "profileLink": "instagram://user?username=..."}
 struct ProjectSettings {
     struct Resolution {
         int width = 1080;
@@ -25,12 +27,18 @@ struct ProjectSettings {
     Resolution targetResolution;          // reference layout of the UI canvas
     std::string defaultScene;             // first scene of a run; empty: the first scene of the build list
     int targetFrameRate = 60;
+    // Link schemes of the game's own that may be opened besides http and https.
+    std::vector<std::string> deepLinkSchemes;
+    // The studio's profile link opened by the profile button.
+    std::string profileLink;
 
     void Fields(FieldVisitor& f) {
         f("defaultEase", defaultEase);
         f("targetResolution", targetResolution);
         f("defaultScene", defaultScene);
         f("targetFrameRate", targetFrameRate);
+        f("deepLinkSchemes", deepLinkSchemes);
+        f("profileLink", profileLink);
     }
 
     // Nothing, after adding the problems to `errors`, when the file is missing or wrong.
