@@ -5,6 +5,7 @@
 // - registering and removing a level's worth of colliders (scene load and unload).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,19 +29,20 @@ void StaticField(World& world, int count, int triggerEvery) {
     }
 }
 
-// Each mover runs its own lane across the field at 5 units per second.
-Vec3 MoverPosition(size_t i, int step) {
+// Movers run along the field's rows at 5 units per second, spread over `rows` lanes.
+Vec3 MoverPosition(size_t i, int step, int rows) {
     const float t = step * 0.02f;
-    const float lane = static_cast<float>(i % 100) * 2.0f + 1.0f;
-    const float along = std::fmod(5.0f * t + static_cast<float>(i / 100) * 20.0f, 200.0f);
+    const size_t r = static_cast<size_t>(rows);
+    const float lane = static_cast<float>(i % r) * 2.0f + 1.0f;
+    const float along = std::fmod(5.0f * t + static_cast<float>(i / r) * 20.0f, 200.0f);
     return {along, 0, lane - 0.6f};
 }
 
-std::vector<Transform*> Movers(World& world, int count) {
+std::vector<Transform*> Movers(World& world, int count, int rows) {
     std::vector<Transform*> out;
     for (int i = 0; i < count; ++i) {
         SceneObject& o = world.CreateObject("Mover");
-        o.transform().SetPosition(MoverPosition(static_cast<size_t>(i), 0));
+        o.transform().SetPosition(MoverPosition(static_cast<size_t>(i), 0, rows));
         auto& s = o.AddComponent<SphereCollider>();
         s.SetRadius(0.4f);
         s.SetIsTrigger(true);
@@ -49,26 +51,27 @@ std::vector<Transform*> Movers(World& world, int count) {
     return out;
 }
 
-void MoveAll(std::vector<Transform*>& movers, int step) {
-    for (size_t i = 0; i < movers.size(); ++i) movers[i]->SetPosition(MoverPosition(i, step));
+void MoveAll(std::vector<Transform*>& movers, int step, int rows) {
+    for (size_t i = 0; i < movers.size(); ++i) movers[i]->SetPosition(MoverPosition(i, step, rows));
 }
 
 // Arguments: moving colliders, static colliders; every 10th static collider is a trigger.
 void BM_TriggerStep(benchmark::State& state) {
     World world;
+    const int rows = std::max(1, static_cast<int>(state.range(1)) / 100);
     StaticField(world, static_cast<int>(state.range(1)), 10);
-    auto movers = Movers(world, static_cast<int>(state.range(0)));
+    auto movers = Movers(world, static_cast<int>(state.range(0)), rows);
     PhysicsWorld& physics = PhysicsWorld::Of(world);
     int step = 0;
     // Settle the trees after the load, as the first frames of a level do.
     for (; step < 50; ++step) {
-        MoveAll(movers, step);
+        MoveAll(movers, step, rows);
         physics.FixedStep(world);
     }
     size_t contacts = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        MoveAll(movers, step++);
+        MoveAll(movers, step++, rows);
         state.ResumeTiming();
         physics.FixedStep(world);
         contacts += physics.contactCount();

@@ -128,8 +128,9 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
     if (rb.physics_ == this) dynamics_->RefreshBody(rb.body_);
 }
 
-Rigidbody* PhysicsWorld::AttachedBody(const Collider& c) const {
+Rigidbody* PhysicsWorld::AttachedBody(const Collider& c) {
     if (c.physics_ != this) return nullptr;
+    SyncIfNeeded();  // a reparenting since the last step may have changed it
     const int body = colliders_->at(c.slot_).body;
     return body >= 0 ? bodyOwners_[body] : nullptr;
 }

@@ -90,7 +90,7 @@ private:
     void Unregister(Rigidbody& rb);
     void BodySettingsChanged(Rigidbody& rb);
     phys::DynamicsScene& dynamics() { return *dynamics_; }
-    Rigidbody* AttachedBody(const Collider& c) const;
+    Rigidbody* AttachedBody(const Collider& c);
 
     void SyncIfNeeded();
     void SyncAll();

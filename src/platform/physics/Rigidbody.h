@@ -54,7 +54,8 @@ public:
     int constraints() const { return constraints_; }
     void SetConstraints(int bits);
 
-    // World units per second; a frozen position axis reads and stays 0.
+    // World units per second; a frozen position axis reads and stays 0. Setting it is ignored by kinematic bodies
+    // (their velocity comes from their motion).
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);
     // Radians per second about the world axes.

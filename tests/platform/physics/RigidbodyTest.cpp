@@ -165,10 +165,11 @@ TEST_F(PhysicsTest, NestedBodyOwnsItsSubtree) {
     Rigidbody& innerBody = inner.AddComponent<Rigidbody>();
     EXPECT_EQ(b.attachedRigidbody(), &innerBody);
     EXPECT_EQ(a.attachedRigidbody(), outer.GetComponent<Rigidbody>());
-    // Reparenting out of the body detaches.
+    // Reparenting out of the body detaches, at once.
     b.transform().SetParent(nullptr);
-    Steps();
     EXPECT_EQ(b.attachedRigidbody(), nullptr);
+    b.transform().SetParent(&a.transform());
+    EXPECT_EQ(b.attachedRigidbody(), outer.GetComponent<Rigidbody>());
 }
 
 TEST_F(PhysicsTest, DragSlowsABody) {
