@@ -93,10 +93,11 @@ void BM_CounterTextChange(benchmark::State& state) {
 }
 BENCHMARK(BM_CounterTextChange)->Unit(benchmark::kMicrosecond);
 
-// Auto-sized text (a binary search over sizes) laid out from scratch.
+// Auto-sized text laid out from scratch: on one line (solved directly) and wrapped (a search over sizes).
 void BM_AutoSizeLayout(benchmark::State& state) {
     Hud hud(1);
     TextLabel* label = hud.labels[0];
+    label->SetWrapping(state.range(0) != 0);
     label->SetAutoSize(true);
     label->SetAutoSizeRange(10, 60);
     int n = 0;
@@ -105,7 +106,7 @@ void BM_AutoSizeLayout(benchmark::State& state) {
         benchmark::DoNotOptimize(label->renderedFontSize());
     }
 }
-BENCHMARK(BM_AutoSizeLayout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutoSizeLayout)->ArgName("wrap")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The pointer's raycast over N graphics, missing all but the bottom one (the worst case).
 void BM_Raycast(benchmark::State& state) {

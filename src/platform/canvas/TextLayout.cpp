@@ -146,6 +146,15 @@ TextLayoutResult TextLayout::Layout(const Font& font, const std::vector<uint32_t
     if (best.fits) return best;
     TextLayoutResult low = LayoutAt(font, cps, s, lo0);
     if (!low.fits) return low;  // overflows even at the smallest size
+    if (!(s.wrap && s.boxSize.x > 0) && low.fontSize > 0) {
+        // Without wrapping the block grows in proportion to the size: solve for the largest size directly.
+        float k = 1e30f;
+        if (s.boxSize.x > 0 && low.size.x > 0) k = std::min(k, s.boxSize.x / low.size.x);
+        if (s.boxSize.y > 0 && low.size.y > 0) k = std::min(k, s.boxSize.y / low.size.y);
+        const float size = std::clamp(lo0 * k * 0.9999f, lo0, hi0);
+        TextLayoutResult direct = LayoutAt(font, cps, s, size);
+        if (direct.fits) return direct;
+    }
     // Largest fitting size to within a hundredth of a unit.
     float lo = lo0, hi = hi0;
     best = low;

@@ -206,6 +206,23 @@ TEST_F(JoystickTest, FloatingStickAppearsUnderTheFingerAndHidesOnRelease) {
     EXPECT_EQ(stick->direction(), Vec2(0, 0));
 }
 
+TEST_F(JoystickTest, HidingTheStickMidDragReleasesIt) {
+    Build(JoystickType::Floating);
+    Down({300, 300});
+    Move({300, 400});
+    ASSERT_GT(stick->vertical(), 0);
+    stick->sceneObject().SetActive(false);  // the panel goes away under the finger
+    EXPECT_EQ(stick->direction(), Vec2(0, 0));
+    Up({300, 400});
+    stick->sceneObject().SetActive(true);
+    Frame();
+    EXPECT_FALSE(background->sceneObject().activeSelf());
+    Down({500, 200});
+    EXPECT_TRUE(background->sceneObject().activeSelf());
+    EXPECT_NEAR(background->transform().position().x, 500, 1e-3f);
+    Up({500, 200});
+}
+
 TEST_F(JoystickTest, ScaledCanvasKeepsTheFeel) {
     world.screen().Set(540, 960, {0, 0, 540, 960});
     Build(JoystickType::Fixed);
