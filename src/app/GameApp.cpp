@@ -6,6 +6,7 @@
 #include "app/Screenshot.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/canvas/CanvasSystem.h"
+#include "platform/canvas/RectTransform.h"
 #include "platform/canvas/RendererUiBackend.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/ProjectSettings.h"
@@ -137,11 +138,36 @@ void GameApp::FeedScript() {
             case K::Pause: world_->SendApplicationPause(true); break;
             case K::Resume: world_->SendApplicationPause(false); break;
             case K::Quit: quit_ = true; break;
-            case K::Press:
-                platform::Log::Warning("Script line " + std::to_string(e.line) + ": no UI element at \"" + e.text + "\"");
+            case K::Press: {
+                platform::Vec2 at;
+                if (UiElementCentre(e.text, at)) {
+                    in.FeedPointerDown(at);
+                    in.FeedPointerUp(at);
+                } else {
+                    platform::Log::Error("Script line " + std::to_string(e.line) + ": no active UI element at \"" +
+                                         e.text + "\"");
+                }
                 break;
+            }
         }
     }
+}
+
+bool GameApp::UiElementCentre(const std::string& path, platform::Vec2& centre) const {
+    // The first name is a root object, the rest a path below it.
+    size_t slash = path.find('/');
+    std::string rootName = path.substr(0, slash);
+    for (platform::SceneObject* root : world_->RootObjects()) {
+        if (root->name() != rootName || !root->activeInHierarchy()) continue;
+        platform::Transform* t = slash == std::string::npos ? &root->transform() : root->transform().Find(path.substr(slash + 1));
+        if (!t || !t->sceneObject().activeInHierarchy()) continue;
+        auto* rect = t->sceneObject().GetComponent<platform::RectTransform>();
+        if (!rect) continue;
+        platform::ScreenRect r = rect->screenRect();
+        centre = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        return true;
+    }
+    return false;
 }
 
 void GameApp::Frame() {

@@ -5,6 +5,7 @@
 #include "app/AppOptions.h"
 #include "app/InputScript.h"
 #include "app/StateDump.h"
+#include "platform/core/Math.h"
 
 namespace platform {
 class AssetDatabase;
@@ -37,6 +38,8 @@ private:
     void Frame();
     void FeedScript();
     void TakeScreenshots();
+    // Screen centre of the UI element at a scene path such as "Canvas/StartPanel/StartArea".
+    bool UiElementCentre(const std::string& path, platform::Vec2& centre) const;
     bool ShouldStop() const;
     void Shutdown();
     std::string ActiveSceneName() const;
