@@ -56,6 +56,9 @@ struct DrawList {
     Color clearColor{0.8f, 0.9f, 0.98f, 1};
     bool hasCamera = false;
     LightState light;
+    // Pre-transform small instanced meshes on the CPU: -1 when the backend thinks it pays (software GL), 0 never,
+    // 1 always.
+    int cpuBatching = -1;
     std::vector<InstanceData> instances;
     std::vector<DrawItem> items;
     DynamicGeometry dynamic;

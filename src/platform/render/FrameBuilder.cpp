@@ -1,6 +1,7 @@
 #include "platform/render/FrameBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <tuple>
 
@@ -92,6 +93,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
     out.camera = camera.state();
     out.clearColor = camera.backgroundColor;
     out.hasCamera = true;
+    out.cpuBatching = settings.cpuBatching;
     ExtractPlanes(out.camera.viewProjection, planes_);
 
     RenderScene* scene = RenderScene::Find(world);
@@ -116,7 +118,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
             dynamicRenderers_.push_back(r);
             continue;
         }
-        AddRenderer(*r, renderer, settings, out.camera);
+        AddRenderer(*r, wb, renderer, settings, out.camera);
         if (r->castShadows && r->renderKind() == RenderKind::Mesh) {
             Vec3 size = wb.size();
             if (size.x > 0 && size.z > 0) {
@@ -138,7 +140,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
             }
         }
     }
-    AddOutlines(*scene, out.camera);
+    AddOutlines(*scene, settings, out.camera);
     Emit(out);
 
     // Particles and trails: one stream, one draw per run of the same texture.
@@ -178,11 +180,23 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
     }
 }
 
-void FrameBuilder::AddRenderer(RenderComponent& r, Renderer& renderer, const FrameSettings& settings,
+const Mesh* FrameBuilder::DetailFor(const Mesh* mesh, const Bounds& wb, const FrameSettings& settings,
+                                    const CameraState& cam) const {
+    const Mesh* low = mesh ? mesh->lowDetail() : nullptr;
+    if (!low) return mesh;
+    float depth = glm::dot(wb.center() - cam.position, cam.forward);
+    if (depth <= cam.nearClip) return mesh;
+    float focal = cam.height * 0.5f / std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    float pixels = glm::length(wb.size()) * focal / depth;
+    return pixels < settings.lowDetailPixels ? low : mesh;
+}
+
+void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& renderer, const FrameSettings& settings,
                                const CameraState& cam) {
     const Mesh* mesh = r.drawMesh();
     if (!mesh) return;
     mesh->EnsureBuilt();
+    if (!r.liquid()) mesh = DetailFor(mesh, wb, settings, cam);
     if (mesh->indices.empty()) return;
     Mat4 model = r.drawMatrix();
     const Bounds& ob = mesh->bounds();
@@ -265,10 +279,9 @@ void FrameBuilder::AddRenderer(RenderComponent& r, Renderer& renderer, const Fra
         c.depth = depth;
         candidates_.push_back(c);
     }
-    (void)settings;
 }
 
-void FrameBuilder::AddOutlines(RenderScene& scene, const CameraState& cam) {
+void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings, const CameraState& cam) {
     for (Outline* o : scene.outlines.items()) {
         if (o->outlineWidth <= 0 || o->outlineColor.a <= 0 || !o->sceneObject().activeInHierarchy()) continue;
         scratch_.clear();
@@ -276,7 +289,9 @@ void FrameBuilder::AddOutlines(RenderScene& scene, const CameraState& cam) {
         for (RenderComponent* r : scratch_) {
             if (!r->isActiveAndEnabled() || r->renderKind() != RenderKind::Mesh) continue;
             const Mesh* mesh = r->drawMesh();
-            if (!mesh || mesh->indices.empty() || !Visible(planes_, r->worldBounds())) continue;
+            Bounds wb = r->worldBounds();
+            if (!mesh || mesh->indices.empty() || !Visible(planes_, wb)) continue;
+            mesh = DetailFor(mesh, wb, settings, cam);  // the same mesh the object is drawn with
             Candidate c;
             c.item.pass = DrawPass::Outline;
             c.item.program = ProgramKind::Outline;
@@ -289,7 +304,6 @@ void FrameBuilder::AddOutlines(RenderScene& scene, const CameraState& cam) {
             candidates_.push_back(c);
         }
     }
-    (void)cam;
 }
 
 void FrameBuilder::Emit(DrawList& out) {
@@ -299,7 +313,9 @@ void FrameBuilder::Emit(DrawList& out) {
         const Candidate &x = candidates_[a], &y = candidates_[b];
         if (x.item.pass != y.item.pass) return x.item.pass < y.item.pass;
         if (x.item.pass == DrawPass::Transparent) return x.depth > y.depth;  // far first
-        return BatchKey(x.item) < BatchKey(y.item);
+        auto kx = BatchKey(x.item), ky = BatchKey(y.item);
+        if (kx != ky) return kx < ky;
+        return x.depth < y.depth;  // near first inside a batch: hidden pixels fail the depth test early
     });
     for (uint32_t i : order_) {
         const Candidate& c = candidates_[i];

@@ -3,6 +3,7 @@
 // mesh, program and texture into one draw call, and sorts see-through things back to front.
 #include <vector>
 
+#include "platform/render/Bounds.h"
 #include "platform/render/DrawList.h"
 
 namespace platform {
@@ -17,6 +18,8 @@ class Material;
 struct FrameSettings {
     float shadowStrength = 0.38f;
     float shadowScale = 1.7f;  // blob size over the object's footprint
+    int cpuBatching = -1;      // see DrawList::cpuBatching
+    float lowDetailPixels = 48;  // meshes smaller than this on screen (bounding diameter) draw their low detail
 };
 
 class FrameBuilder {
@@ -30,8 +33,11 @@ private:
         InstanceData instance;
         float depth = 0;
     };
-    void AddRenderer(RenderComponent& r, Renderer& renderer, const FrameSettings& settings, const CameraState& cam);
-    void AddOutlines(RenderScene& scene, const CameraState& cam);
+    void AddRenderer(RenderComponent& r, const Bounds& worldBounds, Renderer& renderer, const FrameSettings& settings,
+                     const CameraState& cam);
+    void AddOutlines(RenderScene& scene, const FrameSettings& settings, const CameraState& cam);
+    const Mesh* DetailFor(const Mesh* mesh, const Bounds& worldBounds, const FrameSettings& settings,
+                          const CameraState& cam) const;
     void Emit(DrawList& out);
 
     std::vector<Candidate> candidates_;

@@ -84,6 +84,11 @@ struct GpuVertex {
     float pos[3], normal[3], uv[2], color[4], smooth[3];
 };
 
+// Small meshes of a batch pre-transformed into world space on the CPU: what instances carry, per vertex.
+struct MergedVertex {
+    float pos[3], normal[3], uv[2], color[4], smooth[3], params[4], color2[4];
+};
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     uint32_t version = 0;
@@ -122,8 +127,18 @@ private:
     void BindTexture(TextureId id);
     void SetState(bool blend, bool depthWrite, CullMode cull, bool depthTest);
     void CollectMeshes();
+    bool Mergeable(const DrawItem& d, const DrawList& list) const;
+    void BuildMerged(const DrawList& list);
 
     bool gles_;
+    bool software_ = false;  // llvmpipe and friends: per-instance cost dominates, so small batches are merged
+    GLuint mergedVao_ = 0, mergedVbo_ = 0, mergedIbo_ = 0;
+    std::vector<MergedVertex> merged_;
+    std::vector<uint32_t> mergedIndices_;
+    struct MergedRange {
+        uint32_t firstIndex = 0, indexCount = 0;
+    };
+    std::vector<MergedRange> mergedRanges_;  // per draw item; indexCount 0 = drawn instanced
     std::array<Program, static_cast<size_t>(ProgramKind::Count)> programs_{};
     Program ui_;
     std::unordered_map<TextureId, GlTexture> textures_;
@@ -150,8 +165,10 @@ GlBackend::~GlBackend() {
     if (ui_.id) glDeleteProgram(ui_.id);
     GLuint bufs[] = {instanceVbo_, dynVbo_, dynIbo_, uiVbo_, uiIbo_};
     glDeleteBuffers(5, bufs);
-    GLuint vaos[] = {dynVao_, uiVao_};
-    glDeleteVertexArrays(2, vaos);
+    GLuint vaos[] = {dynVao_, uiVao_, mergedVao_};
+    glDeleteVertexArrays(3, vaos);
+    GLuint merged[] = {mergedVbo_, mergedIbo_};
+    glDeleteBuffers(2, merged);
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     GLuint rbs[] = {colorRb_, depthRb_};
     glDeleteRenderbuffers(2, rbs);
@@ -194,6 +211,30 @@ bool GlBackend::Init(std::string& error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), (void*)offsetof(DynamicVertex, uv));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), (void*)offsetof(DynamicVertex, color));
+    const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string rn = rendererName ? rendererName : "";
+    software_ = rn.find("llvmpipe") != std::string::npos || rn.find("softpipe") != std::string::npos ||
+                rn.find("Software") != std::string::npos || rn.find("swrast") != std::string::npos;
+    glGenVertexArrays(1, &mergedVao_);
+    glGenBuffers(1, &mergedVbo_);
+    glGenBuffers(1, &mergedIbo_);
+    glBindVertexArray(mergedVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIbo_);
+    {
+        const GLsizei st = sizeof(MergedVertex);
+        auto attr = [&](GLuint loc, int n, size_t off) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, st, (void*)off);
+        };
+        attr(0, 3, offsetof(MergedVertex, pos));
+        attr(1, 3, offsetof(MergedVertex, normal));
+        attr(2, 2, offsetof(MergedVertex, uv));
+        attr(3, 4, offsetof(MergedVertex, color));
+        attr(4, 3, offsetof(MergedVertex, smooth));
+        attr(11, 4, offsetof(MergedVertex, params));
+        attr(12, 4, offsetof(MergedVertex, color2));
+    }
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
     glGenBuffers(1, &uiIbo_);
@@ -398,6 +439,8 @@ void GlBackend::DrawScene(const DrawList& list) {
                      list.dynamic.indices.data(), GL_STREAM_DRAW);
     }
 
+    BuildMerged(list);
+
     const CameraState& cam = list.camera;
     const LightState& l = list.light;
     Vec3 ldir = glm::normalize(glm::dot(l.direction, l.direction) > 0 ? l.direction : Vec3(0, -1, 0));
@@ -419,7 +462,20 @@ void GlBackend::DrawScene(const DrawList& list) {
         }
         SetState(d.blend, d.depthWrite, d.cull, true);
         BindTexture(d.texture);
-        if (d.mesh) {
+        size_t itemIndex = static_cast<size_t>(&d - list.items.data());
+        if (d.mesh && mergedRanges_[itemIndex].indexCount > 0) {
+            // Pre-transformed: the per-instance inputs the vertices do not carry are constants.
+            glBindVertexArray(mergedVao_);
+            glVertexAttrib4f(5, 1, 0, 0, 0);
+            glVertexAttrib4f(6, 0, 1, 0, 0);
+            glVertexAttrib4f(7, 0, 0, 1, 0);
+            glVertexAttrib4f(8, 0, 0, 0, 1);
+            glVertexAttrib4f(9, 1, 1, 1, 1);
+            glVertexAttrib4f(10, 1, 1, 0, 0);
+            const MergedRange& mr = mergedRanges_[itemIndex];
+            glDrawElements(GL_TRIANGLES, mr.indexCount, GL_UNSIGNED_INT,
+                           (void*)(size_t(mr.firstIndex) * sizeof(uint32_t)));
+        } else if (d.mesh) {
             GpuMesh& g = MeshFor(*d.mesh);
             glBindVertexArray(g.vao);
             PointInstances(d.firstInstance);
@@ -436,6 +492,72 @@ void GlBackend::DrawScene(const DrawList& list) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     CollectMeshes();
+}
+
+bool GlBackend::Mergeable(const DrawItem& d, const DrawList& list) const {
+    bool on = list.cpuBatching < 0 ? software_ : list.cpuBatching > 0;
+    if (!on || !d.mesh || d.instanceCount < 4 || d.mesh->vertices.size() > 300) return false;
+    // Programs that read object-space positions (fill and liquid levels) stay instanced.
+    switch (d.program) {
+        case ProgramKind::Lit:
+        case ProgramKind::Unlit:
+        case ProgramKind::Stripes:
+        case ProgramKind::Arc:
+        case ProgramKind::Shadow:
+        case ProgramKind::Outline: return true;
+        default: return false;
+    }
+}
+
+void GlBackend::BuildMerged(const DrawList& list) {
+    merged_.clear();
+    mergedIndices_.clear();
+    mergedRanges_.assign(list.items.size(), {});
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& d = list.items[i];
+        if (!Mergeable(d, list)) continue;
+        const Mesh& m = *d.mesh;
+        const std::vector<Vec3>& smooth = m.smoothNormals();
+        MergedRange& range = mergedRanges_[i];
+        range.firstIndex = static_cast<uint32_t>(mergedIndices_.size());
+        for (uint32_t k = 0; k < d.instanceCount; ++k) {
+            const InstanceData& inst = list.instances[d.firstInstance + k];
+            const Mat4& M = inst.model;
+            glm::mat3 R(M);
+            Vec3 s2(glm::dot(R[0], R[0]), glm::dot(R[1], R[1]), glm::dot(R[2], R[2]));
+            s2 = glm::max(s2, Vec3(1e-12f));
+            uint32_t base = static_cast<uint32_t>(merged_.size());
+            for (size_t v = 0; v < m.vertices.size(); ++v) {
+                const MeshVertex& src = m.vertices[v];
+                MergedVertex o;
+                Vec3 p = Vec3(M * Vec4(src.position, 1));
+                Vec3 n = glm::normalize(R * (src.normal / s2));
+                Vec3 sn = glm::normalize(R * (smooth[v] / s2));
+                std::memcpy(o.pos, &p, sizeof o.pos);
+                std::memcpy(o.normal, &n, sizeof o.normal);
+                std::memcpy(o.smooth, &sn, sizeof o.smooth);
+                o.uv[0] = src.uv.x * inst.uvST.x + inst.uvST.z;
+                o.uv[1] = src.uv.y * inst.uvST.y + inst.uvST.w;
+                o.color[0] = src.color.r * inst.color.x;
+                o.color[1] = src.color.g * inst.color.y;
+                o.color[2] = src.color.b * inst.color.z;
+                o.color[3] = src.color.a * inst.color.w;
+                std::memcpy(o.params, &inst.params, sizeof o.params);
+                std::memcpy(o.color2, &inst.color2, sizeof o.color2);
+                merged_.push_back(o);
+            }
+            for (uint32_t idx = d.sub.firstIndex; idx < d.sub.firstIndex + d.sub.indexCount; ++idx)
+                mergedIndices_.push_back(base + m.indices[idx]);
+        }
+        range.indexCount = static_cast<uint32_t>(mergedIndices_.size()) - range.firstIndex;
+    }
+    if (mergedIndices_.empty()) return;
+    glBindVertexArray(mergedVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
+    glBufferData(GL_ARRAY_BUFFER, merged_.size() * sizeof(MergedVertex), merged_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mergedIndices_.size() * sizeof(uint32_t), mergedIndices_.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(0);
 }
 
 void GlBackend::CollectMeshes() {

@@ -51,7 +51,20 @@ Mesh::Mesh(const Mesh& o)
       parts(o.parts),
       standardBlendShapes(o.standardBlendShapes),
       built_(o.built_),
+      low_(o.low_ ? std::make_unique<Mesh>(*o.low_) : nullptr),
       serial_(NextRenderSerial()) {}
+
+const Mesh* Mesh::lowDetail() const {
+    EnsureBuilt();
+    // Deformable meshes have no low-detail twin: the blend shapes would not fit it.
+    return blendShapes.empty() ? low_.get() : nullptr;
+}
+
+void Mesh::SetLowDetail(std::unique_ptr<Mesh> low) {
+    EnsureBuilt();
+    if (low && low->triangleCount() * 3 > triangleCount() * 2) low.reset();
+    low_ = std::move(low);
+}
 
 void Mesh::MarkChanged() {
     derivedValid_ = false;
@@ -95,6 +108,34 @@ void Mesh::Rebuild() {
         MeshBuilder::AppendShape(*this, p.shape, o, m, p.submesh);
     }
     MarkChanged();
+    if (standardBlendShapes.empty() && (shape != MeshShape::None || !parts.empty())) {
+        auto low = std::make_unique<Mesh>();
+        if (shape != MeshShape::None) {
+            MeshBuilder::ShapeOptions o;
+            o.size = size;
+            o.segments = segments;
+            o.radius = radius;
+            MeshShape ls;
+            MeshBuilder::ShapeOptions lo = MeshBuilder::LowDetailOptions(shape, o, ls);
+            MeshBuilder::AppendShape(*low, ls, lo);
+        }
+        for (const MeshPart& p : parts) {
+            if (p.submesh < 0 || p.submesh > 15) continue;
+            MeshBuilder::ShapeOptions o;
+            o.color = p.color;
+            o.segments = p.segments;
+            o.radius = p.radius;
+            MeshShape ls;
+            MeshBuilder::ShapeOptions lo = MeshBuilder::LowDetailOptions(p.shape, o, ls);
+            Mat4 m = glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(math::Euler(p.rotation)) *
+                     glm::scale(Mat4(1.0f), p.scale);
+            MeshBuilder::AppendShape(*low, ls, lo, m, p.submesh);
+        }
+        low->SetName(name() + " (Low)");
+        low->MarkChanged();
+        low->built_ = true;
+        SetLowDetail(std::move(low));
+    }
     for (const std::string& s : standardBlendShapes)
         if (BlendShapeIndex(s) < 0 && !MeshBuilder::AddStandardBlendShape(*this, s))
             Log::Error("Mesh " + name() + ": unknown blend shape \"" + s + "\" (known: squeeze, swell)");

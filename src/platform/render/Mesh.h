@@ -74,6 +74,11 @@ public:
     const std::vector<Vec3>& smoothNormals() const;
     int BlendShapeIndex(const std::string& name) const;  // -1 when absent
 
+    // A version with fewer triangles, drawn while the mesh is small on screen; nullptr when there is none.
+    const Mesh* lowDetail() const;
+    // Kept only when it saves at least a third of the triangles.
+    void SetLowDetail(std::unique_ptr<Mesh> low);
+
     // Unique per mesh object, and moves on every change: what GPU caches key on.
     uint64_t serial() const { return serial_; }
     uint32_t version() const { return version_; }
@@ -95,6 +100,7 @@ private:
     mutable Bounds bounds_;
     mutable std::vector<Vec3> smooth_;
     mutable bool derivedValid_ = false;
+    std::unique_ptr<Mesh> low_;
     uint64_t serial_;
     uint32_t version_ = 0;
 };

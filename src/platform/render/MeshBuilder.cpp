@@ -265,11 +265,37 @@ void AppendShape(Mesh& mesh, MeshShape shape, const ShapeOptions& o, const Mat4&
     if (mesh.submeshes.size() == 1) mesh.submeshes.clear();
 }
 
+ShapeOptions LowDetailOptions(MeshShape shape, const ShapeOptions& o, MeshShape& lowShape) {
+    ShapeOptions low = o;
+    lowShape = shape;
+    auto half = [](int seg, int def, int min) { return std::max(min, (seg > 0 ? seg : def) / 2); };
+    switch (shape) {
+        case MeshShape::Sphere: low.segments = half(o.segments, 24, 6); break;
+        case MeshShape::Cylinder:
+        case MeshShape::Cone:
+        case MeshShape::Capsule: low.segments = half(o.segments, 24, 6); low.rows = 1; break;
+        case MeshShape::Torus: low.segments = half(o.segments, 32, 8); break;
+        case MeshShape::RoundedBox:
+            if ((o.segments > 0 ? o.segments : 2) <= 1) lowShape = MeshShape::Cube;
+            else low.segments = 1;
+            break;
+        default: break;
+    }
+    return low;
+}
+
 std::unique_ptr<Mesh> Make(MeshShape shape, const ShapeOptions& options, std::string name) {
     auto m = std::make_unique<Mesh>();
     AppendShape(*m, shape, options);
-    m->SetName(std::move(name));
+    m->SetName(name);
     m->MarkChanged();
+    MeshShape lowShape;
+    ShapeOptions lowOptions = LowDetailOptions(shape, options, lowShape);
+    auto low = std::make_unique<Mesh>();
+    AppendShape(*low, lowShape, lowOptions);
+    low->SetName(name + " (Low)");
+    low->MarkChanged();
+    m->SetLowDetail(std::move(low));
     return m;
 }
 

@@ -21,7 +21,11 @@ struct ShapeOptions {
 void AppendShape(Mesh& mesh, MeshShape shape, const ShapeOptions& options, const Mat4& transform = Mat4(1.0f),
                  int submesh = 0);
 
+// Also gives curved shapes a low-detail version for when they are small on screen.
 std::unique_ptr<Mesh> Make(MeshShape shape, const ShapeOptions& options = {}, std::string name = {});
+
+// The options for the low-detail version of a shape (fewer segments; a rounded box of one segment becomes a box).
+ShapeOptions LowDetailOptions(MeshShape shape, const ShapeOptions& options, MeshShape& lowShape);
 
 // The standard deformations, sized to the mesh's bounds: "squeeze" pinches the middle of the height inward and
 // flattens it a little; "swell" pushes every vertex out along its normal and rounds the silhouette.

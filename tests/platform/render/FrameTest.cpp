@@ -47,6 +47,26 @@ TEST_F(FrameTest, TwoThousandObjectsBatchIntoAFewDrawCalls) {
     EXPECT_EQ(CountPass(DrawPass::Shadow), 1);
 }
 
+TEST_F(FrameTest, SmallOnScreenDrawsTheLowDetailMesh) {
+    Mesh* ball = MakeMesh(MeshShape::Sphere);
+    ASSERT_NE(ball->lowDetail(), nullptr);
+    EXPECT_LT(ball->lowDetail()->triangleCount() * 2, ball->triangleCount());
+    Material* m = MakeMaterial();
+    MakeRenderer(ball, m, {0, 10, -20}, "near");  // 10 units away: large
+    MakeRenderer(ball, m, {0, 10, 300}, "far");   // a few pixels
+    Frames(1);
+    std::vector<const Mesh*> drawn;
+    for (const DrawItem& d : renderer->lastDrawList().items) drawn.push_back(d.mesh);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), ball), drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), ball->lowDetail()), drawn.end());
+    // Meshes with blend shapes have none; a box has nothing to drop.
+    Mesh* can = MakeMesh(MeshShape::Cylinder);
+    MeshBuilder::AddSqueezeShape(*can);
+    EXPECT_EQ(can->lowDetail(), nullptr);
+    EXPECT_EQ(MakeMesh(MeshShape::Cube)->lowDetail(), nullptr);
+}
+
 TEST_F(FrameTest, ObjectsOutsideTheViewAreNotDrawn) {
     Mesh* cube = MakeMesh(MeshShape::Cube);
     Material* m = MakeMaterial();

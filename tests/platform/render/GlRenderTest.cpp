@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/FrameBuilder.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/LiquidVolume.h"
 #include "platform/render/Material.h"
@@ -303,7 +304,19 @@ TEST_F(GlRenderTest, TwoThousandObjectsStayInTheBudgets) {
     Frames(2);
     EXPECT_LE(renderer->stats().drawCalls, 100);
     EXPECT_LE(renderer->stats().triangles, 100000);
+    // Small meshes merged on the CPU look the same as drawn instanced.
+    renderer->settings().cpuBatching = 0;
+    Frames(1);
     Capture();
+    std::vector<uint8_t> instanced = pixels;
+    renderer->settings().cpuBatching = 1;
+    Frames(1);
+    Capture();
+    size_t differing = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        differing += std::abs(int(pixels[i]) - int(instanced[i])) + std::abs(int(pixels[i + 1]) - int(instanced[i + 1])) +
+                         std::abs(int(pixels[i + 2]) - int(instanced[i + 2])) > 12;
+    EXPECT_LT(differing, pixels.size() / 4 / 500) << "pixels that differ between merged and instanced drawing";
     // Most of the lower half of the view is covered by objects.
     int covered = 0, total = 0;
     Color bg = camera->backgroundColor;
