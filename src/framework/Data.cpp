@@ -1,6 +1,7 @@
 #include "framework/Data.h"
 
 #include "framework/DataAssets.h"
+#include "platform/content/ProjectSettings.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -36,4 +37,10 @@ void Data::SetBool(platform::PreferenceStore& prefs, const std::string& key, boo
 
 bool Data::GetBool(const platform::PreferenceStore& prefs, const std::string& key, bool defaultValue) {
     return prefs.GetInt(key, defaultValue ? 1 : 0) == 1;
+}
+
+bool Data::ApplyProfileLinkSetting(const platform::ProjectSettings& settings) {
+    if (settings.profileLink.empty()) return false;
+    TovikURL = settings.profileLink;
+    return true;
 }

@@ -4,6 +4,7 @@
 
 namespace platform {
 class PreferenceStore;
+struct ProjectSettings;
 }
 class UpgradeVariable;
 class FloatVariable;
@@ -20,7 +21,8 @@ struct Data {
     static inline const std::string Enabled = "Enabled";
     static inline const std::string Disabled = "Disabled";
     static inline const std::string HighestScore = "HighestScore";
-    // The profile deep link; its text is a setting (content/settings/profile_link.json), set at start-up.
+    // The profile deep link; its text is a setting ("profileLink" of the project settings), applied by the level-flow
+    // controller on creation.
     static inline std::string TovikURL = "instagram://user?username=paintrunner.studio";
     static inline const std::string CurrentCharacter = "CurrentCharacter";
     static inline const std::string Price = "Price";
@@ -49,6 +51,9 @@ struct Data {
     // First-run defaults: does nothing once "Version" reads 1 or more. Saves the store when it writes.
     static void InitializePlayerPrefs(platform::PreferenceStore& prefs, const std::vector<UpgradeVariable*>& upgrades,
                                       const FloatVariable* totalCurrencyVaraible);
+
+    // Takes TovikURL from the project settings; an empty setting keeps the link there is. Returns whether it applied.
+    static bool ApplyProfileLinkSetting(const platform::ProjectSettings& settings);
 
     // The one stored bool is an int: true is 1, and only 1 reads as true.
     static void SetBool(platform::PreferenceStore& prefs, const std::string& key, bool value);

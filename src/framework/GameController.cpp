@@ -5,6 +5,7 @@
 #include "framework/LevelFlowPanels.h"
 #include "framework/LevelSceneChoice.h"
 #include "framework/MasterVolume.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/canvas/UiActionRegistry.h"
 #include "platform/content/SceneManager.h"
 #include "platform/content/Template.h"
@@ -26,6 +27,9 @@
 
 PR_REGISTER_COMPONENT(GameController);
 PR_REGISTER_UI_ACTION(GameController, OpenInstagramPage);
+// Scenes without a mode (test scenes, scripted runs) end their level from a button.
+PR_REGISTER_UI_ACTION(GameController, LevelCompleted);
+PR_REGISTER_UI_ACTION(GameController, GameOver);
 
 namespace {
 LevelFlowPanels* Panels() { return PanelManager::instance(); }
@@ -35,6 +39,8 @@ void GameController::Fields(platform::FieldVisitor& f) {
     f("Upgrades", Upgrades);
     f("sessionCurrency", sessionCurrency);
     f("totalCurrency", totalCurrency);
+    f("audioSource", audioSource);
+    f("source", source);
     f("passLevel", passLevel);
     f("collectableImagePrefab", collectableImagePrefab);
     f("moneyCollectSelection", moneyCollectSelection_);
@@ -50,6 +56,7 @@ void GameController::Awake() {
     world().input().SetMultiTouchEnabled(false);
     world().time().SetTargetFrameRate(60);
     ApplySettings();
+    if (auto* scenes = world().GetSystem<platform::SceneManager>()) Data::ApplyProfileLinkSetting(scenes->projectSettings());
     if (auto* haptics = world().GetSystem<platform::Haptics>()) haptics->Init();
     if (!sessionCurrency)
         platform::Log::Error("GameController on \"" + sceneObject().name() +

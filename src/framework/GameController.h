@@ -3,9 +3,11 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Fields.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
 
 namespace platform {
+class AudioSource;
 class SceneObject;
 class Template;
 }  // namespace platform
@@ -25,6 +27,8 @@ public:
     std::vector<UpgradeVariable*> Upgrades;
     FloatVariable* sessionCurrency = nullptr;  // the running level's currency, shared with the gameplay panel
     FloatVariable* totalCurrency = nullptr;    // the wallet written on the very first start
+    // The two sources other parts play sound events on (see the sound holders' fields for which uses which).
+    platform::Ref<platform::AudioSource> audioSource, source;
     bool passLevel = false;                    // a completed level leads to the next scene
     const platform::Template* collectableImagePrefab = nullptr;
 

@@ -4,7 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/AudioController.h"
+#include "framework/AudioEvent.h"
 #include "framework/NumberText.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/motion/Tweens.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 
@@ -75,4 +80,78 @@ void TovikExtensions::VX_SetLayerRecursively(platform::Transform* transform, int
 void TovikExtensions::VX_SetActiveChildren(platform::SceneObject& gameObject, bool boolen) {
     const auto children = gameObject.transform().children();  // copy: activation callbacks may reparent
     for (auto it = children.rbegin(); it != children.rend(); ++it) (*it)->sceneObject().SetActive(boolen);
+}
+
+namespace {
+platform::Tween ScaleDown(platform::Transform& t, bool yOnly, float time, bool shouldDestroy, bool shouldKillTweens) {
+    if (shouldKillTweens) platform::Tweens::Kill(t, false);
+    platform::Tween tween = yOnly ? platform::Tweens::ScaleY(t, 0.001f, time)
+                                  : platform::Tweens::Scale(t, platform::Vec3(0.001f), time);
+    if (shouldDestroy) {
+        platform::Ref<platform::SceneObject> object(&t.sceneObject());
+        tween.OnComplete([object] {
+            platform::SceneObject* o = object.Get();
+            if (!o) return;
+            platform::Log::Info("Object " + o->name() + " is destroyed using ObjectScaleToZero()");
+            o->world().Destroy(*o);
+        });
+    }
+    return tween;
+}
+}  // namespace
+
+platform::Tween TovikExtensions::VX_ScaleToZero(platform::Transform& scaleObject, float time, bool shouldDestroy,
+                                                bool shouldKillTweens) {
+    return ScaleDown(scaleObject, false, time, shouldDestroy, shouldKillTweens);
+}
+
+platform::Tween TovikExtensions::VX_ScaleToZeroY(platform::Transform& scaleObject, float time, bool shouldDestroy,
+                                                 bool shouldKillTweens) {
+    return ScaleDown(scaleObject, true, time, shouldDestroy, shouldKillTweens);
+}
+
+platform::Tween TovikExtensions::VX_Bounce(platform::Transform& bounceObject, const platform::Vec3& startScale,
+                                           float totalTime, float changeAmount) {
+    platform::Tweens::Kill(bounceObject, false);
+    bounceObject.SetLocalScale(startScale);
+    float half = totalTime / 2;
+    platform::Tweens::Scale(bounceObject, startScale * changeAmount, half).OnComplete([] { platform::Log::Info("bounce"); });
+    return platform::Tweens::Scale(bounceObject, startScale, half).SetDelay(half);
+}
+
+platform::Tween TovikExtensions::VX_SetBlendShapeWeight(platform::SkinnedMeshRenderer& skinnedMeshRenderer, int index,
+                                                        float endValue, float duration) {
+    platform::SkinnedMeshRenderer* mesh = &skinnedMeshRenderer;
+    return platform::Tweens::To(
+        skinnedMeshRenderer, [mesh, index] { return mesh->GetBlendShapeWeight(index); },
+        [mesh, index](float w) { mesh->SetBlendShapeWeight(index, w); }, endValue, duration);
+}
+
+namespace {
+void PlayPooled(AudioEvent* currentAudio, const platform::Vec3& position) {
+    if (!currentAudio) {
+        platform::Log::Error("VX_PlaySound: no sound event given");
+        return;
+    }
+    AudioController* pool = AudioController::instance();
+    if (!pool) {
+        platform::Log::Error("VX_PlaySound: no AudioController to take a source from; \"" + currentAudio->name() +
+                             "\" is not played");
+        return;
+    }
+    platform::AudioSource* source = pool->GetAvailableSource();
+    if (!source) return;  // the pool has said why
+    source->transform().SetPosition(position);
+    currentAudio->Play(source);
+}
+}  // namespace
+
+void TovikExtensions::VX_PlaySound(AudioEvent* currentAudio) { PlayPooled(currentAudio, platform::Vec3(0, 0, 0)); }
+
+void TovikExtensions::VX_PlaySoundAtPoint(AudioEvent* currentAudio, const platform::Vec3& position) {
+    PlayPooled(currentAudio, position);
+}
+
+void TovikExtensions::VX_PlaySoundAtPoint(AudioEvent* currentAudio, const platform::Transform& transform) {
+    PlayPooled(currentAudio, transform.position());
 }

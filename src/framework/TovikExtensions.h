@@ -9,10 +9,13 @@
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
+#include "platform/motion/Tween.h"
 
 namespace platform {
+class SkinnedMeshRenderer;
 class Transform;
-}
+}  // namespace platform
+class AudioEvent;
 
 // The studio's small helpers on objects, transforms, collections and numbers.
 struct TovikExtensions {
@@ -76,6 +79,26 @@ struct TovikExtensions {
         for (const auto& e : array) line += VX_ToText(e) + ", ";
         platform::Log::Info(line);
     }
+
+    // Scales the object down to 0.001 over `time`; with shouldDestroy the object is then destroyed (and logged).
+    // shouldKillTweens first kills the tweens running on it, without completing them.
+    static platform::Tween VX_ScaleToZero(platform::Transform& scaleObject, float time = 0.3f, bool shouldDestroy = false,
+                                          bool shouldKillTweens = false);
+    // The same on the Y scale alone.
+    static platform::Tween VX_ScaleToZeroY(platform::Transform& scaleObject, float time = 0.3f, bool shouldDestroy = false,
+                                           bool shouldKillTweens = false);
+    // Grows the object from startScale by changeAmount in half the time and shrinks it back in the other half.
+    // Returns the shrinking tween; a bounce started again restarts from startScale.
+    static platform::Tween VX_Bounce(platform::Transform& bounceObject, const platform::Vec3& startScale,
+                                     float totalTime = 0.2f, float changeAmount = 1.1f);
+    // Tweens a blend shape's weight from its current value.
+    static platform::Tween VX_SetBlendShapeWeight(platform::SkinnedMeshRenderer& skinnedMeshRenderer, int index,
+                                                  float endValue, float duration);
+
+    // Plays the sound on a free source of the audio pool, placed at the origin, a point or a transform's position.
+    static void VX_PlaySound(AudioEvent* currentAudio);
+    static void VX_PlaySoundAtPoint(AudioEvent* currentAudio, const platform::Vec3& position);
+    static void VX_PlaySoundAtPoint(AudioEvent* currentAudio, const platform::Transform& transform);
 
     // Currency text: K, M and B suffixes from a thousand up; below that whole numbers or two decimals.
     static std::string VX_ConvertNumberToString(float number, bool isUI = false);
