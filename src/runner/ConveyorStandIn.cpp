@@ -1,0 +1,5 @@
+#include "runner/ConveyorStandIn.h"
+
+#include "platform/core/Registry.h"
+
+PR_REGISTER_COMPONENT(ConveyorStandIn);

@@ -1,0 +1,22 @@
+#include "runner/CornCollectableParentController.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/prefs/Prefs.h"
+
+using namespace platform;
+
+PR_REGISTER_COMPONENT(CornCollectableParentController);
+
+void CornCollectableParentController::Start() {
+    for (const auto& c : corns)
+        if (SceneObject* cob = c.Get()) cob->SetActive(false);
+    size_t pick = Prefs::Of(world()).GetInt("Level", 0) <= 9 ? 0 : 1;
+    SceneObject* cob = pick < corns.size() ? corns[pick].Get() : nullptr;
+    if (!cob) {
+        Log::Warning("Corn group " + sceneObject().name() + " has no cob variant " + std::to_string(pick));
+        return;
+    }
+    cob->SetActive(true);
+}

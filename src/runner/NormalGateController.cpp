@@ -1,0 +1,5 @@
+#include "runner/NormalGateController.h"
+
+#include "platform/core/Registry.h"
+
+PR_REGISTER_COMPONENT(NormalGateController);

@@ -1,0 +1,116 @@
+#pragma once
+// The runner: rides the level's spline, is steered by dragging, carries the gun and its spray cycle, takes what its
+// body touches (gates, obstacles, zones, money, the level-end wall) and moves the camera between the merge area and
+// the track.
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/motion/Tween.h"
+#include "runner/GateBuffType.h"
+#include "ui/ModeSignals.h"
+
+namespace platform {
+class Collider;
+class ParticleSystem;
+class SceneObject;
+class SplineFollower;
+class Template;
+class VirtualCamera;
+}  // namespace platform
+class ClampVariable;
+class FloatVariable;
+class UpgradeVariable;
+class GunController;
+class SprayCanManager;
+
+class PlayerController : public platform::Component {
+    PR_COMPONENT(PlayerController)
+
+public:
+    // Where the camera stands over the merge area and at the start of the track.
+    static constexpr platform::Vec3 kMergeAreaCameraPosition{62.8f, 22.0f, -25.0f};
+    static constexpr platform::Vec3 kTrackCameraPosition{0.0f, 7.6f, -4.0f};
+
+    FloatVariable* playerSpeed = nullptr;
+    ClampVariable* platformLimits = nullptr;
+    UpgradeVariable* fireRateUpgrade = nullptr;
+    float mouseStartPos = 0;
+    bool isGameStarted = false;
+    float currentSprayDamageValue = 0;
+    platform::Ref<platform::SplineFollower> follower;
+    std::vector<platform::Ref<platform::ParticleSystem>> shootParticle;
+    float fireRate = 0;
+    platform::Ref<platform::SceneObject> sprayCanParent;
+    platform::Ref<platform::SceneObject> gunParent;
+    platform::Ref<platform::SceneObject> upgradeButton;
+    platform::Ref<platform::SceneObject> tutorialPanel;
+    platform::Ref<platform::SceneObject> currentGun;
+    int gunIndex = 0;
+    int shootCount = 0;
+    platform::Ref<platform::SceneObject> mergeAreaController;
+    bool shootStart = false;
+    platform::Ref<SprayCanManager> sprayCanManager;
+    platform::Ref<platform::VirtualCamera> gamePlayCamera;
+    bool gameStarted = false;
+    std::vector<platform::Ref<platform::SceneObject>> bandList;
+    std::vector<platform::Ref<platform::SceneObject>> speedBands;
+    const platform::Template* gunUpgradeParticle = nullptr;
+    bool isGameEnded = false;
+
+    static inline platform::Event<float> OnXpUpgraded;
+    static inline platform::Event<>& OnPlayButtonActive = ModeSignals::OnPlayButtonActive;
+    static inline platform::Event<> OnGameEnded;
+    static inline platform::Event<> OnGunUpgrade;
+    static inline platform::Event<int, bool> OnGunUpgraded;
+
+    void Fields(platform::FieldVisitor& f) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(platform::Collider& other) override;
+    void OnTriggerExit(platform::Collider& other) override;
+
+    void TripleGateBuff();
+    void GunUpgraded();
+    void SetPlayerSpeed();
+    void KnockbackPlayer(float forceAmount, float time, bool isUsingSpline = true);
+    void UpgradePlayer(GateBuffType buffType, float amount);
+    void UpgradeSlider();
+    void OnInitialLevelUpgraded();
+    void GameStarted();
+    void OnPlayButtonPressed();
+    void OnUpgradeButtonPressed();
+    void OnFireRateUpgraded();
+
+    // The spray cycle: one shot of the loaded cans, the end of one can's shot, its way back to the queue.
+    platform::Routine Shoot();
+    platform::Routine ShootEnd(platform::Ref<platform::SceneObject> spray, int index);
+    platform::Routine ResetSprayCans(platform::Ref<platform::SceneObject> sprayCan, int index);
+
+    // The runner three parent levels above a paint collider; nullptr (logged) when there is none.
+    static PlayerController* FromPaintCollider(platform::Collider& paint);
+
+    GunController* currentGunController() const;
+
+private:
+    void InitializeGun();
+    void SwitchToGun();
+    void MergeAreaEntry();
+    void MergeAreaArrival();
+    void Steer();
+    void ScrollBands();
+    void OnBodyObstacle(platform::SceneObject& other);
+    void SetSpeed(float speed);
+    float speed() const;
+    platform::SceneObject* MergeAreaContent() const;
+
+    platform::Tween wheelTween_;
+    bool warnedNoFollower_ = false;
+};
