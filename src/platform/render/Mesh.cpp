@@ -152,6 +152,16 @@ const Bounds& Mesh::bounds() const {
     return bounds_;
 }
 
+int Mesh::subMeshCount() const {
+    EnsureBuilt();
+    return submeshes.empty() ? 1 : static_cast<int>(submeshes.size());
+}
+
+size_t Mesh::triangleCount() const {
+    EnsureBuilt();
+    return indices.size() / 3;
+}
+
 SubMesh Mesh::subMesh(int i) const {
     EnsureBuilt();
     if (submeshes.empty()) return {0, static_cast<uint32_t>(indices.size())};

@@ -67,9 +67,9 @@ public:
     void MarkChanged();
 
     const Bounds& bounds() const;
-    int subMeshCount() const { return submeshes.empty() ? 1 : static_cast<int>(submeshes.size()); }
+    int subMeshCount() const;
     SubMesh subMesh(int i) const;
-    size_t triangleCount() const { return indices.size() / 3; }
+    size_t triangleCount() const;
     // Normals averaged over vertices that share a position: what the outline hull pushes along.
     const std::vector<Vec3>& smoothNormals() const;
     int BlendShapeIndex(const std::string& name) const;  // -1 when absent
