@@ -17,6 +17,9 @@ public:
             return;
         }
         videoUp_ = true;
+        // Keep the GL driver loaded for the whole run: unloaded, its own leaks would show as unknown modules that
+        // the sanitizer suppressions below cannot name.
+        SDL_GL_LoadLibrary(nullptr);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
@@ -32,7 +35,6 @@ public:
     ~GlContext() {
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
-        if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
@@ -41,7 +43,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    bool videoUp_ = false;
+    bool videoUp_ = false;  // SDL video stays up until exit (see above)
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::string error_;
