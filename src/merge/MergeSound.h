@@ -14,7 +14,7 @@ PR_ENUM_NAMES(MergeSound, {"gateSelectSound", 0}, {"gateDropSound", 1}, {"addRin
               {"liquidSound", 4});
 
 struct MergeSoundPlayer {
-    // Raised for every sound played, with the object that asked (the sound's context).
+    // Raised for every sound asked for, with the object that asked (the sound's context); tests listen here.
     static inline platform::Event<MergeSound, platform::SceneObject*> OnPlayed;
 
     // Plays the event on the level-flow controller's audio source; `host` is the component that plays it.

@@ -1,0 +1,31 @@
+#include "clicker/RingContainerManager.h"
+
+#include "clicker/ClickerSplineManager.h"
+#include "platform/canvas/UiActionRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/prefs/Prefs.h"
+
+PR_REGISTER_COMPONENT(RingContainerManager);
+
+void RingContainerManager::Fields(platform::FieldVisitor& f) { f("IsAvailable", IsAvailable); }
+
+void RingContainerManager::Load() {
+    const int stored = platform::Prefs::Of(world()).GetInt(sceneObject().name(), 0);
+    if (stored == 0) return;
+    platform::Transform* parent = transform().parent();
+    platform::Transform* grandparent = parent ? parent->parent() : nullptr;
+    auto* spline = grandparent ? grandparent->sceneObject().GetComponent<ClickerSplineManager>() : nullptr;
+    if (!spline) {
+        platform::Log::Error("RingContainerManager on \"" + sceneObject().name() +
+                             "\": no ClickerSplineManager two levels up to spawn the stored ring with");
+        return;
+    }
+    spline->InstantiateRing(stored);
+    platform::Log::Info("s");
+}
+
+PR_REGISTER_UI_ACTION(RingContainerManager, Load);
