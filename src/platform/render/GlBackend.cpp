@@ -133,6 +133,7 @@ private:
     bool gles_;
     bool software_ = false;  // llvmpipe and friends: per-instance cost dominates, so small batches are merged
     GLuint mergedVao_ = 0, mergedVbo_ = 0, mergedIbo_ = 0;
+    size_t mergedVboCapacity_ = 0, mergedIboCapacity_ = 0;
     std::vector<MergedVertex> merged_;
     std::vector<uint32_t> mergedIndices_;
     struct MergedRange {
@@ -426,8 +427,10 @@ void GlBackend::DrawScene(const DrawList& list) {
     if (bytes > instanceCapacity_) {
         instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);  // orphan last frame's
+    } else if (!software_) {
+        // A GPU may still read last frame's data: orphan it. Software GL has finished, and fresh storage would
+        // only cost page faults.
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.instances.data());
     if (!list.dynamic.indices.empty()) {
@@ -554,9 +557,18 @@ void GlBackend::BuildMerged(const DrawList& list) {
     if (mergedIndices_.empty()) return;
     glBindVertexArray(mergedVao_);
     glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
-    glBufferData(GL_ARRAY_BUFFER, merged_.size() * sizeof(MergedVertex), merged_.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mergedIndices_.size() * sizeof(uint32_t), mergedIndices_.data(),
-                 GL_STREAM_DRAW);
+    size_t vb = merged_.size() * sizeof(MergedVertex), ib = mergedIndices_.size() * sizeof(uint32_t);
+    // Grow-only storage, rewritten in place.
+    if (vb > mergedVboCapacity_) {
+        mergedVboCapacity_ = std::max(vb, mergedVboCapacity_ * 3 / 2);
+        glBufferData(GL_ARRAY_BUFFER, mergedVboCapacity_, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vb, merged_.data());
+    if (ib > mergedIboCapacity_) {
+        mergedIboCapacity_ = std::max(ib, mergedIboCapacity_ * 3 / 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, mergedIboCapacity_, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ib, mergedIndices_.data());
     glBindVertexArray(0);
 }
 
