@@ -62,7 +62,7 @@ public:
     const MaterialPropertyBlock& propertyBlock() const { return block_; }
 
     // Inside the main camera's view in the last rendered frame.
-    bool isVisible() const { return visibleFrame_ >= 0 && visibleFrame_ + 1 >= lastFrame_; }
+    bool isVisible() const { return visibleFrame_ >= 0 && visibleFrame_ == lastFrame_; }
     void MarkVisible(int64_t frame) { visibleFrame_ = frame; }
     void MarkFrame(int64_t frame) { lastFrame_ = frame; }
 
