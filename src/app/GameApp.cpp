@@ -173,6 +173,8 @@ bool GameApp::UiElementCentre(const std::string& path, platform::Vec2& centre) c
 void GameApp::Frame() {
     world_->input().BeginFrame();
     device_->PollEvents(*world_);
+    const auto& vp = device_->viewport();
+    renderer_->SetPresentRect(vp.x, vp.y, vp.width, vp.height);
     FeedScript();
     if (quit_ || device_->quitRequested()) return;
     world_->Step(static_cast<float>(dt_));

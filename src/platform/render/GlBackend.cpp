@@ -114,6 +114,12 @@ public:
     void DrawScene(const DrawList& list) override;
     void DrawUi(const std::vector<UiBatch>& batches, int w, int h, TextureId white) override;
     void EndFrame() override;
+    void SetPresentRect(int x, int y, int width, int height) override {
+        present_[0] = x;
+        present_[1] = y;
+        present_[2] = width;
+        present_[3] = height;
+    }
     bool ReadFramebuffer(int x, int y, int w, int h, std::vector<uint8_t>& rgba) override;
     void FrameSize(int& w, int& h) const override {
         w = fbWidth_;
@@ -149,6 +155,7 @@ private:
     GLuint dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    int present_[4] = {0, 0, 0, 0};
     int fbWidth_ = 0, fbHeight_ = 0;
     int64_t frame_ = 0;
     std::vector<GpuVertex> staging_;
@@ -623,7 +630,17 @@ void GlBackend::EndFrame() {
     // Show the frame in the window's buffer; our own target keeps it for reading back.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, fbWidth_, fbHeight_, 0, 0, fbWidth_, fbHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (present_[2] > 0 && present_[3] > 0 && (present_[0] != 0 || present_[1] != 0 || present_[2] != fbWidth_ ||
+                                               present_[3] != fbHeight_)) {
+        // An emulated phone scaled into the window: dark bars around it.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBlitFramebuffer(0, 0, fbWidth_, fbHeight_, present_[0], present_[1], present_[0] + present_[2],
+                          present_[1] + present_[3], GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    } else {
+        glBlitFramebuffer(0, 0, fbWidth_, fbHeight_, 0, 0, fbWidth_, fbHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 

@@ -26,6 +26,9 @@ public:
     virtual void DrawScene(const DrawList& list) = 0;
     virtual void DrawUi(const std::vector<UiBatch>& batches, int width, int height, TextureId white) = 0;
     virtual void EndFrame() = 0;
+    // Where the finished frame is shown in the window's drawable (pixels, origin bottom left); the rest is bars.
+    // Width 0: the frame is shown 1:1 at the origin.
+    virtual void SetPresentRect(int x, int y, int width, int height) {}
 
     // Pixels of the frame being drawn (or the last one), RGBA, rows bottom to top. False when there are none.
     virtual bool ReadFramebuffer(int x, int y, int width, int height, std::vector<uint8_t>& rgba) = 0;

@@ -208,4 +208,6 @@ bool Renderer::ReadFramebuffer(int x, int y, int width, int height, std::vector<
     return backend_->ReadFramebuffer(x, y, width, height, rgba);
 }
 
+void Renderer::SetPresentRect(int x, int y, int width, int height) { backend_->SetPresentRect(x, y, width, height); }
+
 }  // namespace platform

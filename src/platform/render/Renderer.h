@@ -79,6 +79,8 @@ public:
     TextureId ParticleTexture();
 
     RenderBackend& backend() { return *backend_; }
+    // Where the frame is shown in the window (see RenderBackend::SetPresentRect).
+    void SetPresentRect(int x, int y, int width, int height);
 
 private:
     void CollectUnusedTextures();
