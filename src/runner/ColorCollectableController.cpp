@@ -8,8 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/motion/Tweens.h"
 #include "platform/physics/Collider.h"
-#include "runner/SoundLink.h"
-#include "runner/TweenExtensions.h"
+#include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
 #include "platform/render/LiquidVolume.h"
 #include "platform/render/ParticleSystem.h"
@@ -97,7 +96,7 @@ void ColorCollectableController::PaintHit(float damage) {
     shootParticle = Ref<ParticleSystem>(Splash(transform().position() - Vec3(0, 0, 1.5f), transform()));
     damageValue += damage;
     int n = PortionCount(damageValue);
-    SoundLink::PlaySound(*this, RunnerSound::fillingLiquidSound);
+    RunnerSounds::Play(*this, RunnerSound::fillingLiquidSound);
     Log::Info("Count " + std::to_string(n) + " Damage " + std::to_string(damageValue));
 
     bounceTween.Kill();

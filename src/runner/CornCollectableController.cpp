@@ -15,8 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "runner/CornBallController.h"
-#include "runner/SoundLink.h"
-#include "runner/TweenExtensions.h"
+#include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
 #include "platform/render/LiquidVolume.h"
 #include "platform/render/ParticleSystem.h"
@@ -82,7 +81,7 @@ void CornCollectableController::OnTriggerEnter(Collider& other) {
     if (!runner) return;
     float d = runner->currentSprayDamageValue;
     int s = runner->shootCount;
-    SoundLink::PlaySound(*this, RunnerSound::fillingLiquidSound);
+    RunnerSounds::Play(*this, RunnerSound::fillingLiquidSound);
     SceneObject* at = particlePos.Get();
     shootParticle = Ref<ParticleSystem>(Splash(at ? at->transform().position() : transform().position(), transform()));
     if (currentHealth > 0) StartRoutine(PaintRoutine(static_cast<int>(d), s));

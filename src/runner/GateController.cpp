@@ -11,8 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/prefs/Prefs.h"
 #include "runner/DoubleGateManager.h"
-#include "runner/SoundLink.h"
-#include "runner/TweenExtensions.h"
+#include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
 #include "platform/render/LiquidVolume.h"
 #include "runner/PlayerController.h"
@@ -135,7 +134,7 @@ void GateController::DeactivateGate(bool shouldShowEffects) {
     isDeactivated = true;
     Tweens::Kill(transform());
     if (auto* c = GetComponent<Collider>()) c->SetEnabled(false);
-    TweenExtensions::VX_ScaleToZeroY(transform(), 0.4f, true, false);
+    TovikExtensions::VX_ScaleToZeroY(transform(), 0.4f, true, false);
     if (shouldShowEffects) {
         // The burst keeps the template's own rotation.
         if (GateParticle)

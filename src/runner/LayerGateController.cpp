@@ -8,8 +8,7 @@
 #include "platform/motion/Tweens.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderComponent.h"
-#include "runner/SoundLink.h"
-#include "runner/TweenExtensions.h"
+#include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
 #include "platform/render/LiquidVolume.h"
 #include "platform/render/RenderComponent.h"
@@ -83,7 +82,7 @@ void LayerGateController::BuffGateAmount(float amount) {
         GateController::BuffGateAmount(1);
         return;
     }
-    SoundLink::PlaySound(*this, RunnerSound::fillingLiquidSound);
+    RunnerSounds::Play(*this, RunnerSound::fillingLiquidSound);
     Bounce(layerBounce_);
     FillLayer(amount);
     AssignGateText();

@@ -5,8 +5,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
-#include "runner/SoundLink.h"
-#include "runner/TweenExtensions.h"
+#include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
 
 using namespace platform;
@@ -21,5 +20,5 @@ void MoneyCollectableController::MoneyCollected() {
     // The runner scene's controller is a RunnerGameController; collecting goes through its base.
     if (GameController* gc = GameController::instance()) gc->Collect(sceneObject(), moneyAmount, true, true);
     else Log::Error("Money pickup " + sceneObject().name() + " is not paid: the scene has no game controller");
-    SoundLink::PlaySound(*this, RunnerSound::collectableSound);
+    RunnerSounds::Play(*this, RunnerSound::collectableSound);
 }

@@ -14,8 +14,7 @@
 #include "platform/render/Material.h"
 #include "platform/prefs/Prefs.h"
 #include "runner/EndGameManager.h"
-#include "runner/SoundLink.h"
-#include "runner/TweenExtensions.h"
+#include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
 #include "runner/PlayerController.h"
 #include "platform/render/RenderComponent.h"
@@ -88,7 +87,7 @@ void ObstacleController::DecreaseHealth(float amount, int gunIndex) {
         currentHealth = 0;
         if (isEndGameObstacle) return;
         SwitchCollidersOff();
-        TweenExtensions::VX_ScaleToZero(transform(), 0.3f, false, false);
+        TovikExtensions::VX_ScaleToZero(transform(), 0.3f, false, false);
     }
 }
 
@@ -103,7 +102,7 @@ void ObstacleController::ColorFill(float damage, int gunIndex) {
     float m = (gunIndex == 8 || gunIndex == 9) ? 2.0f : 1.0f;
     float r1 = r0 + m * damage * (kFullFillRate / maxHealth);
     Log::Info("nextValue" + TovikExtensions::VX_ToText(r1));
-    SoundLink::PlaySound(*this, RunnerSound::fillingLiquidSound);
+    RunnerSounds::Play(*this, RunnerSound::fillingLiquidSound);
     Ref<RenderComponent> surface(colorCanvas.Get()->GetComponent<RenderComponent>());
     Tweens::Float(*this, r0, r1, 0.2f,
                   [surface](float v) {
@@ -113,7 +112,7 @@ void ObstacleController::ColorFill(float damage, int gunIndex) {
         .OnComplete([this, damage, r1] {
             currentHealth -= static_cast<float>(static_cast<int>(damage));
             Log::Info("damage" + TovikExtensions::VX_ToText(currentHealth));
-            TweenExtensions::VX_Bounce(transform(), startScale, 0.2f, 1.1f);
+            TovikExtensions::VX_Bounce(transform(), startScale, 0.2f, 1.1f);
             if (showHealthText) RefreshLabel();
             if (r1 >= kFullFillRate && !paid_) {
                 paid_ = true;
@@ -138,7 +137,7 @@ void ObstacleController::OnTriggerEnter(Collider& other) {
 void ObstacleController::PlayerCrashed() {
     SwitchCollidersOff();
     if (!isObstacleImmune) DecreaseHealth(1, 0);
-    SoundLink::PlaySound(*this, RunnerSound::obstacleSound);
+    RunnerSounds::Play(*this, RunnerSound::obstacleSound);
 }
 
 void ObstacleController::EndGameOnLevelEnd() {

@@ -22,8 +22,7 @@
 #include "platform/render/Animator.h"
 #include "runner/EndGameManager.h"
 #include "runner/FillSceneLink.h"
-#include "runner/SoundLink.h"
-#include "runner/TweenExtensions.h"
+#include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
 #include "runner/GateController.h"
 #include "runner/GunController.h"
@@ -226,7 +225,7 @@ void PlayerController::OnInitialLevelUpgraded() {
         gunIndex = last;
         prefs.SetInt("InitialGunLevel", last);
     }
-    if (SceneObject* gun = currentGun.Get()) TweenExtensions::VX_Bounce(gun->transform(), Vec3(1), 0.2f, 1.1f);
+    if (SceneObject* gun = currentGun.Get()) TovikExtensions::VX_Bounce(gun->transform(), Vec3(1), 0.2f, 1.1f);
     GunUpgraded();
 }
 
@@ -235,7 +234,7 @@ void PlayerController::TripleGateBuff() {
     if (!gun) return;
     if (gunUpgradeParticle)
         Instantiate(world(), *gunUpgradeParticle, transform().position(), Quat(1, 0, 0, 0), &gun->transform());
-    TweenExtensions::VX_Bounce(gun->transform(), Vec3(1), 0.2f, 1.1f);
+    TovikExtensions::VX_Bounce(gun->transform(), Vec3(1), 0.2f, 1.1f);
 }
 
 // ---- views and start -----------------------------------------------------------------------------------------
@@ -424,7 +423,7 @@ void PlayerController::OnBodyObstacle(SceneObject& other) {
                 manager->SetHighscorePosition(transform().position().z);
         OnGameEnded.Raise();
         if (SprayCanManager* cans = sprayCanManager.Get()) cans->SprayCanData();
-        SoundLink::PlaySound(*this, RunnerSound::levelEndSound);
+        RunnerSounds::Play(*this, RunnerSound::levelEndSound);
         o->EndGameOnLevelEnd();
         if (GameController* gc = GameController::instance()) gc->LevelCompleted();
         else Log::Error("The level end is not reported: the scene has no game controller");
@@ -520,7 +519,7 @@ Routine PlayerController::Shoot() {
                 if (auto* pm = effect->GetComponent<ParticleManager>()) SetShown(pm->collider, true);
                 effect->Play();
             }
-            SoundLink::PlaySound(*this, RunnerSound::spraySound);
+            RunnerSounds::Play(*this, RunnerSound::spraySound);
             SceneObject& can = mount->transform().GetChild(static_cast<size_t>(i))->sceneObject();
             SprayCanController* sprayCan = can.GetComponent<SprayCanController>();
             currentSprayDamageValue = static_cast<float>((sprayCan ? sprayCan->damageValue : 0) + gunIndex);

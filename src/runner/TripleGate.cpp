@@ -5,8 +5,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/motion/Tweens.h"
 #include "platform/physics/Collider.h"
-#include "runner/SoundLink.h"
-#include "runner/TweenExtensions.h"
+#include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
 #include "platform/render/LiquidVolume.h"
 #include "runner/PlayerController.h"
@@ -26,7 +25,7 @@ void TripleGate::OnTriggerEnter(Collider& other) {
         return;
     }
     Passing(*runner);
-    SoundLink::PlaySound(*this, RunnerSound::tripleGateSoundSound);
+    RunnerSounds::Play(*this, RunnerSound::tripleGateSoundSound);
     TovikSDK::Tovik::VibrateMedium(world());
     Tweens::LocalMoveY(transform(), -4, 0.5f);
     if (SceneObject* t = levelText.Get()) Tweens::LocalMoveY(t->transform(), -36.8f, 0.5f);

@@ -71,6 +71,24 @@ PreferenceStore& RunnerTest::prefs() { return Prefs::Of(world); }
 
 void RunnerTest::Seconds(float seconds, float dt) { Frames(static_cast<int>(std::lround(seconds / dt)), dt); }
 
+void RunnerTest::PointerDown(float x) {
+    world.input().BeginFrame();
+    world.input().FeedPointerDown(Vec2(x, 400));
+    world.Step(kDt);
+}
+
+void RunnerTest::PointerMove(float x) {
+    world.input().BeginFrame();
+    world.input().FeedPointerMove(Vec2(x, 400));
+    world.Step(kDt);
+}
+
+void RunnerTest::PointerUp(float x) {
+    world.input().BeginFrame();
+    world.input().FeedPointerUp(Vec2(x, 400));
+    world.Step(kDt);
+}
+
 SceneObject& RunnerTest::Make(const std::string& name, SceneObject* parent) {
     return world.CreateObject(name, parent ? &parent->transform() : nullptr);
 }

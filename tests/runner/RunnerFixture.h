@@ -89,6 +89,10 @@ protected:
 
     // Steps `seconds` of frames of length dt (rounded to whole frames).
     void Seconds(float seconds, float dt = kDt);
+    // One frame in which the pointer goes down at, moves to (held) or is released at screen x (y 400).
+    void PointerDown(float x);
+    void PointerMove(float x);
+    void PointerUp(float x);
 
     SceneObject& Make(const std::string& name, SceneObject* parent = nullptr);
     BoxCollider& Trigger(SceneObject& o, Vec3 size = Vec3(1));

@@ -21,14 +21,36 @@ std::optional<std::string> ReadFile(const fs::path& p) {
     return ss.str();
 }
 
-// Templates sit anywhere under templates/, named by their file name.
-std::optional<std::string> FindTemplate(const fs::path& root, const std::string& name) {
-    fs::path dir = root / "templates";
+// Templates and assets sit anywhere under their folder, named by their file name.
+std::optional<std::string> FindIn(const fs::path& root, const char* folder, const std::string& name) {
+    fs::path dir = root / folder;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return std::nullopt;
     for (const auto& e : fs::recursive_directory_iterator(dir, ec))
         if (e.is_regular_file() && e.path().filename() == name + ".json") return ReadFile(e.path());
     return std::nullopt;
+}
+
+// Writes beside the file and renames over it, so a failed write leaves the old file whole.
+bool WriteReplacing(const fs::path& file, const std::string& text) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    fs::path tmp = file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary);
+        out << text;
+        if (!out) {
+            std::cerr << tmp.string() << ": cannot write\n";
+            return false;
+        }
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        std::cerr << file.string() << ": cannot replace: " << ec.message() << "\n";
+        return false;
+    }
+    return true;
 }
 
 int Usage() {
@@ -54,30 +76,17 @@ int main(int argc, char** argv) {
         std::cerr << file.string() << ": cannot read the level file\n";
         return 1;
     }
-    wall::SceneWriteResult r = wall::WriteWall(
-        *text, "scenes/" + level + ".json", [&](const std::string& n) { return FindTemplate(root, n); }, wallId);
+    wall::ContentReader content{[&](const std::string& n) { return FindIn(root, "templates", n); },
+                                [&](const std::string& n) { return FindIn(root, "assets", n); }};
+    wall::SceneWriteResult r = wall::WriteWall(*text, "scenes/" + level + ".json", content, wallId);
     if (!r.ok) {
         for (const std::string& e : r.errors) std::cerr << e << "\n";
         return 1;
     }
     std::cout << "scenes/" << level << ".json: " << r.removed << " old wall pieces removed, " << r.pieces
-              << " written\n";
+              << " written, " << r.files.size() << " fill materials\n";
     if (check) return 0;
-    fs::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary);
-        out << r.text;
-        if (!out) {
-            std::cerr << tmp.string() << ": cannot write\n";
-            return 1;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        std::cerr << file.string() << ": cannot replace the level file: " << ec.message() << "\n";
-        return 1;
-    }
-    return 0;
+    for (const wall::GeneratedFile& f : r.files)
+        if (!WriteReplacing(root / f.path, f.text)) return 1;
+    return WriteReplacing(file, r.text) ? 0 : 1;
 }
