@@ -45,7 +45,7 @@ protected:
     ClickerSplineManager* spline = nullptr;
     std::vector<SceneObject*> containers;
 
-    // `count` containers on a closed circle of radius 10 (at z 20); the manager starts on the next frame.
+    // `count` containers on a closed circle of radius 5 (at z 20); the manager starts on the next frame.
     void MakeSpline(int count = 10) {
         WriteTemplate("Ring", PaintingRingText());
         WriteTemplate("Paint", kPaintText);
@@ -54,7 +54,7 @@ protected:
         std::vector<Vec3> pts;
         for (int i = 0; i < 8; ++i) {
             const float a = 6.2831853f * static_cast<float>(i) / 8;
-            pts.emplace_back(10 * std::cos(a), 10 * std::sin(a), 20);
+            pts.emplace_back(5 * std::cos(a), 5 * std::sin(a), 20);
         }
         path.SetPoints(pts, true);
         spline = &root.AddComponent<ClickerSplineManager>();
