@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <new>
 
+// The replacements below pair malloc with free; GCC sees through them and warns about new/free pairs.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace bench {
 inline std::atomic<long> g_allocations{0};
 inline long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
