@@ -3,6 +3,11 @@
 #include <array>
 
 #include "framework/TovikExtensions.h"
+#include "platform/motion/TweenEngine.h"
+#include "platform/motion/Tweens.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "support/WorldFixture.h"
@@ -108,4 +113,63 @@ TEST(ExtensionsText, ContainsAndPrint) {
     EXPECT_TRUE(Log::Contains("2.5"));
     TovikExtensions::VX_Print(std::string("hello"));
     EXPECT_TRUE(Log::Contains("hello"));
+}
+
+class TweenExtensionsTest : public testing_support::WorldTest {
+protected:
+    void SetUp() override { TweenEngine::Install(world); }
+};
+
+TEST_F(TweenExtensionsTest, ScaleToZeroKeepsOrDestroysTheObject) {
+    Ref<SceneObject> kept(&world.CreateObject("Kept"));
+    Ref<SceneObject> gone(&world.CreateObject("Gone"));
+    TovikExtensions::VX_ScaleToZero(kept->transform());
+    TovikExtensions::VX_ScaleToZero(gone->transform(), 0.5f, true);
+    Frames(18);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(math::Approximately(kept->transform().localScale(), Vec3(0.001f)));
+    EXPECT_TRUE(gone);
+    Frames(13);
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(Log::Contains("Object Gone is destroyed using ObjectScaleToZero()"));
+    EXPECT_TRUE(kept);
+}
+
+TEST_F(TweenExtensionsTest, ScaleToZeroYAndKillingTheTweensBefore) {
+    SceneObject& o = world.CreateObject("Flat");
+    o.transform().SetLocalScale({2, 2, 2});
+    Tweens::Move(o.transform(), {10, 0, 0}, 1);
+    TovikExtensions::VX_ScaleToZeroY(o.transform(), 0.3f, false, true);
+    Frames(30);
+    EXPECT_TRUE(math::Approximately(o.transform().localScale(), Vec3(2, 0.001f, 2)));
+    EXPECT_TRUE(math::Approximately(o.transform().position(), Vec3(0, 0, 0)));  // the move was killed
+}
+
+TEST_F(TweenExtensionsTest, BounceGrowsAndShrinksBackAndRestartsFromTheStartScale) {
+    SceneObject& o = world.CreateObject("Bouncy");
+    TovikExtensions::VX_Bounce(o.transform(), Vec3(1));
+    Frames(6);  // 0.1 s
+    EXPECT_TRUE(math::Approximately(o.transform().localScale(), Vec3(1.1f)));
+    EXPECT_TRUE(Log::Contains("bounce"));
+    Frames(3);
+    Tween second = TovikExtensions::VX_Bounce(o.transform(), Vec3(1));  // mid-bounce: from the start again
+    EXPECT_TRUE(math::Approximately(o.transform().localScale(), Vec3(1)));
+    Frames(12);
+    EXPECT_TRUE(math::Approximately(o.transform().localScale(), Vec3(1)));
+    EXPECT_FALSE(second.IsActive());
+}
+
+TEST_F(TweenExtensionsTest, BlendShapeWeightTweensFromItsCurrentValue) {
+    auto mesh = MeshBuilder::Make(MeshShape::Cylinder, MeshBuilder::ShapeOptions{Vec3(1), 12, 0, 4});
+    MeshBuilder::AddSqueezeShape(*mesh);
+    SceneObject& o = world.CreateObject("Squeezed");
+    auto& skinned = o.AddComponent<SkinnedMeshRenderer>();
+    skinned.SetSharedMesh(mesh.get());
+    skinned.SetBlendShapeWeight(0, 20);
+    TovikExtensions::VX_SetBlendShapeWeight(skinned, 0, 100, 0.5f).SetEase(Ease::Linear);
+    Frames(15);
+    EXPECT_NEAR(skinned.GetBlendShapeWeight(0), 60, 0.01f);
+    Frames(15);
+    EXPECT_NEAR(skinned.GetBlendShapeWeight(0), 100, 0.01f);
+    world.DestroyImmediate(o);
 }
