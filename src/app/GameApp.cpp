@@ -21,6 +21,9 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/Renderer.h"
+#include "ui/UiQueries.h"
+
+#include <nlohmann/json.hpp>
 
 namespace app {
 
@@ -45,6 +48,8 @@ bool GameApp::Init(std::string& error) {
     std::filesystem::create_directories(dataDir, ec);
     prefs_ = std::make_unique<platform::PreferenceStore>(dataDir + "/" + std::string(platform::PreferenceStore::kFileName));
 
+    dump_.Add("panel", [](platform::World& w) { return nlohmann::json(UiQueries::CurrentPanelClassName(w)).dump(); });
+    dump_.Add("wallet", [](platform::World& w) { return nlohmann::json(UiQueries::WalletValue(w)).dump(); });
     if (!options_.traceFile.empty()) platform::Profiler::Start();
     world_ = std::make_unique<platform::World>();
     world_->EmplaceSystem<platform::Prefs>(*prefs_);
