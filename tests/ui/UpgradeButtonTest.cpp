@@ -16,7 +16,7 @@ const std::string kFire = kPanel + "/Buttons/FireRateUpgradeButton";
 const std::string kIncome = kPanel + "/Buttons/IncomeUpgradeButton";
 const std::string kInitial = kPanel + "/Buttons/InitialLevelUpgradeButton";
 const platform::Color kWhite = platform::Color::White();
-const platform::Color kGrey{0.62f, 0.64f, 0.7f, 1};
+const platform::Color kGrey{0.8f, 0.82f, 0.88f, 1};
 }  // namespace
 
 class UpgradeButtonTest : public ShellTest {
