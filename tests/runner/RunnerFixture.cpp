@@ -14,6 +14,7 @@
 #include "platform/device/Haptics.h"
 #include "platform/render/Animator.h"
 #include "platform/render/LiquidVolume.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/VirtualCamera.h"
@@ -39,6 +40,8 @@ RunnerTest::RunnerTest()
     limits->MaxValue = 3;
     fireRateUpgrade->SetName("FireRate");
     fireRateUpgrade->UpgradeName = "FireRate";
+    canMesh = MeshBuilder::Make(MeshShape::Cylinder, {.rows = 4});
+    MeshBuilder::AddSqueezeShape(*canMesh);
     BuildShell();
 }
 
@@ -119,7 +122,7 @@ Rig RunnerTest::BuildRunner(const RigOptions& opt) {
         SceneObject& gun = Make("Gun " + std::to_string(g), r.gunParent);
         auto& gc = gun.AddComponent<GunController>();
         gc.sprayCount = opt.sprayCount;
-        gun.AddComponent<Animator>();
+        gun.AddComponent<Animator>().controller = recoil.get();
         SceneObject& wheel = Make("Wheel", &gun);
         gc.gunWheel = Ref<SceneObject>(&wheel);
         r.guns.push_back(&gun);
@@ -153,11 +156,11 @@ Rig RunnerTest::BuildRunner(const RigOptions& opt) {
         auto& rb = can.AddComponent<Rigidbody>();
         rb.SetIsKinematic(true);
         SceneObject& body = Make("Body", &can);
-        body.AddComponent<SkinnedMeshRenderer>();
+        body.AddComponent<SkinnedMeshRenderer>().SetSharedMesh(canMesh.get());
         SceneObject& liquid = Make("Liquid", &can);
         auto& l = liquid.AddComponent<LiquidVolume>();
         l.level = 0.4f;
-        liquid.AddComponent<SkinnedMeshRenderer>();
+        liquid.AddComponent<SkinnedMeshRenderer>().SetSharedMesh(canMesh.get());
         SceneObject& text = Make("Damage", &can);
         sc.sprayCanBlend = Ref<SceneObject>(&body);
         sc.sprayCanLiquid = Ref<LiquidVolume>(&l);

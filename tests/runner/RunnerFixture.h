@@ -12,6 +12,8 @@
 #include "platform/core/World.h"
 #include "platform/motion/TweenEngine.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/AnimatorController.h"
+#include "platform/render/Mesh.h"
 #include "support/WorldFixture.h"
 
 class GameController;
@@ -109,6 +111,8 @@ protected:
     std::unique_ptr<ClampVariable> limits = std::make_unique<ClampVariable>();
     std::unique_ptr<UpgradeVariable> fireRateUpgrade = std::make_unique<UpgradeVariable>();
     std::unique_ptr<FloatVariable> sessionCurrency = std::make_unique<FloatVariable>();
+    std::unique_ptr<AnimatorController> recoil = AnimatorController::PushRecoil();
+    std::unique_ptr<Mesh> canMesh;  // a cylinder with the squeeze blend shape
 
 private:
     void BuildShell();
