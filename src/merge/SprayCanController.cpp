@@ -1,13 +1,13 @@
 #include "merge/SprayCanController.h"
 
+#include "clicker/ClickerSprayCanManager.h"
+
 #include "platform/canvas/TextLabel.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/motion/Tweens.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "runner/ConveyorStandIn.h"
-#include "runner/FillSceneLink.h"
 #include "platform/render/LiquidVolume.h"
 #include "platform/render/ParticleSystem.h"
 
@@ -31,7 +31,8 @@ void SprayCanController::Awake() {
     startScale = transform().localScale();
     Transform* parent = transform().parent();
     Transform* grandparent = parent ? parent->parent() : nullptr;
-    sprayCanManager = Ref<ConveyorStandIn>(grandparent ? grandparent->sceneObject().GetComponent<ConveyorStandIn>() : nullptr);
+    sprayCanManager = Ref<ClickerSprayCanManager>(
+        grandparent ? grandparent->sceneObject().GetComponent<ClickerSprayCanManager>() : nullptr);
     CheckCurrentFillingSprayCan();
     startLiqLevel = liquidLevel();
     if (isGameSprayCan)
@@ -43,11 +44,11 @@ void SprayCanController::Awake() {
 }
 
 void SprayCanController::OnEnable() {
-    FillSceneLink::OnSprayCansMovement().Subscribe(this, &SprayCanController::SprayCanMovement);
+    ClickerSprayCanManager::OnSprayCansMovement.Subscribe(this, &SprayCanController::SprayCanMovement);
 }
 
 void SprayCanController::OnDisable() {
-    FillSceneLink::OnSprayCansMovement().Unsubscribe(this, &SprayCanController::SprayCanMovement);
+    ClickerSprayCanManager::OnSprayCansMovement.Unsubscribe(this, &SprayCanController::SprayCanMovement);
 }
 
 float SprayCanController::liquidLevel() const {
@@ -109,7 +110,7 @@ void SprayCanController::FillTheSprayCan(float liquidFillValue, int ringLevel) {
 
 void SprayCanController::SprayCanMovement() {
     if (isGameSprayCan) return;
-    if (ConveyorStandIn* conveyor = sprayCanManager.Get()) conveyor->currentFillingSprayCan.Reset();
+    if (ClickerSprayCanManager* conveyor = sprayCanManager.Get()) conveyor->currentFillingSprayCan.Reset();
     float x = transform().localPosition().x;
     Tweens::LocalMoveX(transform(), x - 4, 0.3f).SetEase(Ease::Linear).OnComplete([this] {
         CheckCurrentFillingSprayCan();
@@ -124,7 +125,7 @@ void SprayCanController::SprayCanMovement() {
 
 void SprayCanController::CheckCurrentFillingSprayCan() {
     if (transform().localPosition().x != 0 || isGameSprayCan) return;
-    if (ConveyorStandIn* conveyor = sprayCanManager.Get())
+    if (ClickerSprayCanManager* conveyor = sprayCanManager.Get())
         conveyor->currentFillingSprayCan = Ref<SceneObject>(&sceneObject());
 }
 

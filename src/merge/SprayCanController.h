@@ -13,7 +13,7 @@ namespace platform {
 class LiquidVolume;
 }
 
-class ConveyorStandIn;
+class ClickerSprayCanManager;
 
 class SprayCanController : public platform::Component {
     PR_COMPONENT(SprayCanController)
@@ -32,7 +32,7 @@ public:
     std::vector<platform::Color> colors;
     float startLiqLevel = 0;
     platform::Vec3 startScale{1, 1, 1};
-    platform::Ref<ConveyorStandIn> sprayCanManager;
+    platform::Ref<ClickerSprayCanManager> sprayCanManager;
 
     static inline platform::Event<int> OnDamageValueChanged;
     static inline platform::Event<> OnSprayCanCanMove;

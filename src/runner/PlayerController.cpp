@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "framework/DataAssets.h"
+#include "clicker/UpgradeRingsButtonController.h"
 #include "framework/GameController.h"
 #include "framework/TovikExtensions.h"
+#include "merge/MergeAreaController.h"
 #include "merge/SprayCanController.h"
 #include "merge/SprayCanManager.h"
 #include "platform/content/Template.h"
@@ -21,7 +23,6 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/render/Animator.h"
 #include "runner/EndGameManager.h"
-#include "runner/FillSceneLink.h"
 #include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
 #include "runner/GateController.h"
@@ -119,7 +120,7 @@ void PlayerController::OnEnable() {
     GunLevelSliderController::OnGunUpgraded.Subscribe(this, &PlayerController::UpgradeSlider);
     StartPanel::OnGameStart.Subscribe(this, &PlayerController::GameStarted);
     PlayButtonController::OnPlayButtonPressed.Subscribe(this, &PlayerController::OnPlayButtonPressed);
-    FillSceneLink::OnUpgradeButtonPressed().Subscribe(this, &PlayerController::OnUpgradeButtonPressed);
+    UpgradeRingsButtonController::OnUpgradeButtonPressed.Subscribe(this, &PlayerController::OnUpgradeButtonPressed);
     FireRateUpgradeController::OnFireRateUpgraded.Subscribe(this, &PlayerController::OnFireRateUpgraded);
     InitialLevelUpgradeController::OnInitialLevelUpgraded.Subscribe(this, &PlayerController::OnInitialLevelUpgraded);
 }
@@ -128,7 +129,7 @@ void PlayerController::OnDisable() {
     GunLevelSliderController::OnGunUpgraded.Unsubscribe(this, &PlayerController::UpgradeSlider);
     StartPanel::OnGameStart.Unsubscribe(this, &PlayerController::GameStarted);
     PlayButtonController::OnPlayButtonPressed.Unsubscribe(this, &PlayerController::OnPlayButtonPressed);
-    FillSceneLink::OnUpgradeButtonPressed().Unsubscribe(this, &PlayerController::OnUpgradeButtonPressed);
+    UpgradeRingsButtonController::OnUpgradeButtonPressed.Unsubscribe(this, &PlayerController::OnUpgradeButtonPressed);
     FireRateUpgradeController::OnFireRateUpgraded.Unsubscribe(this, &PlayerController::OnFireRateUpgraded);
     InitialLevelUpgradeController::OnInitialLevelUpgraded.Unsubscribe(this, &PlayerController::OnInitialLevelUpgraded);
 }
@@ -260,7 +261,9 @@ void PlayerController::MergeAreaArrival() {
     SetPanelShown<UpgradePanel>(true);
     PanelManager::ShowPanel<GamePlayPanel>(false, true);
     if (SceneObject* content = MergeAreaContent()) content->SetActive(true);
-    if (SceneObject* area = mergeAreaController.Get()) FillSceneLink::InsantiateHolders(*area);
+    SceneObject* area = mergeAreaController.Get();
+    if (auto* merge = area ? area->GetComponent<MergeAreaController>() : nullptr) merge->InsantiateHolders();
+    else if (area) Log::Error("Merge area " + area->name() + " has no merge-area controller");
 }
 
 void PlayerController::OnUpgradeButtonPressed() {

@@ -1,4 +1,7 @@
 // The runner: steering and the gun wheel, knockback, buffs, gun changes, views, start and body contacts.
+#include "clicker/UpgradeRingsButtonController.h"
+#include "merge/HolderController.h"
+#include "merge/MergeAreaController.h"
 #include "merge/SprayCanController.h"
 #include "platform/core/Log.h"
 #include "platform/motion/SplineFollower.h"
@@ -11,7 +14,6 @@
 #include "runner/EndGameManager.h"
 #include "runner/GunController.h"
 #include "runner/GunLevelSliderController.h"
-#include "runner/MergeAreaStandIn.h"
 #include "runner/NormalGateController.h"
 #include "runner/ObstacleController.h"
 #include "runner/PlayerController.h"
@@ -24,7 +26,6 @@
 #include "ui/StartPanel.h"
 #include "ui/LevelCompletedPanel.h"
 #include "ui/UpgradePanel.h"
-#include "runner/FillSceneLink.h"
 
 using namespace runner_test;
 
@@ -365,14 +366,18 @@ TEST_F(RunnerTest, AfterTheFirstLevelTheRunnerOpensOnTheMergeArea) {
     Rig rig = BuildRunner();
     EXPECT_EQ(rig.camera->transform().position(), PlayerController::kMergeAreaCameraPosition);
     EXPECT_EQ(rig.camera->follow.Get(), nullptr);
-    Frames(3);
+    Frames(1);
+    SceneObject& holder = Make("Slot");  // comes after the merge area's own first look for holders
+    holder.SetTag("Holder");
+    holder.AddComponent<HolderController>();
+    Frames(2);
     EXPECT_EQ(ready, 0);
     Seconds(0.1f);
     EXPECT_EQ(ready, 1);
     EXPECT_TRUE(PanelManager::IsPanelActive<GamePlayPanel>());
     EXPECT_TRUE(shell.upgrade->sceneObject().activeSelf());
     EXPECT_TRUE(rig.mergeArea->transform().GetChild(0)->sceneObject().activeSelf());
-    EXPECT_EQ(rig.mergeArea->GetComponent<MergeAreaStandIn>()->holderBuilds, 1);
+    EXPECT_EQ(rig.mergeArea->GetComponent<MergeAreaController>()->holders.size(), 1u);  // rebuilt on arrival
     EXPECT_FALSE(rig.runner->upgradeButton.Get()->activeSelf());
     PlayerController::OnPlayButtonActive.UnsubscribeAll(&l);
 }
@@ -397,13 +402,16 @@ TEST_F(RunnerTest, ThePlayButtonFliesToTheTrackAndTheRingButtonBack) {
     EXPECT_TRUE(shell.upgrade->sceneObject().activeSelf());
     EXPECT_TRUE(rig.runner->upgradeButton.Get()->activeSelf());
 
-    FillSceneLink::OnUpgradeButtonPressed().Raise();
+    SceneObject& holder = Make("Slot");
+    holder.SetTag("Holder");
+    holder.AddComponent<HolderController>();
+    UpgradeRingsButtonController::OnUpgradeButtonPressed.Raise();
     EXPECT_FALSE(shell.start->sceneObject().activeSelf());
     EXPECT_EQ(rig.camera->follow.Get(), nullptr);
     Seconds(0.35f);
     EXPECT_TRUE(math::Approximately(rig.camera->transform().position(), PlayerController::kMergeAreaCameraPosition));
     EXPECT_TRUE(PanelManager::IsPanelActive<GamePlayPanel>());
-    EXPECT_EQ(rig.mergeArea->GetComponent<MergeAreaStandIn>()->holderBuilds, 2);
+    EXPECT_EQ(rig.mergeArea->GetComponent<MergeAreaController>()->holders.size(), 1u);
 }
 
 TEST_F(RunnerTest, ThePlayButtonLeavesOtherTutorialStepsAlone) {

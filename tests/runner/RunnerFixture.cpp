@@ -11,6 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "framework/GameController.h"
+#include "merge/MergeAreaController.h"
 #include "platform/device/Haptics.h"
 #include "platform/render/Animator.h"
 #include "platform/render/LiquidVolume.h"
@@ -19,7 +20,6 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/VirtualCamera.h"
 #include "runner/GunController.h"
-#include "runner/MergeAreaStandIn.h"
 #include "runner/ParticleManager.h"
 #include "runner/PlayerController.h"
 #include "ui/GamePlayPanel.h"
@@ -173,7 +173,7 @@ Rig RunnerTest::BuildRunner(const RigOptions& opt) {
 
     r.mergeArea = &Make("MergeArea");
     Make("Content", r.mergeArea).SetActive(false);
-    r.mergeArea->AddComponent<MergeAreaStandIn>();
+    r.mergeArea->AddComponent<MergeAreaController>();
 
     PlayerController& pc = r.player->AddComponent<PlayerController>();
     r.runner = &pc;

@@ -9,8 +9,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "runner/ConveyorStandIn.h"
-#include "runner/FillSceneLink.h"
+#include "clicker/ClickerSprayCanManager.h"
 #include "runner/PlayerController.h"
 #include "runner/RunnerFixture.h"
 #include "ui/GamePlayPanel.h"
@@ -28,7 +27,8 @@ protected:
         World::CreationBatch batch(world);
         if (!conveyor) {
             SceneObject& c = Make("Conveyor");
-            conveyor = &c.AddComponent<ConveyorStandIn>();
+            conveyor = &c.AddComponent<ClickerSprayCanManager>();
+            conveyor->SetEnabled(false);  // its own beat stays out of the way: the test gives the beats
             row = &Make("Cans", &c);
         }
         SceneObject& o = Make("FillCan", row);
@@ -53,10 +53,10 @@ protected:
     }
     std::string Text(SprayCanController& c) { return c.damageText.Get()->GetComponent<TextLabel>()->text(); }
     void Beat() {
-        FillSceneLink::OnSprayCansMovement().Raise();
+        ClickerSprayCanManager::OnSprayCansMovement.Raise();
         Seconds(0.32f);
     }
-    ConveyorStandIn* conveyor = nullptr;
+    ClickerSprayCanManager* conveyor = nullptr;
     SceneObject* row = nullptr;
 };
 
@@ -95,7 +95,7 @@ TEST_F(ConveyorTest, APassAlongTheConveyorFillsCapsAnnouncesAndResets) {
     EXPECT_EQ(conveyor->currentFillingSprayCan.Get(), &can.sceneObject());
     can.FillTheSprayCan(0.1f, 3);
     Seconds(0.25f);
-    FillSceneLink::OnSprayCansMovement().Raise();
+    ClickerSprayCanManager::OnSprayCansMovement.Raise();
     EXPECT_EQ(conveyor->currentFillingSprayCan.Get(), nullptr);  // between the step's start and its end
     Seconds(0.32f);  // to -4: capped and announced once
     EXPECT_EQ(announced, (std::vector<int>{4}));

@@ -1,5 +1,0 @@
-#include "runner/ConveyorStandIn.h"
-
-#include "platform/core/Registry.h"
-
-PR_REGISTER_COMPONENT(ConveyorStandIn);

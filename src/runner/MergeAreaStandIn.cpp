@@ -1,5 +1,0 @@
-#include "runner/MergeAreaStandIn.h"
-
-#include "platform/core/Registry.h"
-
-PR_REGISTER_COMPONENT(MergeAreaStandIn);
