@@ -24,7 +24,6 @@ public:
     void Fields(platform::FieldVisitor& f) override;
     bool isSelected(int panelSelection) const { return Panel::isSelected(panelSelection, upgradeButtonShownPanels); }
 
-    float price() const { return currentUpgradePrice; }
 
 protected:
     void Awake() override;
