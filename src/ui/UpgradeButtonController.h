@@ -23,6 +23,8 @@ public:
 
     void Fields(platform::FieldVisitor& f) override;
     bool isSelected(int panelSelection) const { return Panel::isSelected(panelSelection, upgradeButtonShownPanels); }
+    // The price found by the last availability check.
+    float price() const { return currentUpgradePrice; }
 
 
 protected:
