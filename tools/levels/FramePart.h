@@ -1,0 +1,54 @@
+#pragma once
+// The frame every level scene shares: the main camera and the runner's virtual camera, the sun, the audio-source
+// pool, the level-flow controller with its two audio sources and sound events, and the screen canvas with the panel
+// manager, every panel, the tutorial overlay and the play button.
+#include <string>
+#include <vector>
+
+#include "levels/DescriptionReader.h"
+
+namespace levels {
+
+struct FrameLook {
+    V4 sky{0.80, 0.90, 0.98, 1};
+    V4 sunColour{1.0, 0.97, 0.92, 1};
+    double sunIntensity = 0.62;
+    V4 skyAmbient{0.56, 0.60, 0.68, 1};
+    V4 groundAmbient{0.40, 0.38, 0.36, 1};
+    V3 sunRotation{50, -30, 0};
+};
+
+// Ids other parts refer to.
+struct FrameIds {
+    static constexpr const char* camera = "mainCamera";
+    static constexpr const char* runnerCamera = "runnerCamera";
+    static constexpr const char* game = "game";
+    static constexpr const char* canvas = "canvas";
+    static constexpr const char* upgrades = "upgrades";
+    static constexpr const char* tutorial = "tutorial";
+    static constexpr const char* play = "playButton";
+};
+
+class FramePart {
+public:
+    // `look` from the level's "look" object; the upgrade assets from the shared settings.
+    FramePart(FrameLook look, std::vector<std::string> upgrades) : look_(look), upgrades_(std::move(upgrades)) {}
+
+    // Root objects, in scene order.
+    std::vector<Json> Objects() const;
+
+    static FrameLook ReadLook(DescriptionReader& r, FrameLook base);
+
+private:
+    Json Cameras() const;
+    Json RunnerCamera() const;
+    Json Sun() const;
+    static Json AudioPool();
+    Json Controller() const;
+    Json ScreenCanvas() const;
+
+    FrameLook look_;
+    std::vector<std::string> upgrades_;
+};
+
+}  // namespace levels

@@ -1,0 +1,111 @@
+#include "levels/GalleryComposer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace levels {
+namespace {
+
+bool IsUiTemplate(const Json& t) {
+    if (!t.contains("components") || !t["components"].is_array()) return false;
+    for (const Json& c : t["components"])
+        if (c.is_object() && c.value("class", "") == "RectTransform") return true;
+    return false;
+}
+
+Json Label(const std::string& id, const std::string& text, V3 position) {
+    Json canvas = Object(id, "Label");
+    SetTransform(canvas, position, {0, 0, 0}, {0.01, 0.01, 0.01});
+    AddComponent(canvas, "Canvas", {{"renderMode", "WorldSpace"}, {"faceCamera", true}});
+    AddComponent(canvas, "RectTransform", Rect({0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {420, 80}, {0, 0}));
+    Json label = Object(id + "Text", "Text");
+    AddComponent(label, "RectTransform", FullRect());
+    AddComponent(label, "TextLabel",
+                 {{"text", text},
+                  {"fontSize", 48},
+                  {"color", Vec(V4{1, 1, 1, 1})},
+                  {"alignment", "MiddleCenter"},
+                  {"bold", true},
+                  {"autoSize", true},
+                  {"fontSizeMin", 20},
+                  {"fontSizeMax", 48},
+                  {"outlineWidth", 0.15},
+                  {"outlineColor", Vec(V4{0.08, 0.09, 0.14, 1})}});
+    AddChild(canvas, label);
+    return canvas;
+}
+
+}  // namespace
+
+Json GalleryComposer::Compose(const Json& list, Problems& problems) {
+    DescriptionReader r(list, "/gallery", problems);
+    int columns = std::max(1, r.Int("columns", 6));
+    double spacing = r.Number("spacing", 4);
+    std::vector<std::string> names;
+    const Json& templates = r.Raw("templates");
+    if (!templates.is_array()) problems.Add("/gallery/templates", "expected a list of template names");
+    for (size_t i = 0; templates.is_array() && i < templates.size(); ++i) {
+        std::string path = "/gallery/templates/" + std::to_string(i);
+        if (!templates[i].is_string()) {
+            problems.Add(path, "not a template name");
+            continue;
+        }
+        std::string name = templates[i].get<std::string>();
+        std::optional<std::string> text = content_.Template(name);
+        if (!text) {
+            problems.Add(path, "no template named \"" + name + "\"");
+            continue;
+        }
+        Json t = Json::parse(*text, nullptr, false);
+        if (t.is_discarded() || IsUiTemplate(t)) {
+            problems.Add(path, "\"" + name + "\" is a UI template; the gallery shows scene templates");
+            continue;
+        }
+        names.push_back(name);
+    }
+    // Templates made since the list was last edited.
+    std::set<std::string> listed(names.begin(), names.end());
+    for (const std::string& n : content_.TemplateNames()) {
+        if (listed.count(n)) continue;
+        std::optional<std::string> text = content_.Template(n);
+        Json t = text ? Json::parse(*text, nullptr, false) : Json();
+        if (t.is_object() && !IsUiTemplate(t) && t.value("name", "") != "PooledAudioSource")
+            notes_.push_back("gallery: the template \"" + n + "\" is not in the gallery list");
+    }
+
+    int rows = static_cast<int>((names.size() + columns - 1) / columns);
+    double width = (columns - 1) * spacing, depth = std::max(0, rows - 1) * spacing;
+    Json objects = Json::array();
+
+    Json cam = Object("mainCamera", "Main Camera");
+    SetTag(cam, "MainCamera");
+    double reach = std::max(width * 1.1, depth * 0.9) + 6;
+    SetTransform(cam, {width / 2, reach * 0.9, -reach * 0.55}, {55, 0, 0});
+    AddComponent(cam, "Camera", {{"fieldOfView", 50}, {"farClipPlane", 500}, {"backgroundColor", Vec(V4{0.86, 0.93, 0.99, 1})}});
+    objects.push_back(cam);
+
+    Json sun = Object("sun", "Sun");
+    SetTransform(sun, {0, 20, 0}, {50, -30, 0});
+    AddComponent(sun, "DirectionalLight");
+    objects.push_back(sun);
+
+    Json floor = Object("floor", "Floor");
+    SetTransform(floor, {width / 2, -0.05, depth / 2}, {0, 0, 0}, {width + spacing * 2, 0.1, depth + spacing * 2});
+    AddComponent(floor, "MeshRenderer", {{"mesh", "ArtCube"}, {"materials", {"ArtGalleryFloor"}}});
+    objects.push_back(floor);
+
+    for (size_t i = 0; i < names.size(); ++i) {
+        double x = static_cast<double>(i % columns) * spacing;
+        double z = depth - static_cast<double>(i / columns) * spacing;
+        Json item = Object("item" + std::to_string(i), names[i]);
+        SetPosition(item, {x, 0, z});
+        Json inst = Instance(names[i], "item" + std::to_string(i) + "Template");
+        AddChild(item, inst);
+        objects.push_back(item);
+        objects.push_back(Label("label" + std::to_string(i), names[i], {x, 0.3, z - spacing * 0.38}));
+    }
+    return {{"objects", objects}};
+}
+
+}  // namespace levels

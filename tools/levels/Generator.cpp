@@ -1,0 +1,93 @@
+#include "levels/Generator.h"
+
+#include <set>
+
+#include "levels/DescriptionReader.h"
+#include "levels/GalleryComposer.h"
+#include "levels/LevelComposer.h"
+#include "wall/WallSceneWriter.h"
+
+namespace levels {
+namespace {
+
+std::string SceneText(const Json& scene) { return scene.dump(2) + "\n"; }
+
+// Lays out the level-end wall into the composed scene; its fill materials join the output once.
+bool LayOutWall(const std::string& file, std::string& text, const ContentFolder& content, GenerateResult& out,
+                std::set<std::string>& written) {
+    wall::ContentReader reader{[&](const std::string& n) { return content.Template(n); },
+                               [&](const std::string& n) { return content.Asset(n); }};
+    wall::SceneWriteResult w = wall::WriteWall(text, file, reader);
+    if (!w.ok) {
+        out.errors.insert(out.errors.end(), w.errors.begin(), w.errors.end());
+        return false;
+    }
+    text = w.text;
+    for (const wall::GeneratedFile& f : w.files)
+        if (written.insert(f.path).second) out.files.push_back({f.path, f.text});
+    return true;
+}
+
+}  // namespace
+
+GenerateResult Generate(const std::string& descriptionText, const std::string& descriptionFile,
+                        const ContentFolder& content) {
+    GenerateResult out;
+    Json doc = Json::parse(descriptionText, nullptr, false);
+    Problems problems(descriptionFile);
+    if (doc.is_discarded()) {
+        out.errors.push_back(descriptionFile + ": not valid JSON");
+        return out;
+    }
+
+    std::vector<OutputFile> scenes;
+    std::vector<std::string> buildList;
+    {
+        DescriptionReader root(doc, "", problems);
+        if (!root.ok()) {
+            out.errors = problems.list();
+            return out;
+        }
+        SharedSettings shared = SharedSettings::Read(root);
+        buildList = {shared.loaderScene, shared.galleryScene};
+
+        const Json& levels = root.Raw("levels");
+        if (!levels.is_array() || levels.empty()) problems.Add("/levels", "expected a list of levels");
+        for (size_t i = 0; levels.is_array() && i < levels.size(); ++i) {
+            DescriptionReader level(levels[i], "/levels/" + std::to_string(i), problems);
+            if (!level.ok()) continue;
+            int number = static_cast<int>(i) + 1;
+            int given = level.Int("number", number);
+            if (given != number)
+                problems.Add(level.PathOf("number"), "level " + std::to_string(given) + " stands at place " +
+                                                         std::to_string(number) + "; levels are listed in order");
+            LevelComposer composer(shared, content, number);
+            Json scene = composer.Compose(level);
+            out.notes.insert(out.notes.end(), composer.notes().begin(), composer.notes().end());
+            std::string name = "Level " + std::to_string(number);
+            scenes.push_back({"scenes/" + name + ".json", SceneText(scene)});
+            buildList.push_back(name);
+        }
+
+        GalleryComposer gallery(content);
+        scenes.push_back({"scenes/" + shared.galleryScene + ".json", SceneText(gallery.Compose(root.Raw("gallery"), problems))});
+        out.notes.insert(out.notes.end(), gallery.notes().begin(), gallery.notes().end());
+    }
+    if (!problems.empty()) {
+        out.errors = problems.list();
+        return out;
+    }
+
+    std::set<std::string> written;
+    for (OutputFile& s : scenes) {
+        if (s.text.find("\"EndGameManager\"") != std::string::npos && !LayOutWall(s.path, s.text, content, out, written))
+            continue;
+        out.files.push_back(std::move(s));
+    }
+    Json build = {{"scenes", buildList}};
+    out.files.push_back({"build.json", build.dump(2) + "\n"});
+    out.ok = out.errors.empty();
+    return out;
+}
+
+}  // namespace levels

@@ -1,0 +1,80 @@
+// level_tool CONTENT_DIR DESCRIPTIONS [--check]
+// Writes the level scenes, the gallery scene, the build list and the wall's fill materials into CONTENT_DIR from the
+// level descriptions (tools/levels/levels.json). --check writes nothing and fails when a committed file differs from
+// what the descriptions make, naming the files.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "levels/Generator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+int Usage() {
+    std::cerr << "usage: level_tool CONTENT_DIR DESCRIPTIONS [--check]\n";
+    return 2;
+}
+
+// Writes beside the file and renames over it, so a failed write leaves the old file whole.
+bool WriteReplacing(const fs::path& file, const std::string& text) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    fs::path tmp = file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary);
+        out << text;
+        if (!out) {
+            std::cerr << tmp.string() << ": cannot write\n";
+            return false;
+        }
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        std::cerr << file.string() << ": cannot replace: " << ec.message() << "\n";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || argc > 4) return Usage();
+    bool check = argc == 4;
+    if (check && std::string(argv[3]) != "--check") return Usage();
+    fs::path root = argv[1], descriptions = argv[2];
+    std::optional<std::string> text = levels::ReadWholeFile(descriptions);
+    if (!text) {
+        std::cerr << descriptions.string() << ": cannot read the level descriptions\n";
+        return 1;
+    }
+    levels::ContentFolder content(root);
+    levels::GenerateResult r = levels::Generate(*text, descriptions.filename().string(), content);
+    for (const std::string& n : r.notes) std::cerr << "note: " << n << "\n";
+    if (!r.ok) {
+        for (const std::string& e : r.errors) std::cerr << e << "\n";
+        return 1;
+    }
+    int stale = 0;
+    for (const levels::OutputFile& f : r.files) {
+        std::optional<std::string> old = content.Read(f.path);
+        if (old && *old == f.text) continue;
+        if (check) {
+            std::cerr << f.path << (old ? " differs from" : " is missing from") << " what the descriptions make\n";
+            ++stale;
+        } else if (!WriteReplacing(root / f.path, f.text)) {
+            return 1;
+        } else {
+            std::cout << "wrote " << f.path << "\n";
+        }
+    }
+    if (stale) {
+        std::cerr << stale << " file(s) out of date: run level_tool " << root.string() << " " << descriptions.string()
+                  << "\n";
+        return 1;
+    }
+    std::cout << r.files.size() << " file(s) " << (check ? "up to date" : "in place") << "\n";
+    return 0;
+}
