@@ -1,6 +1,7 @@
 #include "clicker/ClickerSplineManager.h"
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "clicker/ClickerDataManager.h"
@@ -37,6 +38,15 @@ using platform::SceneObject;
 using platform::Vec3;
 namespace Tweens = platform::Tweens;
 using TovikSDK::Tovik;
+
+namespace {
+// "4", "4.1": the speed as a player would write it.
+std::string SpeedText(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+}  // namespace
 
 void ClickerSplineManager::Fields(platform::FieldVisitor& f) {
     f("RingContainers", RingContainers);
@@ -86,7 +96,7 @@ void ClickerSplineManager::Start() {
     }
     ringSpeed = prefs.GetFloat(Data::ringSpeed, 0);
     for (int i = 0; i < static_cast<int>(RingContainers.size()); ++i) {
-        platform::Log::Info(std::to_string(ringSpeed));
+        platform::Log::Info(SpeedText(ringSpeed));
         if (platform::SplineFollower* f = FollowerOf(i)) f->followSpeed = ringSpeed;
     }
 }

@@ -10,6 +10,7 @@
 #include "clicker/ClickerSprayCanManager.h"
 #include "clicker/ClickerSplineManager.h"
 #include "framework/Data.h"
+#include "merge/FillSceneDump.h"
 #include "merge/HolderController.h"
 #include "merge/MergeGateController.h"
 #include "merge/SprayCanController.h"
@@ -221,6 +222,14 @@ TEST_F(FillSceneTest, BuyMergePlaceAndPaint) {
     EXPECT_EQ(Stored(target->name()), 2);
     EXPECT_EQ(Stored("Merge Slot 1"), 0);
     EXPECT_EQ(Stored("Merge Slot 2"), 0);
+
+    // The same as the game program's dump shows it.
+    const std::string dump = FillSceneDump::Json(*world);
+    EXPECT_NE(dump.find("\"" + target->name() + "\": 2"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"Merge Slot 1\": 0"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("{\"name\": \"Run Can 4\", \"damage\": " + std::to_string(announced.back()) + "}"),
+              std::string::npos)
+        << dump;
 }
 
 }  // namespace
