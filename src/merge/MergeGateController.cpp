@@ -1,5 +1,6 @@
 #include "merge/MergeGateController.h"
 
+#include <cmath>
 #include <string>
 
 #include "framework/Data.h"

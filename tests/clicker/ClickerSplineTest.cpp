@@ -7,6 +7,8 @@
 #include "platform/canvas/Button.h"
 #include "platform/canvas/TextLabel.h"
 #include "platform/core/Log.h"
+#include "platform/device/Haptics.h"
+#include "ui/TutorialPanel.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Outline.h"
 
@@ -81,6 +83,21 @@ TEST_F(ClickerSplineTest, TapBoostsEveryContainerAndOnlyRingsSwitchTrails) {
     Frames(13);  // 0.217 s
     for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(Follower(i).followSpeed, 4) << i;
     EXPECT_FALSE(trail->enabled());
+}
+
+TEST_F(ClickerSplineTest, ATapVibratesHardAndAtStepFiveLeavesTheStepAtFive) {
+    prefs().SetString(Data::Vibration, Data::Enabled);
+    auto& haptics = world.EmplaceSystem<platform::Haptics>(world, true);
+    SceneObject& t = world.CreateObject("Tutorial");
+    t.AddComponent<TutorialPanel>();
+    prefs().SetInt(Data::Tutorial, 5);
+    spline->ClickerIncreaseRingSpeeds();
+    ASSERT_EQ(haptics.requests().size(), 1u);
+    EXPECT_STREQ(haptics.requests()[0].name(), "HeavyImpact");
+    EXPECT_EQ(prefs().GetInt(Data::Tutorial, 0), 5);  // 6, then the play hint writes 5
+    prefs().SetInt(Data::Tutorial, 3);
+    spline->ClickerIncreaseRingSpeeds();
+    EXPECT_EQ(prefs().GetInt(Data::Tutorial, 0), 3);
 }
 
 TEST_F(ClickerSplineTest, ASecondTapInsideTheBoostEndsWithTheFirstTapsRestore) {

@@ -1,8 +1,12 @@
 // The can conveyor: its beat and hold, the band scroll, and the filling of the can at the filling spot.
 #include "ClickerFixture.h"
 #include "clicker/ClickerSprayCanManager.h"
+#include "clicker/UpgradeRingsButtonController.h"
 #include "merge/SprayCanController.h"
+#include "framework/Data.h"
 #include "platform/core/Log.h"
+#include "platform/device/Haptics.h"
+#include "ui/PlayButtonController.h"
 #include "platform/render/LiquidVolume.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -114,6 +118,27 @@ INSTANTIATE_TEST_SUITE_P(Fills, CanFillTest,
                                          FillCase{"sevenOnce", 6, 1, 0.35f, 8}, FillCase{"sevenThrice", 6, 3, 0.8f, 22},
                                          FillCase{"fourSixTimes", 3, 6, 0.8f, 25}),
                          [](const testing::TestParamInfo<FillCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ConveyorTest, FillingVibratesOnlyWhileTheFillSceneIsShown) {
+    prefs().SetString(Data::Vibration, Data::Enabled);
+    auto& haptics = world.EmplaceSystem<platform::Haptics>(world, true);
+    SprayCanController& can = Can();
+    Frames(1);
+    conveyor->FillSprayCan(0, nullptr);
+    ASSERT_EQ(haptics.requests().size(), 1u);
+    EXPECT_STREQ(haptics.requests()[0].name(), "MediumImpact");
+    PlayButtonController::OnPlayButtonPressed.Raise();  // the fill scene is left: filling goes on, silently
+    conveyor->FillSprayCan(0, nullptr);
+    Frames(20);
+    EXPECT_EQ(haptics.requests().size(), 1u);
+    EXPECT_EQ(can.damageValue, 3);
+    conveyor->currentFillingSprayCan = platform::Ref<SceneObject>();  // between steps: wasted, no vibration
+    UpgradeRingsButtonController::OnUpgradeButtonPressed.Raise();
+    conveyor->FillSprayCan(6, nullptr);
+    Frames(20);
+    EXPECT_EQ(haptics.requests().size(), 1u);
+    EXPECT_EQ(can.damageValue, 3);
+}
 
 TEST_F(ConveyorTest, ABlobLandingWhileTheCansStepFillsNothingAndGoesAt007) {
     WriteTemplate("Paint", kPaintText);
