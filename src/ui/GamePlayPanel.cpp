@@ -147,6 +147,12 @@ void GamePlayPanel::AdjustLevelText() {
 
 void GamePlayPanel::RetryButtonClicked() { OnLevelRestart.Raise(); }
 
+void GamePlayPanel::Update() {
+    const platform::Input& in = world().input();
+    if ((in.GetKeyDown("Escape") || in.GetKeyDown("P")) && PanelManager::IsPanelActive<GamePlayPanel>())
+        PauseButtonClicked();
+}
+
 void GamePlayPanel::PauseButtonClicked() {
     PanelManager::ShowPanel<PausePanel>(true, true);
     OnPauseButtonPressed.Raise();

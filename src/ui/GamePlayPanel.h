@@ -39,6 +39,8 @@ public:
     void OnDestroy() override;
     void Show() override;
     void Hide() override;
+    // Escape or P pauses like the pause button (desktop keyboards).
+    void Update() override;
 
     void AdjustCollectable();
     void AdjustRetryButton();

@@ -35,6 +35,12 @@ void PausePanel::OnDisable() {
     if (platform::Prefs::Of(world()).GetString(Data::Sound) == Data::Enabled) MasterVolume::Set(world(), 1);
 }
 
+void PausePanel::Update() {
+    const platform::Input& in = world().input();
+    if ((in.GetKeyDown("Escape") || in.GetKeyDown("P")) && PanelManager::IsPanelActive<PausePanel>())
+        TapToContinueButtonClicked();
+}
+
 void PausePanel::TapToContinueButtonClicked() {
     PanelManager::ShowLastPanelOnHistory();
     OnTapToContinuePressed.Raise();

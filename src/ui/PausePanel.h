@@ -19,6 +19,8 @@ public:
     void Initialize() override;
     void OnEnable() override;
     void OnDisable() override;
+    // Escape or P continues like the continue button.
+    void Update() override;
 
     void TapToContinueButtonClicked();
     void SettingButtonClicked();

@@ -133,3 +133,23 @@ TEST_F(PauseSettingsTest, VibrationSwitchedOffSilencesEveryPulseUntilSwitchedOn)
     ASSERT_EQ(haptics->requests().size(), 1u);
     EXPECT_STREQ(haptics->requests()[0].name(), "SoftImpact");
 }
+
+TEST_F(PauseSettingsTest, EscapeOrPPausesAndContinuesLikeTheButtons) {
+    StartOnGameplay();
+    auto pressKey = [&](const char* key) {
+        world.input().BeginFrame();
+        world.input().FeedKeyDown(key);
+        world.input().FeedKeyUp(key);
+        world.Step(kDt);
+    };
+    pressKey("Escape");
+    EXPECT_EQ(Current(), "PausePanel");  // one press pauses, it does not pause and continue in one frame
+    EXPECT_EQ(TimeScale(), 0);
+    pressKey("P");
+    EXPECT_EQ(Current(), "GamePlayPanel");
+    EXPECT_EQ(TimeScale(), 1);
+    Press(kPanels + "GamePlayPanel/PauseButton");
+    Press(kPanels + "PausePanel/SettingsButton");
+    pressKey("Escape");
+    EXPECT_EQ(Current(), "SettingsPanel");  // keys only act on the gameplay and pause panels
+}
