@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "clicker/ClickerSprayCanManager.h"
@@ -32,39 +31,12 @@
 #include "ui/GamePlayPanel.h"
 #include "ui/PanelManager.h"
 
-// Until the runner's spray cans reach the conveyor directly, they report to its stand-in and step on its own
-// signal; this test joins the two so that the scene plays as it will once they do.
-#if __has_include("runner/ConveyorStandIn.h") && __has_include("runner/FillSceneLink.h")
-#include "runner/ConveyorStandIn.h"
-#include "runner/FillSceneLink.h"
-#define FILL_TEST_JOIN_STAND_INS 1
-#endif
-
 namespace {
 
 using platform::SceneObject;
 using platform::Vec2;
 using platform::Vec3;
 
-#ifdef FILL_TEST_JOIN_STAND_INS
-class StandInJoin : public platform::Component {
-    PR_COMPONENT(StandInJoin)
-public:
-    platform::Ref<ConveyorStandIn> standIn;
-    platform::Ref<ClickerSprayCanManager> conveyor;
-    void Forward() { FillSceneLink::OnSprayCansMovement().Raise(); }
-    void OnEnable() override {
-        if (&FillSceneLink::OnSprayCansMovement() != &ClickerSprayCanManager::OnSprayCansMovement)
-            ClickerSprayCanManager::OnSprayCansMovement.Subscribe(this, &StandInJoin::Forward);
-    }
-    void OnDisable() override { ClickerSprayCanManager::OnSprayCansMovement.Unsubscribe(this, &StandInJoin::Forward); }
-    void Sync() {
-        if (standIn && conveyor) conveyor->currentFillingSprayCan = standIn->currentFillingSprayCan;
-    }
-    void FixedUpdate() override { Sync(); }
-    void Update() override { Sync(); }
-};
-#endif
 
 class FillSceneTest : public ::testing::Test {
 protected:
@@ -142,21 +114,6 @@ protected:
 TEST_F(FillSceneTest, BuyMergePlaceAndPaint) {
     auto roots = platform::SceneLoader::Load(*world, *db, "TestFill");
     ASSERT_TRUE(roots.has_value());
-#ifdef FILL_TEST_JOIN_STAND_INS
-    if constexpr (std::is_same_v<decltype(SprayCanController::sprayCanManager), platform::Ref<ConveyorStandIn>>) {
-        SceneObject& conveyor = Find("Conveyor");
-        auto& standIn = conveyor.AddComponent<ConveyorStandIn>();
-        auto& join = conveyor.AddComponent<StandInJoin>();
-        join.standIn = platform::Ref<ConveyorStandIn>(&standIn);
-        join.conveyor = platform::Ref<ClickerSprayCanManager>(conveyor.GetComponent<ClickerSprayCanManager>());
-        std::vector<SprayCanController*> cans;
-        conveyor.GetComponentsInChildren<SprayCanController>(cans, true);
-        for (SprayCanController* c : cans) {
-            c->sprayCanManager = platform::Ref<ConveyorStandIn>(&standIn);
-            c->CheckCurrentFillingSprayCan();
-        }
-    }
-#endif
     Step(20);
     ASSERT_TRUE(PanelManager::IsPanelActive<GamePlayPanel>());
     ASSERT_TRUE(Find("FillUpgradePanel").activeInHierarchy());
