@@ -8,6 +8,12 @@
 #include "runner/CameraController.h"
 #include "runner/MetaballParticleManager.h"
 #include "runner/ParticleManager.h"
+#include "runner/ReadPixels.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/NullBackend.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture2D.h"
 #include "runner/RunnerFixture.h"
 
 using namespace runner_test;
@@ -162,6 +168,48 @@ TEST_F(RunnerTest, CameraSwitchesFollowTheObserverEvents) {
     EXPECT_EQ(v[0]->priority, 10);
     world.DestroyImmediate(o);
     ObserverManager::OnMiniGameStarted.Raise();  // nobody is left listening
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunnerTest, TheScreenGrabHappensOnceAfterTheMainCamera) {
+    World::CreationBatch* batch = new World::CreationBatch(world);
+    SceneObject& cam = Make("Main Camera");
+    cam.SetTag("MainCamera");
+    auto& main = cam.AddComponent<Camera>();
+    SceneObject& other = Make("Other Camera");
+    auto& second = other.AddComponent<Camera>();
+    SceneObject& screen = Make("Screen");
+    auto& shown = screen.AddComponent<MeshRenderer>();
+    auto& grab = screen.AddComponent<ReadPixels>();
+    grab.screenGrabRenderer = Ref<RenderComponent>(&shown);
+    delete batch;
+    Frames(1);
+    ASSERT_NE(grab.destinationTexture(), nullptr);
+    EXPECT_EQ(grab.destinationTexture()->width(), world.screen().width());
+    EXPECT_EQ(grab.destinationTexture()->height(), world.screen().height());
+    EXPECT_EQ(shown.material(0)->mainTexture(), grab.destinationTexture());
+    Camera::OnEndCameraRendering.Raise(second);  // another camera does not count
+    EXPECT_TRUE(grab.isPerformingScreenGrab());
+    Camera::OnEndCameraRendering.Raise(main);
+    EXPECT_FALSE(grab.isPerformingScreenGrab());
+    EXPECT_TRUE(Log::Contains("AA"));
+    Log::ClearCapture();
+    Camera::OnEndCameraRendering.Raise(main);
+    EXPECT_FALSE(Log::Contains("AA"));
+}
+
+TEST_F(RunnerTest, WithARendererTheGrabIsTakenInTheFirstFrame) {
+    world.AddSystem(std::make_unique<Renderer>(std::make_unique<NullBackend>()));
+    World::CreationBatch* batch = new World::CreationBatch(world);
+    Make("Main Camera").AddComponent<Camera>().sceneObject().SetTag("MainCamera");
+    auto& grab = Make("Screen").AddComponent<ReadPixels>();
+    delete batch;
+    Frames(1);
+    EXPECT_FALSE(grab.isPerformingScreenGrab());
+    EXPECT_TRUE(Log::Contains("AA"));
 }
 
 }  // namespace
