@@ -21,6 +21,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/Renderer.h"
+#include "merge/FillSceneDump.h"
 #include "ui/UiQueries.h"
 
 #include <nlohmann/json.hpp>
@@ -50,6 +51,7 @@ bool GameApp::Init(std::string& error) {
 
     dump_.Add("panel", [](platform::World& w) { return nlohmann::json(UiQueries::CurrentPanelClassName(w)).dump(); });
     dump_.Add("wallet", [](platform::World& w) { return nlohmann::json(UiQueries::WalletValue(w)).dump(); });
+    dump_.Add("fill", [](platform::World& w) { return FillSceneDump::Json(w); });
     if (!options_.traceFile.empty()) platform::Profiler::Start();
     world_ = std::make_unique<platform::World>();
     world_->EmplaceSystem<platform::Prefs>(*prefs_);
