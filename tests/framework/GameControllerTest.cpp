@@ -334,8 +334,8 @@ TEST_F(SceneChoiceTest, TwelveScenesAndTheirLogLines) {
         EXPECT_EQ(Session().Value, 0);
         ASSERT_EQ(platform::Log::Captured().size(), 1u);
         EXPECT_EQ(platform::Log::Captured()[0], c.line);
-        Frames(1);  // the load is tried at the end of the frame (these scenes have no files here)
-        EXPECT_TRUE(platform::Log::Contains(std::string("Scene \"") + c.scene + "\""));
+        Frames(1);  // the scene loads at the end of the frame
+        EXPECT_EQ(scenes->activeSceneName(), c.scene);
     }
 }
 

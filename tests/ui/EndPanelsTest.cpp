@@ -107,7 +107,7 @@ TEST_F(EndPanelsTest, NextLevelLoadsTheNewLevelsScene) {
     Press(kDone + "NextLevelButton");
     // Build list: Loader, TestPanels, Level 1..3; the next level is 2.
     EXPECT_TRUE(platform::Log::Contains("Check 2: Real Level - 2 , Scene Count - 5"));
-    EXPECT_TRUE(platform::Log::Contains("Scene \"Level 2\""));  // asked for (this test content has no such scene)
+    EXPECT_EQ(scenes->activeSceneName(), "Level 2");
 }
 
 TEST_F(EndPanelsTest, TapToRestartReloadsTheScene) {
