@@ -283,17 +283,21 @@ TEST_F(CornTest, PoppedBallsRideTheBandIntoTheMachineOneUnitEach) {
     Seconds(0.45f);
     EXPECT_EQ(holder->parent(), nullptr);  // off the cob
     SceneObject& ball = holder->GetChild(0)->sceneObject();
-    auto* state = ball.GetComponent<CornBallController>();
+    Ref<CornBallController> state(ball.GetComponent<CornBallController>());
     Seconds(0.6f);
     EXPECT_TRUE(state->canRotate);
     Seconds(0.5f);
+    ASSERT_TRUE(state);
     EXPECT_TRUE(state->isBallInBand);
     EXPECT_FLOAT_EQ(ball.transform().position().x, -7.3f);
-    Seconds(1.5f);  // 30 units along the band at 38 a second
+    // About 30 units along the band at 38 a second into the entrance; then it sinks in and its holder goes.
+    for (int i = 0; i < 120 && machine.currentGateValue == 0; ++i) Frames(1);
+    ASSERT_TRUE(state);
     EXPECT_TRUE(state->isInGate);
     EXPECT_FLOAT_EQ(machine.currentGateValue, 1);
     Seconds(0.3f);
     EXPECT_FALSE(holderRef);
+    EXPECT_FALSE(state);
 }
 
 TEST_F(CornTest, AnEmptyCobTakesPaintButPaysNothing) {
