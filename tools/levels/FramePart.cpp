@@ -9,6 +9,7 @@ FrameLook FramePart::ReadLook(DescriptionReader& r, FrameLook base) {
     l.sunIntensity = r.Number("sunIntensity", l.sunIntensity);
     l.skyAmbient = r.Colour("skyAmbient", l.skyAmbient);
     l.groundAmbient = r.Colour("groundAmbient", l.groundAmbient);
+    l.cameraPitch = r.Number("cameraPitch", l.cameraPitch);
     return l;
 }
 
@@ -19,7 +20,7 @@ std::vector<Json> FramePart::Objects() const {
 Json FramePart::Cameras() const {
     Json cam = Object(FrameIds::camera, "Main Camera");
     SetTag(cam, "MainCamera");
-    SetTransform(cam, {0, 7.6, -4}, {28, 0, 0});
+    SetTransform(cam, {0, 7.6, -7}, {look_.cameraPitch, 0, 0});
     AddComponent(cam, "Camera",
                  {{"fieldOfView", 60}, {"nearClipPlane", 0.3}, {"farClipPlane", 400}, {"backgroundColor", Vec(look_.sky)},
                   {"blendTime", 0}});
@@ -29,8 +30,10 @@ Json FramePart::Cameras() const {
 Json FramePart::RunnerCamera() const {
     // The runner moves it between the track and the merge area and makes it follow the runner on the track.
     Json v = Object(FrameIds::runnerCamera, "RunnerCamera");
-    SetTransform(v, {0, 7.6, -4}, {28, 0, 0});
-    AddComponent(v, "VirtualCamera", {{"priority", 10}, {"followOffset", Vec(V3{0, 7.6, -4})}});
+    SetTransform(v, {0, 7.6, -7}, {look_.cameraPitch, 0, 0});
+    // A little behind the track point the runner flies the camera to, so the runner stands in the lower third; the
+    // damping glides over the difference.
+    AddComponent(v, "VirtualCamera", {{"priority", 10}, {"followOffset", Vec(V3{0, 7.6, -7})}, {"followDamping", 0.12}});
     return v;
 }
 
@@ -57,7 +60,7 @@ Json FramePart::Controller() const {
                   {"source", "gameSource"},
                   {"passLevel", true},
                   {"collectableImagePrefab", "CollectableIcon"},
-                  {"moneyCollectSelection", "onUI"},
+                  {"moneyCollectSelection", "onGameObject"},
                   {"gateSelectSound", "GateSelectSound"},
                   {"gateDropSound", "GateDropSound"},
                   {"addRingSound", "AddRingSound"},
@@ -74,6 +77,51 @@ Json FramePart::Controller() const {
     AddComponent(source, "AudioSource");
     AddChild(game, source);
     return game;
+}
+
+Json FramePart::RingsButton() {
+    // On the track before a run: back to the fill scene to merge and place rings.
+    Json b = Object(FrameIds::ringsButton, "RingsButton");
+    AddComponent(b, "RectTransform", Rect({0, 0}, {0, 0}, {0, 0}, {300, 170}, {40, 540}));
+    AddComponent(b, "Image", {{"color", Vec(V4{0.55, 0.35, 0.95, 1})}, {"raycastTarget", true}, {"sprite", "RoundedPanel"},
+                              {"type", "Sliced"}});
+    AddComponent(b, "Button",
+                 {{"targetGraphic", FrameIds::ringsButton},
+                  {"onClick", Json::array({{{"target", FrameIds::ringsButton},
+                                            {"component", "UpgradeRingsButtonController"},
+                                            {"method", "OnUpgradeButtonClicked"}}})}});
+    AddComponent(b, "UpgradeRingsButtonController", {{"upgradeButton", FrameIds::ringsButton}});
+    Json label = Object("ringsButtonLabel", "Label");
+    AddComponent(label, "RectTransform", Rect({0, 0}, {1, 1}, {0.5, 0.5}, {-20, -20}, {0, 0}));
+    AddComponent(label, "TextLabel",
+                 {{"text", "RINGS"},
+                  {"fontSize", 72},
+                  {"color", Vec(V4{1, 1, 1, 1})},
+                  {"alignment", "MiddleCenter"},
+                  {"bold", true},
+                  {"wrapping", false},
+                  {"autoSize", true},
+                  {"fontSizeMin", 36},
+                  {"fontSizeMax", 72},
+                  {"outlineWidth", 0.12},
+                  {"outlineColor", Vec(V4{0.08, 0.09, 0.14, 1})}});
+    AddChild(b, label);
+    return b;
+}
+
+Json FramePart::PlayButton() {
+    // One graphic, so that switching the image off hides all of it; hidden until the merge-area view asks for it.
+    Json b = Object(FrameIds::play, "PlayButton");
+    AddComponent(b, "RectTransform", Rect({0.5, 0}, {0.5, 0}, {0.5, 0}, {300, 300}, {0, 520}));
+    AddComponent(b, "Image", {{"color", Vec(V4{1, 1, 1, 1})}, {"raycastTarget", true}, {"sprite", "PlayBadge"}});
+    b["components"].back()["enabled"] = false;
+    AddComponent(b, "Button",
+                 {{"targetGraphic", FrameIds::play},
+                  {"onClick", Json::array({{{"target", FrameIds::play}, {"component", "PlayButtonController"},
+                                            {"method", "OnPlayButtonClicked"}}})}});
+    b["components"].back()["enabled"] = false;
+    AddComponent(b, "PlayButtonController");
+    return b;
 }
 
 Json FramePart::AudioPool() {
@@ -95,12 +143,24 @@ Json FramePart::ScreenCanvas() const {
     AddComponent(safe, "SafeAreaFitter");
     AddChild(safe, Instance("StartPanel", "start"));
     AddChild(safe, Instance("GamePlayPanel", "play"));
-    AddChild(safe, Instance("UpgradePanel", FrameIds::upgrades));
+    AddChild(safe, Instance("LevelUpgradePanel", FrameIds::upgrades));
     AddChild(safe, Instance("LevelCompletedPanel", "completed"));
     AddChild(safe, Instance("GameOverPanel", "over"));
     AddChild(safe, Instance("PausePanel", "pause"));
     AddChild(safe, Instance("SettingsPanel", "settings"));
     AddChild(safe, Instance("RecordingPanel", "recording"));
+    if (!hud_.is_null()) AddChild(safe, hud_);
+    AddChild(safe, RingsButton());
+    AddChild(safe, PlayButton());
+    // The runner shows it on the first level with a fill scene (tutorial step 1).
+    Json tutorial = Instance("TutorialPanel", FrameIds::tutorial);
+    SetActive(tutorial, false);
+    OverrideFields(tutorial, ".", "TutorialPanel",
+                   {{"addRingButton", std::string(FrameIds::upgrades) + "/addRing"},
+                    {"upgradeSpeedButton", std::string(FrameIds::upgrades) + "/speed"},
+                    {"playButton", FrameIds::play},
+                    {"brush", "brush"}});
+    AddChild(safe, tutorial);
     AddChild(canvas, safe);
     return canvas;
 }

@@ -16,6 +16,7 @@ struct FrameLook {
     V4 skyAmbient{0.56, 0.60, 0.68, 1};
     V4 groundAmbient{0.40, 0.38, 0.36, 1};
     V3 sunRotation{50, -30, 0};
+    double cameraPitch = 32;  // degrees down, on the track and over the merge area
 };
 
 // Ids other parts refer to.
@@ -27,12 +28,15 @@ struct FrameIds {
     static constexpr const char* upgrades = "upgrades";
     static constexpr const char* tutorial = "tutorial";
     static constexpr const char* play = "playButton";
+    static constexpr const char* ringsButton = "ringsButton";
 };
 
 class FramePart {
 public:
     // `look` from the level's "look" object; the upgrade assets from the shared settings.
-    FramePart(FrameLook look, std::vector<std::string> upgrades) : look_(look), upgrades_(std::move(upgrades)) {}
+    // `hud` goes into the safe area over the panels (the run's gun-level slider).
+    FramePart(FrameLook look, std::vector<std::string> upgrades, Json hud)
+        : look_(look), upgrades_(std::move(upgrades)), hud_(std::move(hud)) {}
 
     // Root objects, in scene order.
     std::vector<Json> Objects() const;
@@ -44,11 +48,14 @@ private:
     Json RunnerCamera() const;
     Json Sun() const;
     static Json AudioPool();
+    static Json RingsButton();
+    static Json PlayButton();
     Json Controller() const;
     Json ScreenCanvas() const;
 
     FrameLook look_;
     std::vector<std::string> upgrades_;
+    Json hud_;
 };
 
 }  // namespace levels

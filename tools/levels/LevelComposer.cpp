@@ -1,5 +1,8 @@
 #include "levels/LevelComposer.h"
 
+#include "levels/FillPart.h"
+#include "levels/TrackPart.h"
+
 namespace levels {
 
 SharedSettings SharedSettings::Read(DescriptionReader& root) {
@@ -30,8 +33,11 @@ Json LevelComposer::Compose(DescriptionReader& level) {
         DescriptionReader r(lookJson, level.PathOf("look"), level.problems());
         if (r.ok()) look = FramePart::ReadLook(r, look);
     }
+    TrackPart track(level);
     Json objects = Json::array();
-    for (Json& o : FramePart(look, shared_.upgrades).Objects()) objects.push_back(std::move(o));
+    for (Json& o : FramePart(look, shared_.upgrades, track.GunSlider()).Objects()) objects.push_back(std::move(o));
+    for (Json& o : track.Objects()) objects.push_back(std::move(o));
+    for (Json& o : FillPart(FillLayout{}, look.cameraPitch).Objects()) objects.push_back(std::move(o));
     return {{"objects", objects}};
 }
 

@@ -61,6 +61,11 @@ int main(int argc, char** argv) {
     for (const levels::OutputFile& f : r.files) {
         std::optional<std::string> old = content.Read(f.path);
         if (old && *old == f.text) continue;
+        // Fill materials are shared by every wall of that colour, whoever laid it out: never rewrite another's.
+        if (old && f.path.rfind("assets/wall/", 0) == 0) {
+            std::cerr << f.path << " exists with other values; give the wall a colour of its own\n";
+            return 1;
+        }
         if (check) {
             std::cerr << f.path << (old ? " differs from" : " is missing from") << " what the descriptions make\n";
             ++stale;

@@ -1,0 +1,245 @@
+#include "levels/TrackPart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "levels/FillPart.h"
+#include "levels/FramePart.h"
+
+namespace levels {
+namespace {
+
+// The paint band runs along the left edge; collectables and corn balls ride it into the machine.
+constexpr double kBandX = -7.3;
+// How far before the wall the camera tilts and the runner speeds up.
+constexpr double kLevelEndLead = 18;
+
+const std::vector<std::string> kBuffs = {"Speed", "Power", "Range", "FireRate", "XP"};
+
+}  // namespace
+
+TrackPart::TrackPart(DescriptionReader& level) {
+    const Json& wall = level.Raw("wall");
+    DescriptionReader w(wall, level.PathOf("wall"), level.problems());
+    if (w.ok()) ReadWall(w);
+    const Json& elements = level.Raw("elements");
+    if (!elements.is_null() && !elements.is_array()) level.problems().Add(level.PathOf("elements"), "expected a list");
+    else if (elements.is_array()) ReadElements(elements, level.PathOf("elements"), level.problems());
+}
+
+void TrackPart::ReadWall(DescriptionReader& r) {
+    wallZ_ = r.RequiredNumber("z");
+    wallRows_ = r.Int("rows", 6);
+    wallRowSpacing_ = r.Number("rowSpacing", 2.2);
+    Json colours = Json::array();
+    for (const V4& c : r.Colours("colors")) colours.push_back(Vec(c));
+    if (colours.empty()) r.problems().Add(r.PathOf("colors"), "the wall needs at least one colour");
+    bool prize = r.Bool("prize", false);
+    int bigEvery = r.Int("bigEvery", 0);
+    wallManager_ = {{"obstaclePrefab", "WallBlock"},
+                    {"bigObstaclePrefab", bigEvery > 0 ? Json("ArtBigWallBlock") : Json(nullptr)},
+                    {"bigPrizePrefab", prize ? Json("ArtWallPrize") : Json(nullptr)},
+                    {"obstacleStartHealth", r.Int("startHealth", 4)},
+                    {"obstacleHealthIncrease", r.Int("increase", 2)},
+                    {"obstacleHealthIncreaseOfIncrease", r.Int("increaseOfIncrease", 1)},
+                    {"bigObstacleExtraHealth", r.Int("bigExtraHealth", 0)},
+                    {"obstacleXAmount", 2.2},
+                    {"obstacleZAmount", wallRowSpacing_},
+                    {"bigObstacleAppearanceNumber", bigEvery},
+                    {"showBigPrize", prize},
+                    {"obstacleLength", wallRows_},
+                    {"colors", colours},
+                    {"useHighscorePost", true},
+                    {"highscoreSign", "sign"},
+                    {"highscoreText", "sign/number"}};
+    endZ_ = wallZ_ + wallRows_ * wallRowSpacing_ + 10 + 30;
+}
+
+void TrackPart::ReadElements(const Json& list, const std::string& path, Problems& problems) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        DescriptionReader e(list[i], path + "/" + std::to_string(i), problems);
+        if (!e.ok()) continue;
+        Json el = Element(e, static_cast<int>(i));
+        if (!el.is_null()) elements_.push_back(std::move(el));
+    }
+}
+
+Json TrackPart::GateEntry(DescriptionReader& e, const std::string& id, V3 position, double defaultWidth) {
+    std::string buff = e.Choice("buff", kBuffs, "FireRate");
+    double amount = e.RequiredNumber("amount");
+    double max = e.Number("max", 30);
+    double width = e.Number("width", defaultWidth);
+    bool grows = e.Bool("grows", false);
+    int layer = e.Int("layer", 0);
+    std::string controller = layer > 0 ? "LayerGateController" : "NormalGateController";
+    Json gate = Instance(layer > 0 ? "LayerGate" : "Gate", id);
+    SetTransform(gate, position, {0, 0, 0}, {width, 1, 1});
+    Json fields = {{"currentGateBuffType", buff}, {"BuffAmount", amount}, {"maxBuffAmount", max},
+                   {"shouldIncreaseAmountPerLevel", grows}};
+    if (layer > 0) {
+        fields["layerStepCount"] = layer;
+        fields["isSliderActive"] = true;
+    }
+    OverrideFields(gate, ".", controller, fields);
+    return gate;
+}
+
+Json TrackPart::Zone(DescriptionReader& e, const std::string& id, bool slow) {
+    double z = e.RequiredNumber("z"), length = e.Number("length", 10), x = e.Number("x", 0), width = e.Number("width", 8);
+    Json zone = Object(id, slow ? "SlowZone" : "SpeedZone");
+    SetTag(zone, slow ? "Slow" : "Speed");
+    SetPosition(zone, {x, 0, z + length / 2});
+    AddComponent(zone, "BoxCollider",
+                 {{"isTrigger", true}, {"size", Vec(V3{width, 2, length})}, {"center", Vec(V3{0, 1, 0})}});
+    Json strip = Object(id + "Strip", "Strip");
+    SetTransform(strip, {0, 0.02, 0}, {0, 0, 0}, {width, 1, length});
+    // Speed strips scroll their second material while the run goes (the runner's speed bands).
+    AddComponent(strip, "MeshRenderer",
+                 {{"mesh", "ArtZoneStrip"},
+                  {"materials", slow ? Json::array({"ArtSlowZone", "ArtSlowZoneArrows"})
+                                     : Json::array({"ArtSpeedZone", "ArtSpeedZoneArrows"})}});
+    AddChild(zone, strip);
+    speedBands_.push_back(id + "Strip");
+    return zone;
+}
+
+Json TrackPart::Money(DescriptionReader& e, const std::string& id) {
+    double z = e.RequiredNumber("z"), x = e.Number("x", 0), spacing = e.Number("spacing", 2.5);
+    double amount = e.Number("amount", 10);
+    int count = e.Int("count", 1);
+    Json row = Object(id, "Coins");
+    SetPosition(row, {0, 0, z});
+    for (int i = 0; i < count; ++i) {
+        Json coin = Instance("MoneyPickup", id + "_" + std::to_string(i));
+        SetPosition(coin, {x, 0, i * spacing});
+        OverrideFields(coin, ".", "MoneyCollectableController", {{"moneyAmount", amount}});
+        char label[32];
+        std::snprintf(label, sizeof label, "+%g", amount);
+        OverrideFields(coin, "amount", "TextLabel", {{"text", label}});
+        AddChild(row, coin);
+    }
+    return row;
+}
+
+Json TrackPart::Element(DescriptionReader& e, int index) {
+    std::string kind = e.Choice("kind", {"gate", "pair", "obstacle", "money", "collectable", "corn", "machine", "slow",
+                                         "speed"},
+                                "gate");
+    std::string id = kind + std::to_string(index);
+    if (kind == "slow" || kind == "speed") return Zone(e, id, kind == "slow");
+    if (kind == "money") return Money(e, id);
+    double z = e.RequiredNumber("z");
+    double x = e.Number("x", 0);
+    if (kind == "gate") return GateEntry(e, id, {x, 0, z}, 1);
+    if (kind == "pair") {
+        // Two gates side by side: taking one switches the other off.
+        Json pair = Object(id, "GatePair");
+        SetPosition(pair, {0, 0, z});
+        AddComponent(pair, "DoubleGateManager");
+        const char* sides[] = {"left", "right"};
+        for (int s = 0; s < 2; ++s) {
+            DescriptionReader g(e.Raw(sides[s]), e.PathOf(sides[s]), e.problems());
+            if (!g.ok()) continue;
+            double gx = g.Number("x", s == 0 ? -2.1 : 2.1);
+            AddChild(pair, GateEntry(g, id + sides[s], {gx, 0, 0}, 0.68));
+        }
+        return pair;
+    }
+    if (kind == "obstacle") {
+        Json o = Instance("Obstacle", id);
+        SetPosition(o, {x, 0, z});
+        OverrideFields(o, ".", "ObstacleController", {{"maxHealth", e.Number("health", 1)}});
+        return o;
+    }
+    if (kind == "collectable") {
+        Json c = Instance("PaintCollectable", id);
+        SetPosition(c, {x, e.Number("y", 1.5), z});
+        bandFrom_ = bandFrom_ < 0 ? z : std::min(bandFrom_, z);
+        return c;
+    }
+    if (kind == "corn") {
+        Json c = Instance("ArtCornGroup", id);
+        SetPosition(c, {x, 0, z});
+        bandFrom_ = bandFrom_ < 0 ? z : std::min(bandFrom_, z);
+        return c;
+    }
+    // The triple-gate machine: the band ends at its entrance.
+    Json m = Instance("TripleGateMachine", id);
+    SetPosition(m, {0, 0, z});
+    bandTo_ = std::max(bandTo_, z);
+    return m;
+}
+
+std::vector<Json> TrackPart::Objects() const {
+    std::vector<Json> out = {Track(), Carrier()};
+    for (const Json& e : elements_) out.push_back(e);
+    out.push_back(LevelEnd());
+    out.push_back(Wall());
+    return out;
+}
+
+Json TrackPart::Track() const {
+    Json track = Object(TrackIds::track, "Track");
+    AddComponent(track, "Spline", {{"points", Json::array({Vec(V3{0, 0, 0}), Vec(V3{0, 0, endZ_})})}, {"closed", false}});
+    double length = endZ_ + 20, mid = length / 2 - 10;
+    Json ground = Object("ground", "Ground");
+    SetTransform(ground, {0, -0.1, mid}, {0, 0, 0}, {1, 1, length});
+    AddComponent(ground, "MeshRenderer", {{"mesh", "TrackMesh"}, {"materials", {"TrackSurface"}}});
+    AddChild(track, ground);
+    for (int side = -1; side <= 1; side += 2) {
+        Json edge = Object(side < 0 ? "edgeL" : "edgeR", side < 0 ? "EdgeLeft" : "EdgeRight");
+        SetTransform(edge, {4.15 * side, 0.05, mid}, {0, 0, 0}, {1, 1, length});
+        AddComponent(edge, "MeshRenderer", {{"mesh", "EdgeMesh"}, {"materials", {"TrackEdge"}}});
+        AddChild(track, edge);
+    }
+    if (bandTo_ > 0) {
+        double from = (bandFrom_ >= 0 ? bandFrom_ : bandTo_) - 6, to = bandTo_;
+        Json band = Object(TrackIds::band, "Band");
+        SetTransform(band, {kBandX, 0, (from + to) / 2}, {0, 0, 0}, {1, 1, to - from});
+        AddComponent(band, "MeshRenderer", {{"mesh", "BandStrip"}, {"materials", {"BandMaterial"}}});
+        AddComponent(band, "BandManager", {{"BandMaterial", "BandMaterial"}, {"OffsetSpeed", 1}});
+        AddChild(track, band);
+    }
+    return track;
+}
+
+Json TrackPart::Carrier() const {
+    Json carrier = Object(TrackIds::carrier, "Carrier");
+    AddComponent(carrier, "SplineFollower",
+                 {{"spline", TrackIds::track}, {"follow", false}, {"followSpeed", 0}, {"applyRotation", true}});
+    Json player = Instance("Runner", TrackIds::player);
+    Json bands = Json::array();
+    for (const std::string& b : speedBands_) bands.push_back(b);
+    OverrideFields(player, ".", "PlayerController",
+                   {{"gamePlayCamera", FrameIds::runnerCamera},
+                    {"mergeAreaController", FillIds::mergeArea},
+                    {"upgradeButton", FrameIds::ringsButton},
+                    {"tutorialPanel", FrameIds::tutorial},
+                    {"bandList", Json::array()},
+                    {"speedBands", bands}});
+    AddChild(carrier, player);
+    return carrier;
+}
+
+Json TrackPart::LevelEnd() const {
+    Json end = Object("levelEnd", "LevelEnd");
+    SetTag(end, "LevelEnd");
+    SetPosition(end, {0, 1.5, wallZ_ - kLevelEndLead});
+    AddComponent(end, "BoxCollider", {{"isTrigger", true}, {"size", Vec(V3{8, 3, 1})}});
+    return end;
+}
+
+Json TrackPart::Wall() const {
+    Json wall = Object(TrackIds::wall, "Wall");
+    SetPosition(wall, {0, 0, wallZ_});
+    AddComponent(wall, "EndGameManager", wallManager_);
+    AddChild(wall, Object("wallBase", "Base"));
+    Json sign = Instance("HighscoreSign", "sign");
+    SetPosition(sign, {4.6, 0, 0});
+    AddChild(wall, sign);
+    return wall;
+}
+
+Json TrackPart::GunSlider() const { return Instance("GunLevelSlider", "gunLevel"); }
+
+}  // namespace levels

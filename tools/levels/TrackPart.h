@@ -1,0 +1,55 @@
+#pragma once
+// The runner's track: a straight spline along +z from the start, the runner on its carrier, the elements the level
+// description lists at their distances, the paint band along the left edge, the level-end trigger and the level-end
+// wall with its high-score sign (the blocks themselves are laid out by the wall-layout tool afterwards).
+#include <string>
+#include <vector>
+
+#include "levels/DescriptionReader.h"
+
+namespace levels {
+
+struct TrackIds {
+    static constexpr const char* track = "track";
+    static constexpr const char* carrier = "carrier";
+    static constexpr const char* player = "player";
+    static constexpr const char* wall = "wall";
+    static constexpr const char* band = "band";
+};
+
+class TrackPart {
+public:
+    // Reads the level's "track", "elements" and "wall" entries.
+    explicit TrackPart(DescriptionReader& level);
+
+    std::vector<Json> Objects() const;
+    // What the frame's canvas needs from the track (the gun-level slider).
+    Json GunSlider() const;
+
+    // Where the wall's first row stands.
+    double wallZ() const { return wallZ_; }
+
+private:
+    void ReadElements(const Json& list, const std::string& path, Problems& problems);
+    void ReadWall(DescriptionReader& r);
+    Json Element(DescriptionReader& e, int index);
+    Json GateEntry(DescriptionReader& e, const std::string& id, V3 position, double defaultWidth);
+    Json Zone(DescriptionReader& e, const std::string& id, bool slow);
+    Json Money(DescriptionReader& e, const std::string& id);
+
+    Json Track() const;
+    Json Carrier() const;
+    Json LevelEnd() const;
+    Json Wall() const;
+
+    double wallZ_ = 150;
+    double endZ_ = 0;  // where the spline ends, beyond the wall and its prize
+    double bandFrom_ = -1, bandTo_ = -1;
+    std::vector<Json> elements_;
+    std::vector<std::string> speedBands_;
+    Json wallManager_;
+    int wallRows_ = 0;
+    double wallRowSpacing_ = 2.2;
+};
+
+}  // namespace levels

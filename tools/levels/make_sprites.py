@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Draws the level pictures that need more than one colour in one graphic (content/sprites/levels/*.png).
+
+Pure standard library: shapes as signed distances, four-by-four supersampling, PNG written with zlib.
+Run from the repository root: python3 tools/levels/make_sprites.py
+"""
+import math
+import os
+import struct
+import zlib
+
+OUT = os.path.join("content", "sprites", "levels")
+
+
+def write_png(path, w, h, pixels):
+    raw = bytearray()
+    for y in range(h):
+        raw.append(0)
+        for x in range(w):
+            raw.extend(pixels[y * w + x])
+
+    def chunk(tag, data):
+        c = struct.pack(">I", len(data)) + tag + data
+        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def render(w, h, layers, ss=4):
+    """layers: list of (coverage(x, y) -> bool, (r, g, b, a)) painted in order; x, y in 0..1, y down."""
+    px = []
+    for j in range(h):
+        for i in range(w):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sj in range(ss):
+                for si in range(ss):
+                    x = (i + (si + 0.5) / ss) / w
+                    y = (j + (sj + 0.5) / ss) / h
+                    c = [0.0, 0.0, 0.0, 0.0]
+                    for inside, col in layers:
+                        if inside(x, y):
+                            a = col[3] / 255.0
+                            for k in range(3):
+                                c[k] = col[k] / 255.0 * a + c[k] * (1 - a)
+                            c[3] = a + c[3] * (1 - a)
+                    for k in range(4):
+                        acc[k] += c[k]
+            n = ss * ss
+            a = acc[3] / n
+            if a > 0:
+                rgb = [min(255, int(round(acc[k] / n / a * 255))) for k in range(3)]
+            else:
+                rgb = [0, 0, 0]
+            px.append(bytes(rgb + [int(round(a * 255))]))
+    return px
+
+
+def circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def triangle(a, b, c):
+    def side(p, q, x, y):
+        return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0])
+
+    def inside(x, y):
+        s1, s2, s3 = side(a, b, x, y), side(b, c, x, y), side(c, a, x, y)
+        return (s1 >= 0 and s2 >= 0 and s3 >= 0) or (s1 <= 0 and s2 <= 0 and s3 <= 0)
+
+    return inside
+
+
+def ring(cx, cy, r0, r1):
+    return lambda x, y: r0 * r0 <= (x - cx) ** 2 + (y - cy) ** 2 <= r1 * r1
+
+
+WHITE = (255, 255, 255, 255)
+
+
+def play_badge():
+    # A white disc edged in dark blue with a white-on-green play sign: tinted by the image it stays readable.
+    layers = [
+        (circle(0.5, 0.53, 0.47), (20, 40, 70, 90)),
+        (circle(0.5, 0.5, 0.47), (255, 255, 255, 255)),
+        (circle(0.5, 0.5, 0.41), (52, 199, 89, 255)),
+        (triangle((0.40, 0.30), (0.40, 0.70), (0.72, 0.50)), WHITE),
+    ]
+    return render(160, 160, layers)
+
+
+def rings_icon():
+    layers = [
+        (ring(0.36, 0.55, 0.16, 0.26), (255, 90, 120, 255)),
+        (ring(0.64, 0.55, 0.16, 0.26), (80, 180, 255, 255)),
+        (ring(0.5, 0.33, 0.16, 0.26), (255, 210, 60, 255)),
+    ]
+    return render(128, 128, layers)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for name, (w, px) in {"PlayBadge": (160, play_badge()), "RingsIcon": (128, rings_icon())}.items():
+        write_png(os.path.join(OUT, name + ".png"), w, w, px)
+        print("wrote", name)
+
+
+if __name__ == "__main__":
+    main()
