@@ -88,9 +88,6 @@ void Run(benchmark::State& state, bool withRenderer) {
     Level level(withRenderer);
     for (auto _ : state) level.Frame(state);
     state.counters["objects"] = static_cast<double>(level.objects());
-    // The frame's share of the 16.7 ms budget: seconds per frame / 0.0167.
-    state.counters["budget_share"] = benchmark::Counter(static_cast<double>(state.iterations()) * 0.0167,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_SprayFrame(benchmark::State& state) { Run(state, true); }

@@ -1,6 +1,7 @@
 #include "runner/BandManager.h"
 
 #include "platform/core/Registry.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Material.h"
 

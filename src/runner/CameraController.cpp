@@ -2,6 +2,7 @@
 
 #include "framework/ObserverManager.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SceneObject.h"
 #include "platform/motion/Tweens.h"
 #include "platform/render/VirtualCamera.h"
 
