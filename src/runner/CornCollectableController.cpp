@@ -33,9 +33,14 @@ void CornCollectableController::Fields(FieldVisitor& f) {
     f("particlePos", particlePos);
 }
 
-int CornCollectableController::ballHolderCount() const {
-    return std::max(0, static_cast<int>(transform().childCount()) - 1);
+std::vector<Transform*> CornCollectableController::HoldersOnCob() const {
+    std::vector<Transform*> out;
+    for (const auto& h : holders_)
+        if (SceneObject* o = h.Get(); o && o->transform().parent() == &transform()) out.push_back(&o->transform());
+    return out;
 }
+
+int CornCollectableController::ballHolderCount() const { return static_cast<int>(HoldersOnCob().size()); }
 
 int CornCollectableController::ColorGroupOf(int i, int m) {
     int k = m / 9;
@@ -55,7 +60,9 @@ SceneObject* BallOf(Transform& holder) {
 }  // namespace
 
 void CornCollectableController::Start() {
-    int m = ballHolderCount();
+    holders_.clear();
+    int m = std::max(0, static_cast<int>(transform().childCount()) - 1);
+    for (int i = 0; i < m; ++i) holders_.emplace_back(&transform().GetChild(static_cast<size_t>(i))->sceneObject());
     health = currentHealth = static_cast<float>(m);
     for (int i = 0; i < m; ++i) {
         Transform& holder = *transform().GetChild(static_cast<size_t>(i));
@@ -101,8 +108,9 @@ Routine CornCollectableController::BallFill(int n) {
     Log::Info("ballcount" + std::to_string(n));
     float z0 = 0;
     // Holders leave the cob as their balls pop, so the ones still on it are walked from the first.
-    for (int a = 0; a < n && a < ballHolderCount(); ++a) {
-        Transform& holder = *transform().GetChild(static_cast<size_t>(a));
+    std::vector<Transform*> onCob = HoldersOnCob();
+    for (int a = 0; a < n && a < static_cast<int>(onCob.size()); ++a) {
+        Transform& holder = *onCob[static_cast<size_t>(a)];
         SceneObject* ball = BallOf(holder);
         if (!ball) continue;
         auto* ballState = ball->GetComponent<CornBallController>();

@@ -19,7 +19,8 @@ public:
     void Start() override;
     void OnTriggerEnter(platform::Collider& other) override;
 
-    // Ball holders still on the cob (every child but the last).
+    // Ball holders still on the cob: of the children it started with, every one but the last, less those whose balls
+    // have popped off. Splashes parented to the cob later are not holders.
     int ballHolderCount() const;
     // Colour group of ball i among m balls: a new colour every m / 9 balls.
     static int ColorGroupOf(int i, int m);
@@ -29,6 +30,8 @@ private:
     platform::Routine BallFill(int n);
     void PopBall(platform::SceneObject& holder, platform::SceneObject& ball, int a);
     void ShowMoney(float money, float z0);
+    std::vector<platform::Transform*> HoldersOnCob() const;
 
     platform::Ref<platform::ParticleSystem> shootParticle;
+    std::vector<platform::Ref<platform::SceneObject>> holders_;
 };

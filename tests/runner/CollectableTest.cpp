@@ -1,5 +1,7 @@
 // Paint collectables: colour collectables' portions, containers, slide and delivery; corn cobs' balls and money.
 #include "framework/GameController.h"
+#include "platform/content/AssetDatabase.h"
+#include "platform/content/Template.h"
 #include "platform/canvas/TextLabel.h"
 #include "platform/core/Log.h"
 #include "platform/motion/SplineFollower.h"
@@ -328,6 +330,32 @@ TEST_F(RunnerTest, TheCobVariantFollowsTheLevel) {
         EXPECT_EQ(a.activeSelf(), level <= 9);
         EXPECT_EQ(b.activeSelf(), level >= 10);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The cob as shipped (content/templates/CornCob.json): nineteen balls in ten colours, a hit fills and pays.
+TEST_F(CornTest, TheShippedCobFillsAndPays) {
+    rig = BuildRunner();
+    AssetDatabase db(PR_CONTENT_DIR);
+    const Template* tmpl = db.Load<Template>("CornCob");
+    ASSERT_NE(tmpl, nullptr);
+    SceneObject& group = Make("Corns");
+    SceneObject* cob = Instantiate(world, *tmpl, Vec3(0.5f, 1.5f, 60), Quat(1, 0, 0, 0), &group.transform());
+    ASSERT_NE(cob, nullptr);
+    Frames(1);
+    auto* corn = cob->GetComponent<CornCollectableController>();
+    EXPECT_FLOAT_EQ(corn->currentHealth, 19);
+    EXPECT_FALSE(Log::Contains("colours and needs"));
+    float wallet = Wallet();
+    rig.runner->currentSprayDamageValue = 2;
+    rig.runner->shootCount = 2;
+    corn->OnTriggerEnter(PaintOf(rig));
+    Seconds(0.6f);
+    EXPECT_FLOAT_EQ(Wallet(), wallet + 4);
+    EXPECT_EQ(corn->ballHolderCount(), 15);
 }
 
 }  // namespace
