@@ -7,6 +7,8 @@
 #include "framework/Data.h"
 #include "framework/GameController.h"
 #include "merge/SprayCanManager.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/RectTransform.h"
@@ -136,6 +138,11 @@ TEST_F(TestRunnerScene, RunsFromTheStartTapToTheWall) {
     EXPECT_GE(machine->currentGateValue, 4);  // all four jars filled
     // The high-score sign moved into the wall and its depth is stored.
     EXPECT_GT(store.GetFloat(Data::HighscoreZPos, 0), 0);
+    // The level-end sound played on the controller's second source.
+    auto* source = Find<AudioSource>("Source");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->clip(), nullptr);
+    EXPECT_EQ(source->clip()->name(), "LevelEndJingle");
     // The queue's values were saved for the next level.
     EXPECT_TRUE(store.HasKey("RunCan4") || store.HasKey("RunCan1"));
 }
