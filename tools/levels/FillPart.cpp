@@ -7,7 +7,7 @@ namespace levels {
 namespace {
 
 // The fill scene's camera point in its own units.
-constexpr V3 kLocalCamera{0, 0.5, -24};
+constexpr V3 kLocalCamera{0, 1.6, -28};
 
 std::string Numbered(const std::string& stem, int i) { return stem + " " + std::to_string(i + 1); }
 
@@ -128,7 +128,7 @@ Json FillPart::MergeArea() const {
     AddComponent(area, "MergeAreaController", {{"objectPrefab", "Ring"}});
     Json view = Object("mergeView", "MergeAreaView");
     SetActive(view, false);
-    Json slots = Rig("slots", "Slots", {0, -5.8, 0});
+    Json slots = Rig("slots", "Slots", {0, -4.9, 0});
     double spacing = 2.8, first = -spacing * (layout_.slots - 1) / 2;
     for (int i = 0; i < layout_.slots; ++i) {
         Json slot = Instance("MergeSlot", "slot" + std::to_string(i), Numbered("Merge Slot", i));

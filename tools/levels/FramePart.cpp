@@ -82,7 +82,7 @@ Json FramePart::Controller() const {
 Json FramePart::RingsButton() {
     // On the track before a run: back to the fill scene to merge and place rings.
     Json b = Object(FrameIds::ringsButton, "RingsButton");
-    AddComponent(b, "RectTransform", Rect({0, 0}, {0, 0}, {0, 0}, {300, 170}, {40, 540}));
+    AddComponent(b, "RectTransform", Rect({0, 0}, {0, 0}, {0, 0}, {300, 170}, {40, 800}));
     AddComponent(b, "Image", {{"color", Vec(V4{0.55, 0.35, 0.95, 1})}, {"raycastTarget", true}, {"sprite", "RoundedPanel"},
                               {"type", "Sliced"}});
     AddComponent(b, "Button",
@@ -112,7 +112,7 @@ Json FramePart::RingsButton() {
 Json FramePart::PlayButton() {
     // One graphic, so that switching the image off hides all of it; hidden until the merge-area view asks for it.
     Json b = Object(FrameIds::play, "PlayButton");
-    AddComponent(b, "RectTransform", Rect({0.5, 0}, {0.5, 0}, {0.5, 0}, {300, 300}, {0, 520}));
+    AddComponent(b, "RectTransform", Rect({1, 0.5}, {1, 0.5}, {1, 0.5}, {230, 230}, {-90, 200}));
     AddComponent(b, "Image", {{"color", Vec(V4{1, 1, 1, 1})}, {"raycastTarget", true}, {"sprite", "PlayBadge"}});
     b["components"].back()["enabled"] = false;
     AddComponent(b, "Button",

@@ -1,0 +1,71 @@
+// Interrupting a run of Level 1: restarting it mid-run, and the app going to the background mid-run.
+#include <gtest/gtest.h>
+
+#include "e2e/GameRun.h"
+#include "e2e/LevelScripts.h"
+
+namespace e2e {
+namespace {
+
+// The first row of coins lies in the runner's path 12 to 21 units down the track; each coin reaches the wallet half
+// a second after it is picked up. At kInFlight the last coins of the row are picked up and not yet credited.
+constexpr double kInFlight = 4.6;
+
+Script StartLevelOne() {
+    Script s;
+    s.Press(0.5, kStartArea);
+    return s;
+}
+
+TEST(RunInterruptTest, ARestartMidRunDropsTheCurrencyNotYetBankedAndKeepsWhatIs) {
+    // Left alone, the coins in flight at kInFlight reach the wallet.
+    GameRun alone;
+    RunResult banked = alone.Run(StartLevelOne().Quit(kInFlight), kInFlight + 2);
+    RunResult later;
+    {
+        GameRun g;
+        later = g.Run(StartLevelOne().Quit(kInFlight + 1.2), kInFlight + 2);
+    }
+    ASSERT_TRUE(banked.ok() && later.ok()) << banked.Describe() << later.Describe();
+    const float atRestart = banked.FloatPref("TotalCurrency");
+    ASSERT_GT(atRestart, 0) << "no coin was banked before the restart";
+    ASSERT_GT(later.FloatPref("TotalCurrency"), atRestart) << "no coin was in flight at the restart";
+
+    // The retry button at kInFlight reloads the level: the coins in flight are lost, the banked ones stay.
+    GameRun game;
+    RunResult r = game.Run(StartLevelOne().Press(kInFlight, kRetry), kInFlight + 3);
+    ASSERT_TRUE(r.ok()) << r.Describe();
+    EXPECT_EQ(r.scene(), "Level 1");
+    EXPECT_EQ(r.panel(), "StartPanel");
+    EXPECT_EQ(r.IntPref("Level"), 1);
+    EXPECT_EQ(r.FloatPref("TotalCurrency"), atRestart);
+    EXPECT_EQ(r.dump.value("wallet", -1.0f), atRestart);
+}
+
+TEST(RunInterruptTest, TheAppGoingToTheBackgroundMidRunShowsThePausePanelAndFreezesTime) {
+    GameRun game;
+    Script s = StartLevelOne();
+    s.Pause(6.0).Resume(7.0);
+    RunResult r = game.Run(s, 9.0);
+    ASSERT_TRUE(r.ok()) << r.Describe();
+    EXPECT_EQ(r.panel(), "PausePanel");
+    EXPECT_EQ(r.dump.value("timeScale", -1.0), 0.0);
+    // Game time stood still from the pause on while the app's clock went on.
+    EXPECT_NEAR(r.dump.value("time", 0.0), 6.0, 0.05);
+    EXPECT_NEAR(r.dump.value("unscaledTime", 0.0), 9.0, 0.05);
+    // The level opened on the start panel, so this pause is not the one the tracking prompt swallows.
+    EXPECT_EQ(r.IntPref("AppTrackingTransparencyShown", -1), 0);
+
+    // Continue: time runs again and the run goes on to the wall.
+    GameRun again;
+    Script c = StartLevelOne();
+    c.Pause(6.0).Resume(7.0).Press(8.0, "Canvas/SafeArea/PausePanel/ContinueButton");
+    RunResult done = again.Run(c, kLevelOneSeconds + 3);
+    ASSERT_TRUE(done.ok()) << done.Describe();
+    EXPECT_EQ(done.panel(), "LevelCompletedPanel") << done.Describe();
+    EXPECT_EQ(done.dump.value("timeScale", -1.0), 1.0);
+    EXPECT_EQ(done.IntPref("Level"), 2);
+}
+
+}  // namespace
+}  // namespace e2e
