@@ -103,7 +103,7 @@ bool GameApp::InitContent(std::string& error) {
     std::string scene = options_.sceneName.empty() ? scenes_->defaultSceneName() : options_.sceneName;
     if (scene.empty()) {
         platform::Log::Warning("No scene to start: the build list is empty");
-    } else if (!scenes_->LoadSceneNow(scene)) {
+    } else if (!scenes_->StartScene(scene)) {
         error = "cannot start the scene \"" + scene + "\"";
         return false;
     }

@@ -58,3 +58,17 @@ TEST_F(HeadlessRunTest, BadInputExitsNonZeroWithAMessage) {
     EXPECT_NE(Read(dir / "stderr.txt").find("usage:"), std::string::npos);
     EXPECT_EQ(Run("--frames 1 --script " + (dir / "missing.txt").string()), 2);
 }
+
+TEST_F(HeadlessRunTest, TestRunnerTrackFromTheStartTapToTheWall) {
+    std::ofstream(dir / "run.txt") << "1.0 tap 270 480\n";
+    ASSERT_EQ(Run("--scene TestRunner --seconds 40 --script " + (dir / "run.txt").string() + " --dump " +
+                  (dir / "dump.json").string()),
+              0);
+    nlohmann::json d = Dump();
+    EXPECT_EQ(d["scene"], "TestRunner");
+    EXPECT_EQ(d["panel"], "LevelCompletedPanel");
+    EXPECT_EQ(d["prefs"]["Level"]["value"], 2);
+    EXPECT_EQ(d["prefs"]["Tutorial"]["value"], 1);
+    EXPECT_GT(d["wallet"].get<float>(), 0.0f);  // pickups and paid blocks
+    EXPECT_GT(d["prefs"]["HighscoreZPos"]["value"].get<float>(), 0.0f);
+}

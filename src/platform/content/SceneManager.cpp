@@ -39,6 +39,16 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
                    "); the current scene stays");
         return false;
     }
+    return Build(name);
+}
+
+bool SceneManager::StartScene(std::string_view name) {
+    if (buildList_.count() > 0 && !buildList_.Contains(name))
+        Log::Info("Scene \"" + std::string(name) + "\" is not in the build list; starting it anyway");
+    return Build(name);
+}
+
+bool SceneManager::Build(std::string_view name) {
     content::ObjectBuilder builder(world_, db_);
     {
         World::CreationBatch batch(world_);

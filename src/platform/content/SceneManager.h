@@ -37,6 +37,9 @@ public:
     // Replaces the scene at once; false (logged) when it could not be loaded. For start-up and tests, not for
     // component callbacks.
     bool LoadSceneNow(std::string_view name);
+    // The same for the scene a run starts in: a scene that is not in the build list (a test scene) may be started
+    // this way, with a log line, so developers can open it from the command line.
+    bool StartScene(std::string_view name);
 
     const std::string& activeSceneName() const { return active_; }
     int sceneCountInBuildSettings() const { return buildList_.count(); }
@@ -47,6 +50,8 @@ public:
     bool loadPending() const { return pending_.has_value(); }
 
 private:
+    bool Build(std::string_view name);
+
     World& world_;
     AssetDatabase& db_;
     BuildList buildList_;
