@@ -1,5 +1,6 @@
 #pragma once
 // One frame's draw calls, built from the scene independently of the drawing API.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +11,9 @@
 
 namespace platform {
 
-enum class ProgramKind : uint8_t { Lit, Unlit, Fill, Stripes, Arc, Glass, Liquid, Outline, Shadow, Dynamic, Count };
+enum class ProgramKind : uint8_t {
+    Lit, Unlit, Fill, Stripes, Arc, Glass, Liquid, Outline, Shadow, Dynamic, Metaball, Count
+};
 
 enum class DrawPass : uint8_t { Opaque, Outline, Shadow, Transparent, Dynamic };
 
@@ -25,6 +28,13 @@ struct InstanceData {
     Vec4 color2{1};
 };
 
+// Blobs one metaball draw sums: centre xyz and radius w, world space. The shader's uniform array has this size.
+constexpr int kMaxMetaballs = 32;
+struct MetaballSet {
+    int count = 0;
+    std::array<Vec4, kMaxMetaballs> blobs{};
+};
+
 struct DrawItem {
     DrawPass pass = DrawPass::Opaque;
     ProgramKind program = ProgramKind::Lit;
@@ -37,6 +47,7 @@ struct DrawItem {
     Vec3 boundsMin{0}, boundsMax{0};  // object-space mesh bounds (fill and liquid levels)
     uint32_t firstInstance = 0, instanceCount = 0;
     uint32_t firstIndex = 0, indexCount = 0;  // dynamic geometry range
+    int32_t metaballs = -1;                   // index into DrawList::metaballs for the metaball program
 
     int64_t triangles() const {
         return mesh ? int64_t(sub.indexCount / 3) * instanceCount : int64_t(indexCount / 3);
@@ -62,8 +73,10 @@ struct DrawList {
     std::vector<InstanceData> instances;
     std::vector<DrawItem> items;
     DynamicGeometry dynamic;
+    std::vector<MetaballSet> metaballs;
 
     void Clear() {
+        metaballs.clear();
         hasCamera = false;
         instances.clear();
         items.clear();

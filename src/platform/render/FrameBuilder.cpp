@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <tuple>
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -22,6 +23,11 @@
 namespace platform {
 
 namespace {
+
+const Mesh& MetaballQuad() {
+    static const std::unique_ptr<Mesh> m = MeshBuilder::Make(MeshShape::Quad, {}, "MetaballQuad");
+    return *m;
+}
 
 const Mesh& ShadowQuad() {
     static const std::unique_ptr<Mesh> m = MeshBuilder::Make(MeshShape::Plane, {}, "BlobShadow");
@@ -62,6 +68,7 @@ ProgramKind ProgramOf(MaterialShader s) {
         case MaterialShader::Stripes: return ProgramKind::Stripes;
         case MaterialShader::Arc: return ProgramKind::Arc;
         case MaterialShader::Glass: return ProgramKind::Glass;
+        case MaterialShader::Metaball: return ProgramKind::Metaball;
     }
     return ProgramKind::Lit;
 }
@@ -78,9 +85,21 @@ Color ColorOf(const Material& m, const RenderComponent& r, int id, Color fallbac
     return m.properties().GetColor(id, fallback);
 }
 
+const std::vector<float>* FloatArrayOf(const Material& m, const RenderComponent& r, int id) {
+    if (r.hasPropertyBlock())
+        if (const auto* a = static_cast<const ShaderProperties&>(r.propertyBlock()).GetFloatArray(id)) return a;
+    return m.properties().GetFloatArray(id);
+}
+const std::vector<Vec4>* VectorArrayOf(const Material& m, const RenderComponent& r, int id) {
+    if (r.hasPropertyBlock())
+        if (const auto* a = static_cast<const ShaderProperties&>(r.propertyBlock()).GetVectorArray(id)) return a;
+    return m.properties().GetVectorArray(id);
+}
+
+// Each metaball draw has its own blobs, so it never shares a batch.
 auto BatchKey(const DrawItem& d) {
     return std::make_tuple(d.program, d.blend, d.depthWrite, d.cull, d.texture, d.mesh, d.sub.firstIndex,
-                           d.sub.indexCount);
+                           d.sub.indexCount, d.metaballs);
 }
 
 }  // namespace
@@ -89,6 +108,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
                          int64_t frame, DrawList& out) {
     out.Clear();
     candidates_.clear();
+    metaballs_.clear();
     dynamicRenderers_.clear();
     out.camera = camera.state();
     out.clearColor = camera.backgroundColor;
@@ -114,6 +134,12 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
         Bounds wb = r->worldBounds();
         if (!Visible(planes_, wb)) continue;
         r->MarkVisible(frame);
+        const Material* pm = r->renderKind() == RenderKind::Particles ? r->sharedMaterial(0) : nullptr;
+        if (pm && pm->shader() == MaterialShader::Metaball) {
+            // The particles are drawn as one liquid surface instead of billboards.
+            AddMetaballQuad(*r, *pm, wb, renderer, out.camera);
+            continue;
+        }
         if (r->renderKind() == RenderKind::Particles || r->renderKind() == RenderKind::Trail) {
             dynamicRenderers_.push_back(r);
             continue;
@@ -245,10 +271,11 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
         if (!m) m = sprite ? &SpriteRenderer::DefaultMaterial() : &Material::Default();
         Candidate c;
         c.item.program = ProgramOf(m->shader());
-        c.item.blend = m->transparent() || m->shader() == MaterialShader::Glass;
+        bool metaball = m->shader() == MaterialShader::Metaball;
+        c.item.blend = m->transparent() || m->shader() == MaterialShader::Glass || metaball;
         c.item.pass = c.item.blend ? DrawPass::Transparent : DrawPass::Opaque;
         c.item.depthWrite = !c.item.blend;
-        c.item.cull = m->doubleSided() ? CullMode::None : CullMode::Back;
+        c.item.cull = m->doubleSided() || metaball ? CullMode::None : CullMode::Back;
         c.item.mesh = mesh;
         c.item.sub = sub;
         c.item.boundsMin = ob.min;
@@ -274,11 +301,67 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
                 c.instance.color2 = ToVec4(ColorOf(*m, r, ShaderProperty::kStripeColor, Color::White()));
                 break;
             case MaterialShader::Arc: c.instance.params.x = FloatOf(*m, r, ShaderProperty::kArc, 360); break;
+            case MaterialShader::Metaball:
+                c.instance.params.x = FloatOf(*m, r, ShaderProperty::kThreshold, 1);
+                c.instance.color2 = ToVec4(ColorOf(*m, r, ShaderProperty::kFillColor, col));
+                c.item.metaballs = CollectMetaballs(*m, r);
+                break;
             default: break;
         }
         c.depth = depth;
         candidates_.push_back(c);
     }
+}
+
+int32_t FrameBuilder::CollectMetaballs(const Material& m, const RenderComponent& r) {
+    MetaballSet set;
+    const std::vector<Vec4>* pos = VectorArrayOf(m, r, ShaderProperty::kParticlesPos);
+    const std::vector<float>* size = FloatArrayOf(m, r, ShaderProperty::kParticlesSize);
+    if (pos && size) {
+        // The count may run past the arrays (the feed passes the full live count); neither array is read beyond
+        // its end.
+        size_t available = std::min(pos->size(), size->size());
+        float fed = FloatOf(m, r, ShaderProperty::kNumParticles, static_cast<float>(available));
+        size_t wanted = std::min(available, static_cast<size_t>(std::max(0.0f, fed)));
+        if (wanted > size_t(kMaxMetaballs) && !warnedMetaballCap_) {
+            warnedMetaballCap_ = true;
+            Log::Warning("Renderer: the metaball shader draws " + std::to_string(kMaxMetaballs) + " of " +
+                         std::to_string(wanted) + " particles on \"" + r.sceneObject().name() + "\"");
+        }
+        set.count = static_cast<int>(std::min(wanted, size_t(kMaxMetaballs)));
+        for (int i = 0; i < set.count; ++i) set.blobs[size_t(i)] = Vec4(Vec3((*pos)[size_t(i)]), (*size)[size_t(i)]);
+    }
+    metaballs_.push_back(set);
+    return static_cast<int32_t>(metaballs_.size() - 1);
+}
+
+void FrameBuilder::AddMetaballQuad(RenderComponent& r, const Material& m, const Bounds& wb, Renderer& renderer,
+                                   const CameraState& cam) {
+    Candidate c;
+    c.item.pass = DrawPass::Transparent;
+    c.item.program = ProgramKind::Metaball;
+    c.item.blend = true;
+    c.item.depthWrite = false;
+    c.item.cull = CullMode::None;
+    c.item.mesh = &MetaballQuad();
+    c.item.sub = MetaballQuad().subMesh(0);
+    c.item.texture = renderer.WhiteTexture();
+    c.item.metaballs = CollectMetaballs(m, r);
+    // A sheet through the middle of the particles, facing the camera and wide enough for all of them.
+    Vec3 centre = wb.center();
+    float extent = glm::length(wb.size()) * 1.2f + 0.01f;
+    Mat4 model(1.0f);
+    model[0] = Vec4(cam.right * extent, 0);
+    model[1] = Vec4(cam.up * extent, 0);
+    model[2] = Vec4(cam.forward, 0);
+    model[3] = Vec4(centre, 1);
+    c.instance.model = model;
+    Color col = ColorOf(m, r, ShaderProperty::kColor, Color::White());
+    c.instance.color = ToVec4(col);
+    c.instance.color2 = ToVec4(ColorOf(m, r, ShaderProperty::kFillColor, col));
+    c.instance.params.x = FloatOf(m, r, ShaderProperty::kThreshold, 1);
+    c.depth = glm::dot(centre - cam.position, cam.forward);
+    candidates_.push_back(c);
 }
 
 void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings, const CameraState& cam) {
@@ -307,6 +390,7 @@ void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings
 }
 
 void FrameBuilder::Emit(DrawList& out) {
+    out.metaballs = metaballs_;
     order_.resize(candidates_.size());
     for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
     std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {

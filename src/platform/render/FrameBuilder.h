@@ -35,12 +35,17 @@ private:
     };
     void AddRenderer(RenderComponent& r, const Bounds& worldBounds, Renderer& renderer, const FrameSettings& settings,
                      const CameraState& cam);
+    void AddMetaballQuad(RenderComponent& r, const Material& m, const Bounds& worldBounds, Renderer& renderer,
+                         const CameraState& cam);
+    int32_t CollectMetaballs(const Material& m, const RenderComponent& r);
     void AddOutlines(RenderScene& scene, const FrameSettings& settings, const CameraState& cam);
     const Mesh* DetailFor(const Mesh* mesh, const Bounds& worldBounds, const FrameSettings& settings,
                           const CameraState& cam) const;
     void Emit(DrawList& out);
 
     std::vector<Candidate> candidates_;
+    std::vector<MetaballSet> metaballs_;
+    bool warnedMetaballCap_ = false;
     std::vector<uint32_t> order_;
     std::vector<RenderComponent*> dynamicRenderers_;
     std::vector<RenderComponent*> scratch_;

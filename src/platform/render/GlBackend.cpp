@@ -21,7 +21,7 @@ namespace {
 struct Program {
     GLuint id = 0;
     GLint viewProj = -1, viewport = -1, camPos = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1,
-          boundsMin = -1, boundsMax = -1, tex = -1, screen = -1;
+          boundsMin = -1, boundsMax = -1, tex = -1, screen = -1, blobs = -1, blobCount = -1;
 };
 
 GLuint Compile(GLenum type, const std::string& src, std::string& error) {
@@ -76,6 +76,8 @@ bool Link(Program& prog, const std::string& vs, const std::string& fs, std::stri
     prog.boundsMax = glGetUniformLocation(p, "uBoundsMax");
     prog.tex = glGetUniformLocation(p, "uTex");
     prog.screen = glGetUniformLocation(p, "uScreen");
+    prog.blobs = glGetUniformLocation(p, "uBlobs");
+    prog.blobCount = glGetUniformLocation(p, "uBlobCount");
     return true;
 }
 
@@ -491,6 +493,14 @@ void GlBackend::DrawScene(const DrawList& list) {
             PointInstances(d.firstInstance);
             glUniform3fv(p.boundsMin, 1, &d.boundsMin[0]);
             glUniform3fv(p.boundsMax, 1, &d.boundsMax[0]);
+            if (p.blobCount >= 0) {
+                const MetaballSet* set = d.metaballs >= 0 && size_t(d.metaballs) < list.metaballs.size()
+                                             ? &list.metaballs[size_t(d.metaballs)]
+                                             : nullptr;
+                int n = set ? std::clamp(set->count, 0, kMaxMetaballs) : 0;
+                glUniform1i(p.blobCount, n);
+                if (n > 0) glUniform4fv(p.blobs, n, &set->blobs[0][0]);
+            }
             glDrawElementsInstanced(GL_TRIANGLES, d.sub.indexCount, GL_UNSIGNED_INT,
                                     (void*)(size_t(d.sub.firstIndex) * sizeof(uint32_t)), d.instanceCount);
         } else {

@@ -16,6 +16,11 @@ const char* Define(ProgramKind k) {
         case ProgramKind::Outline: return "#define OUTLINE 1\n";
         case ProgramKind::Shadow: return "#define SHADOW 1\n";
         case ProgramKind::Dynamic: return "#define DYNAMIC 1\n";
+        case ProgramKind::Metaball: {
+            static const std::string d =
+                "#define METABALL 1\n#define MAX_BLOBS " + std::to_string(kMaxMetaballs) + "\n";
+            return d.c_str();
+        }
         case ProgramKind::Count: break;
     }
     return "";
@@ -25,6 +30,7 @@ const char* Define(ProgramKind k) {
 //   FILL: params.x = "_Fill_Rate" (1.35 = full), color2 = "_Fill_Color".   STRIPES: params.x = bands, color2.
 //   ARC: params.x = degrees shown.   LIQUID: params.x = level 0..1, color = bottom, color2 = surface.
 //   OUTLINE: params.x = width in pixels.   SHADOW: params.x = darkness.
+//   METABALL: params.x = field threshold, color2 = colour deep inside; blobs in uBlobs (xyz centre, w radius).
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -89,6 +95,10 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uBoundsMin;
 uniform vec3 uBoundsMax;
+#ifdef METABALL
+uniform vec4 uBlobs[MAX_BLOBS];
+uniform int uBlobCount;
+#endif
 layout(location = 0) out vec4 fragColor;
 
 // Soft wrapped diffuse, sky/ground ambient, a small highlight and rim: reads well on saturated colours.
@@ -112,6 +122,21 @@ void main() {
     float r = length(vUv - vec2(0.5)) * 2.0;
     float a = (1.0 - smoothstep(0.3, 1.0, r)) * vParams.x;
     fragColor = vec4(0.05, 0.06, 0.12, a);
+#elif defined(METABALL)
+    float field = 0.0;
+    for (int i = 0; i < MAX_BLOBS; ++i) {
+        if (i >= uBlobCount) break;
+        vec3 d = vWorld - uBlobs[i].xyz;
+        float r = uBlobs[i].w;
+        field += r * r / max(dot(d, d), 1e-8);
+    }
+    float th = max(vParams.x, 1e-4);
+    // A soft rim a little wider than a pixel; capped so the steep field near a centre stays solid.
+    float w = th * 0.08 + min(fwidth(field), th);
+    float inside = smoothstep(th - w, th + w, field);
+    if (inside <= 0.0) discard;
+    vec4 c = mix(vColor, vColor2, smoothstep(th, th * 3.0, field));
+    fragColor = vec4(c.rgb, c.a * inside);
 #elif defined(LIQUID)
     float top = mix(uBoundsMin.y, uBoundsMax.y, vParams.x);
     if (vParams.x <= 0.0 || vObj.y > top) discard;

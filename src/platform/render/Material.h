@@ -16,8 +16,10 @@ class Texture2D;
 // Lit: soft directional light and sky/ground ambient. Unlit: texture x colour. Fill: "_Fill_Color" rises over the
 // base colour from the bottom of the mesh, full at "_Fill_Rate" 1.35. Stripes: bands of "_Stripe_Color" along the
 // main texture's v, "_Stripe_Count" per unit, scrolling with the main texture offset. Arc: a sprite shown over
-// "_Arc1" degrees clockwise from the top. Glass: see-through with bright edges (flasks).
-enum class MaterialShader { Lit, Unlit, Fill, Stripes, Arc, Glass };
+// "_Arc1" degrees clockwise from the top. Glass: see-through with bright edges (flasks). Metaball: merging blobs of
+// liquid drawn on the mesh where the summed field of "_ParticlesPos"/"_ParticlesSize" (first "_NumParticles")
+// reaches "_Threshold"; colour, deepening to "_Fill_Color" inside; always alpha blended.
+enum class MaterialShader { Lit, Unlit, Fill, Stripes, Arc, Glass, Metaball };
 
 class Material : public Asset {
 public:
@@ -102,4 +104,4 @@ private:
 }  // namespace platform
 
 PR_ENUM_NAMES(platform::MaterialShader, {"Lit", 0}, {"Unlit", 1}, {"Fill", 2}, {"Stripes", 3}, {"Arc", 4},
-              {"Glass", 5});
+              {"Glass", 5}, {"Metaball", 6});

@@ -18,6 +18,10 @@ public:
     static const int kArc;         // "_Arc1": degrees of the ring shown, 360 = whole
     static const int kStripeColor; // "_Stripe_Color"
     static const int kStripeCount; // "_Stripe_Count"
+    static const int kNumParticles;  // "_NumParticles": live blobs of the metaball shader
+    static const int kParticlesPos;  // "_ParticlesPos": vector array, blob centres in world space
+    static const int kParticlesSize; // "_ParticlesSize": float array, blob radii
+    static const int kThreshold;     // "_Threshold": field level of the metaball surface, 1 by default
 };
 
 }  // namespace platform
