@@ -15,6 +15,7 @@
 #include "platform/render/GlBackend.h"
 #include "platform/render/LiquidVolume.h"
 #include "platform/render/Material.h"
+#include "platform/render/MaterialPropertyBlock.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
@@ -328,6 +329,36 @@ TEST_F(GlRenderTest, TwoThousandObjectsStayInTheBudgets) {
         }
     EXPECT_GT(covered, total / 5);
     EXPECT_TRUE(SaveScreenshotPng(*renderer, (std::filesystem::current_path() / "render_test_2000.png").string()));
+}
+
+TEST_F(GlRenderTest, MetaballsFillAroundTheirCentresOnly) {
+    camera->transform().SetPosition({0, 0, -10});
+    camera->transform().LookAt({0, 0, 0});
+    camera->backgroundColor = {1, 1, 1, 1};
+    MeshBuilder::ShapeOptions sheet;
+    sheet.size = {8, 8, 0};
+    Material* goo = MakeMat(MaterialShader::Metaball, {0.1f, 0.7f, 0.2f, 1});
+    goo->SetColor("_Fill_Color", {0.1f, 0.2f, 0.9f, 1});
+    MeshRenderer& r = Place("Goo", MakeMesh(MeshShape::Quad, sheet), goo, {0, 0, 0});
+    Vec4 pos[2] = {{-1.5f, 0, 0, 0}, {1.5f, 0, 0, 0}};
+    float size[2] = {0.6f, 0.6f};
+    MaterialPropertyBlock block;
+    block.SetVectorArray("_ParticlesPos", pos, 2);
+    block.SetFloatArray("_ParticlesSize", size, 2);
+    block.SetInt("_NumParticles", 2);
+    r.SetPropertyBlock(block);
+    Frames(1);
+    Capture();
+    for (Vec3 centre : {Vec3(-1.5f, 0, 0), Vec3(1.5f, 0, 0)}) {
+        Color c = AtWorld(centre);
+        EXPECT_LT(c.r, 0.3f) << "blob centre not covered";
+        EXPECT_GT(c.b, 0.6f) << "the inside shows the fill colour";
+    }
+    // Between the blobs and well outside them the sheet lets the background through.
+    for (Vec3 away : {Vec3(0, 2.5f, 0), Vec3(3.5f, -3, 0)}) {
+        Color c = AtWorld(away);
+        EXPECT_GT(Lum(c), 0.95f) << "coloured far from every blob";
+    }
 }
 
 TEST(GlesShaders, AllProgramsCompileAsGles30) {
