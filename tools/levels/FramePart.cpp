@@ -10,6 +10,7 @@ FrameLook FramePart::ReadLook(DescriptionReader& r, FrameLook base) {
     l.skyAmbient = r.Colour("skyAmbient", l.skyAmbient);
     l.groundAmbient = r.Colour("groundAmbient", l.groundAmbient);
     l.cameraPitch = r.Number("cameraPitch", l.cameraPitch);
+    l.grass = r.Text("grass", l.grass);
     return l;
 }
 
@@ -144,7 +145,10 @@ Json FramePart::ScreenCanvas() const {
     AddChild(safe, Instance("StartPanel", "start"));
     AddChild(safe, Instance("GamePlayPanel", "play"));
     AddChild(safe, Instance("LevelUpgradePanel", FrameIds::upgrades));
-    AddChild(safe, Instance("LevelCompletedPanel", "completed"));
+    Json completed = Instance("LevelCompletedPanel", "completed");
+    OverrideFields(completed, ".", "LevelCompletedPanel",
+                   {{"progressSliderImages", {"ArtRewardStar", "ArtRewardBucket", "ArtRewardCrown", "ArtRewardTrophy"}}});
+    AddChild(safe, completed);
     AddChild(safe, Instance("GameOverPanel", "over"));
     AddChild(safe, Instance("PausePanel", "pause"));
     AddChild(safe, Instance("SettingsPanel", "settings"));

@@ -17,6 +17,7 @@ struct FrameLook {
     V4 groundAmbient{0.40, 0.38, 0.36, 1};
     V3 sunRotation{50, -30, 0};
     double cameraPitch = 32;  // degrees down, on the track and over the merge area
+    std::string grass = "ArtGrass";  // material of the ground around the track
 };
 
 // Ids other parts refer to.

@@ -5,6 +5,7 @@
 #include "levels/DescriptionReader.h"
 #include "levels/GalleryComposer.h"
 #include "levels/LevelComposer.h"
+#include "levels/RunnerVariant.h"
 #include "wall/WallSceneWriter.h"
 
 namespace levels {
@@ -50,6 +51,12 @@ GenerateResult Generate(const std::string& descriptionText, const std::string& d
         }
         SharedSettings shared = SharedSettings::Read(root);
         buildList = {shared.loaderScene, shared.galleryScene};
+
+        RunnerVariant runner(root.Raw("guns"), root.Int("runCans", 6), "/guns", problems);
+        std::string runnerText = runner.Template(content, problems);
+        if (!runnerText.empty()) scenes.push_back({std::string("templates/") + RunnerVariant::kTemplate + ".json", runnerText});
+        for (auto& [path, text] : runner.GunMeshes()) scenes.push_back({path, text});
+        shared.gunIcons = runner.GunIcons();
 
         const Json& levels = root.Raw("levels");
         if (!levels.is_array() || levels.empty()) problems.Add("/levels", "expected a list of levels");

@@ -33,7 +33,7 @@ Json LevelComposer::Compose(DescriptionReader& level) {
         DescriptionReader r(lookJson, level.PathOf("look"), level.problems());
         if (r.ok()) look = FramePart::ReadLook(r, look);
     }
-    TrackPart track(level);
+    TrackPart track(level, TrackLook{look.grass, number_}, shared_.gunIcons);
     Json objects = Json::array();
     for (Json& o : FramePart(look, shared_.upgrades, track.GunSlider()).Objects()) objects.push_back(std::move(o));
     for (Json& o : track.Objects()) objects.push_back(std::move(o));

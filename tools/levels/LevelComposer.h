@@ -16,6 +16,7 @@ struct SharedSettings {
     std::string galleryScene = "Gallery";
     std::vector<std::string> upgrades;
     FrameLook look;
+    std::vector<std::string> gunIcons;  // the gun-level slider's pictures
 
     static SharedSettings Read(DescriptionReader& root);
 };

@@ -5,6 +5,7 @@
 
 #include "levels/FillPart.h"
 #include "levels/FramePart.h"
+#include "levels/RunnerVariant.h"
 
 namespace levels {
 namespace {
@@ -18,7 +19,8 @@ const std::vector<std::string> kBuffs = {"Speed", "Power", "Range", "FireRate", 
 
 }  // namespace
 
-TrackPart::TrackPart(DescriptionReader& level) {
+TrackPart::TrackPart(DescriptionReader& level, TrackLook look, std::vector<std::string> gunIcons)
+    : look_(std::move(look)), gunIcons_(std::move(gunIcons)) {
     const Json& wall = level.Raw("wall");
     DescriptionReader w(wall, level.PathOf("wall"), level.problems());
     if (w.ok()) ReadWall(w);
@@ -37,8 +39,8 @@ void TrackPart::ReadWall(DescriptionReader& r) {
     bool prize = r.Bool("prize", false);
     int bigEvery = r.Int("bigEvery", 0);
     wallManager_ = {{"obstaclePrefab", "WallBlock"},
-                    {"bigObstaclePrefab", bigEvery > 0 ? Json("ArtBigWallBlock") : Json(nullptr)},
-                    {"bigPrizePrefab", prize ? Json("ArtWallPrize") : Json(nullptr)},
+                    {"bigObstaclePrefab", bigEvery > 0 ? Json("BigWallBlock") : Json(nullptr)},
+                    {"bigPrizePrefab", prize ? Json("WallPrize") : Json(nullptr)},
                     {"obstacleStartHealth", r.Int("startHealth", 4)},
                     {"obstacleHealthIncrease", r.Int("increase", 2)},
                     {"obstacleHealthIncreaseOfIncrease", r.Int("increaseOfIncrease", 1)},
@@ -52,7 +54,8 @@ void TrackPart::ReadWall(DescriptionReader& r) {
                     {"useHighscorePost", true},
                     {"highscoreSign", "sign"},
                     {"highscoreText", "sign/number"}};
-    endZ_ = wallZ_ + wallRows_ * wallRowSpacing_ + 10 + 30;
+    wallDepth_ = wallRows_ * wallRowSpacing_ + (prize ? 10 : 0);
+    endZ_ = wallZ_ + wallDepth_ + 30;
 }
 
 void TrackPart::ReadElements(const Json& list, const std::string& path, Problems& problems) {
@@ -158,7 +161,7 @@ Json TrackPart::Element(DescriptionReader& e, int index) {
         return c;
     }
     if (kind == "corn") {
-        Json c = Instance("ArtCornGroup", id);
+        Json c = Instance("CornGroup", id);
         SetPosition(c, {x, 0, z});
         bandFrom_ = bandFrom_ < 0 ? z : std::min(bandFrom_, z);
         return c;
@@ -175,7 +178,62 @@ std::vector<Json> TrackPart::Objects() const {
     for (const Json& e : elements_) out.push_back(e);
     out.push_back(LevelEnd());
     out.push_back(Wall());
+    out.push_back(LevelEndDecoration());
+    out.push_back(Scenery());
     return out;
+}
+
+Json TrackPart::LevelEndDecoration() const {
+    // Floats up and toward the runner behind the wall (to local height 14, 20 units nearer), recolouring its paint;
+    // the holder sits low and far enough for the whole way to stay in view.
+    Json holder = Object("levelEndObject", "LevelEndObjectHolder");
+    SetPosition(holder, {0, -8, wallZ_ + wallDepth_ + 22});
+    Json bucket = Instance("LevelEndObject", "levelEndBucket");
+    SetTransform(bucket, {0, 10, 0}, {0, 0, 0}, {1.6, 1.6, 1.6});
+    AddChild(holder, bucket);
+    return holder;
+}
+
+Json TrackPart::Scenery() const {
+    Json root = Object("scenery", "Scenery");
+    double length = endZ_ + 40;
+    Json ground = Object("grass", "Grass");
+    SetTransform(ground, {0, -0.3, length / 2 - 20}, {0, 0, 0}, {320, 0.1, length + 160});
+    AddComponent(ground, "MeshRenderer", {{"mesh", "ArtCube"}, {"materials", {look_.grass}}});
+    AddChild(root, ground);
+    Json start = Object("startLine", "StartLine");
+    SetTransform(start, {0, 0.01, 1.5}, {0, 0, 0}, {8, 0.02, 0.8});
+    AddComponent(start, "MeshRenderer", {{"mesh", "ArtCube"}, {"materials", {"ArtStartLine"}}});
+    AddChild(root, start);
+    for (double z = 6; z < wallZ_ - 4; z += 5) {
+        Json dash = Object("dash" + std::to_string(static_cast<int>(z)), "LaneDash");
+        SetTransform(dash, {0, 0.02, z}, {0, 0, 0}, {0.18, 0.03, 2.2});
+        AddComponent(dash, "MeshRenderer", {{"mesh", "ArtCube"}, {"materials", {"ArtLaneDash"}}});
+        AddChild(root, dash);
+    }
+
+    // Trees, bushes, rocks and flowers beside the track, the same for a level every time.
+    static const char* kProps[] = {"ArtTree", "ArtPine", "ArtBush", "ArtRock", "ArtFlowers", "ArtTree"};
+    uint32_t seed = 2654435761u * static_cast<uint32_t>(look_.seed + 1);
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+    };
+    int n = 0;
+    for (double z = -6; z < endZ_ + 30; z += 5.5) {
+        for (int side = -1; side <= 1; side += 2) {
+            double inner = side < 0 ? 9.6 : 5.6;
+            double x = side * (inner + next() * 9);
+            double zz = z + next() * 4;
+            const char* mesh = kProps[static_cast<int>(next() * 6) % 6];
+            double scale = 0.8 + next() * 0.6;
+            Json prop = Object("prop" + std::to_string(n++), mesh);
+            SetTransform(prop, {x, -0.25, zz}, {0, next() * 360, 0}, {scale, scale, scale});
+            AddComponent(prop, "MeshRenderer", {{"mesh", mesh}, {"materials", {"ArtProps"}}});
+            AddChild(root, prop);
+        }
+    }
+    return root;
 }
 
 Json TrackPart::Track() const {
@@ -184,7 +242,7 @@ Json TrackPart::Track() const {
     double length = endZ_ + 20, mid = length / 2 - 10;
     Json ground = Object("ground", "Ground");
     SetTransform(ground, {0, -0.1, mid}, {0, 0, 0}, {1, 1, length});
-    AddComponent(ground, "MeshRenderer", {{"mesh", "TrackMesh"}, {"materials", {"TrackSurface"}}});
+    AddComponent(ground, "MeshRenderer", {{"mesh", "TrackMesh"}, {"materials", {"ArtTrackSurface"}}});
     AddChild(track, ground);
     for (int side = -1; side <= 1; side += 2) {
         Json edge = Object(side < 0 ? "edgeL" : "edgeR", side < 0 ? "EdgeLeft" : "EdgeRight");
@@ -207,7 +265,7 @@ Json TrackPart::Carrier() const {
     Json carrier = Object(TrackIds::carrier, "Carrier");
     AddComponent(carrier, "SplineFollower",
                  {{"spline", TrackIds::track}, {"follow", false}, {"followSpeed", 0}, {"applyRotation", true}});
-    Json player = Instance("Runner", TrackIds::player);
+    Json player = Instance(RunnerVariant::kTemplate, TrackIds::player);
     Json bands = Json::array();
     for (const std::string& b : speedBands_) bands.push_back(b);
     OverrideFields(player, ".", "PlayerController",
@@ -240,6 +298,10 @@ Json TrackPart::Wall() const {
     return wall;
 }
 
-Json TrackPart::GunSlider() const { return Instance("GunLevelSlider", "gunLevel"); }
+Json TrackPart::GunSlider() const {
+    Json slider = Instance("GunLevelSlider", "gunLevel");
+    if (!gunIcons_.empty()) OverrideFields(slider, ".", "GunLevelSliderController", {{"gunLevelSprites", gunIcons_}});
+    return slider;
+}
 
 }  // namespace levels

@@ -14,13 +14,19 @@ struct TrackIds {
     static constexpr const char* carrier = "carrier";
     static constexpr const char* player = "player";
     static constexpr const char* wall = "wall";
-    static constexpr const char* band = "band";
+    static constexpr const char* band = "trackBand";
+};
+
+// The scenery around the track.
+struct TrackLook {
+    std::string grass = "ArtGrass";
+    int seed = 1;  // places the props
 };
 
 class TrackPart {
 public:
-    // Reads the level's "track", "elements" and "wall" entries.
-    explicit TrackPart(DescriptionReader& level);
+    // Reads the level's "elements" and "wall" entries.
+    TrackPart(DescriptionReader& level, TrackLook look, std::vector<std::string> gunIcons);
 
     std::vector<Json> Objects() const;
     // What the frame's canvas needs from the track (the gun-level slider).
@@ -41,12 +47,17 @@ private:
     Json Carrier() const;
     Json LevelEnd() const;
     Json Wall() const;
+    Json LevelEndDecoration() const;
+    Json Scenery() const;
 
     double wallZ_ = 150;
     double endZ_ = 0;  // where the spline ends, beyond the wall and its prize
+    double wallDepth_ = 0;
     double bandFrom_ = -1, bandTo_ = -1;
     std::vector<Json> elements_;
     std::vector<std::string> speedBands_;
+    TrackLook look_;
+    std::vector<std::string> gunIcons_;
     Json wallManager_;
     int wallRows_ = 0;
     double wallRowSpacing_ = 2.2;

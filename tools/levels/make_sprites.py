@@ -4,6 +4,7 @@
 Pure standard library: shapes as signed distances, four-by-four supersampling, PNG written with zlib.
 Run from the repository root: python3 tools/levels/make_sprites.py
 """
+import json
 import math
 import os
 import struct
@@ -100,9 +101,62 @@ def rings_icon():
     return render(128, 128, layers)
 
 
+def rect(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def gun_icon(colour, cans):
+    """The gun of one level, seen from above: its colour, its body and one nozzle per can it loads."""
+    c = tuple(int(round(v * 255)) for v in colour[:3]) + (255,)
+    light = tuple(int(round(v * 255 + (255 - v * 255) * 0.45)) for v in colour[:3]) + (255,)
+    layers = [(circle(0.5, 0.52, 0.47), (20, 40, 70, 80)), (circle(0.5, 0.5, 0.47), WHITE),
+              (circle(0.5, 0.5, 0.41), light)]
+    width = 0.28 + 0.07 * (cans - 1)
+    layers.append((rect(0.5 - width / 2, 0.42, 0.5 + width / 2, 0.8), c))
+    for n in range(cans):
+        x = 0.5 + (n - (cans - 1) / 2.0) * 0.12
+        layers.append((rect(x - 0.035, 0.18, x + 0.035, 0.45), WHITE))
+    layers.append((circle(0.5, 0.62, 0.07), WHITE))
+    return render(128, 128, layers)
+
+
+def reward(kind):
+    gold, deep = (255, 200, 50, 255), (230, 120, 20, 255)
+    if kind == "star":
+        pts = []
+        for k in range(10):
+            a = -math.pi / 2 + k * math.pi / 5
+            r = 0.44 if k % 2 == 0 else 0.19
+            pts.append((0.5 + r * math.cos(a), 0.53 + r * math.sin(a)))
+        tris = [triangle((0.5, 0.53), pts[k], pts[(k + 1) % 10]) for k in range(10)]
+        return render(160, 160, [(t, gold) for t in tris] + [(circle(0.5, 0.53, 0.12), (255, 230, 120, 255))])
+    if kind == "crown":
+        base = rect(0.2, 0.55, 0.8, 0.75)
+        spikes = [triangle((0.2, 0.56), (0.2, 0.25), (0.38, 0.56)), triangle((0.38, 0.56), (0.5, 0.2), (0.62, 0.56)),
+                  triangle((0.62, 0.56), (0.8, 0.25), (0.8, 0.56))]
+        gems = [circle(0.35, 0.65, 0.045), circle(0.5, 0.65, 0.045), circle(0.65, 0.65, 0.045)]
+        return render(160, 160, [(base, gold)] + [(sp, gold) for sp in spikes] + [(g, (255, 80, 110, 255)) for g in gems])
+    if kind == "bucket":
+        body = lambda x, y: 0.3 <= y <= 0.82 and abs(x - 0.5) <= 0.22 + (0.82 - y) * 0.12
+        drip = lambda x, y: (0.3 <= y <= 0.42 and abs(x - 0.5) <= 0.3) or circle(0.42, 0.5, 0.05)(x, y)
+        return render(160, 160, [(body, (80, 170, 255, 255)), (drip, (255, 80, 130, 255)),
+                                 (ring(0.5, 0.3, 0.25, 0.3), (40, 50, 80, 255))])
+    # trophy
+    cup = lambda x, y: 0.2 <= y <= 0.55 and abs(x - 0.5) <= 0.26 - (y - 0.2) * 0.3
+    return render(160, 160, [(cup, gold), (rect(0.46, 0.55, 0.54, 0.72), deep), (rect(0.33, 0.72, 0.67, 0.8), deep),
+                             (ring(0.25, 0.33, 0.06, 0.1), gold), (ring(0.75, 0.33, 0.06, 0.1), gold)])
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, (w, px) in {"PlayBadge": (160, play_badge()), "RingsIcon": (128, rings_icon())}.items():
+    pictures = {"PlayBadge": (160, play_badge()), "RingsIcon": (128, rings_icon())}
+    with open(os.path.join("tools", "levels", "levels.json")) as f:
+        guns = json.load(f)["guns"]
+    for i, g in enumerate(guns):
+        pictures["ArtGunIcon%d" % (i + 1)] = (128, gun_icon(g["color"], g["cans"]))
+    for kind in ("star", "bucket", "crown", "trophy"):
+        pictures["ArtReward" + kind.capitalize()] = (160, reward(kind))
+    for name, (w, px) in pictures.items():
         write_png(os.path.join(OUT, name + ".png"), w, w, px)
         print("wrote", name)
 
