@@ -7,15 +7,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/motion/RotationMath.h"
 
 namespace platform {
 namespace {
-
-// Game code looks the engine up hundreds of times per frame; remember the last world asked about.
-World* gCachedWorld = nullptr;
-TweenEngine* gCachedEngine = nullptr;
 
 // Exact at both ends: e = 0 gives a, e = 1 gives b.
 inline Vec3 Mix(const Vec3& a, const Vec3& b, float e) { return a * (1.0f - e) + b * e; }
@@ -29,9 +27,19 @@ float ShortestTurn(float d) {
     return d;
 }
 
+// floor() without the library call it costs on the baseline instruction set; exact while the value fits the cast.
+inline double FloorNonNegative(double x) {
+    return x < 4.5e15 ? static_cast<double>(static_cast<int64_t>(x)) : std::floor(x);
+}
+inline float Floor(float x) {
+    if (!(std::fabs(x) < 8.0e6f)) return std::floor(x);
+    const float t = static_cast<float>(static_cast<int32_t>(x));
+    return t > x ? t - 1.0f : t;
+}
+
 // Height of a hop at phase f (fraction of the jumps done): a parabola per jump, 0 at take-off and landing.
 inline float Hop(float f) {
-    f -= std::floor(f);
+    f -= Floor(f);
     return 4.0f * f * (1.0f - f);
 }
 
@@ -39,6 +47,8 @@ constexpr int64_t kMaxLoopPassesPerUpdate = 64;
 
 inline Vec3 Load(const float* f) { return {f[0], f[1], f[2]}; }
 inline void Store(float* f, const Vec3& v) { f[0] = v.x, f[1] = v.y, f[2] = v.z; }
+inline Quat LoadQuat(const float* f) { return Quat(f[0], f[1], f[2], f[3]); }
+inline void StoreQuat(float* f, const Quat& q) { f[0] = q.w, f[1] = q.x, f[2] = q.y, f[3] = q.z; }
 
 // World values of a root object are its local values: skip the matrix work.
 inline Vec3 ReadPosition(const Transform& t, bool local) {
@@ -56,25 +66,17 @@ inline void WriteRotation(Transform& t, bool local, const Quat& q) {
     else t.SetRotation(q);
 }
 
-// The same rotation as math::Euler (Z, then X, then Y) without its three quaternion products, and with no
-// trigonometry for axes at zero, which most rotation tweens have.
-Quat EulerQuick(const Vec3& degrees) {
-    auto half = [](float deg, float& sn, float& cs) {
-        if (deg == 0.0f) {
-            sn = 0.0f;
-            cs = 1.0f;
-        } else {
-            const float a = deg * (math::kDeg2Rad * 0.5f);
-            sn = std::sin(a);
-            cs = std::cos(a);
-        }
-    };
-    float sx, cx, sy, cy, sz, cz;
-    half(degrees.x, sx, cx);
-    half(degrees.y, sy, cy);
-    half(degrees.z, sz, cz);
-    return Quat(cy * cx * cz + sy * sx * sz, cy * sx * cz + cx * sy * sz, cx * sy * cz - cy * sx * sz,
-                cy * cx * sz - sx * sy * cz);
+// The default ease inline; the same arithmetic as EvaluateEase.
+inline float Eased(Ease ease, float t) {
+    if (ease == Ease::OutQuad && t > 0.0f && t < 1.0f) {
+        const float u = 1.0f - t;
+        return 1.0f - u * u;
+    }
+    return EvaluateEase(ease, t);
+}
+
+inline Transform& TargetTransform(const void* target) {
+    return *static_cast<Transform*>(const_cast<void*>(target));
 }
 
 inline double Inverse(float duration) {
@@ -85,14 +87,15 @@ inline double Inverse(float duration) {
 
 TweenEngine::TweenEngine() {
     static_assert(sizeof(Slot) == 128, "a tween slot is two cache lines");
+    static_assert(sizeof(RotationData) <= sizeof(Slot::Data), "rotation values fit the slot");
     running_.reserve(kChunkSize);
     pendingFree_.reserve(64);
 }
 
 TweenEngine::~TweenEngine() {
-    if (gCachedEngine == this) {
-        gCachedEngine = nullptr;
-        gCachedWorld = nullptr;
+    if (cachedEngine_ == this) {
+        cachedEngine_ = nullptr;
+        cachedWorld_ = nullptr;
     }
     for (auto& chunk : chunks_)
         for (uint32_t k = 0; k < kChunkSize; ++k) {
@@ -108,46 +111,42 @@ TweenEngine& TweenEngine::Install(World& world) {
     return world.EmplaceSystem<TweenEngine>();
 }
 
-TweenEngine* TweenEngine::Of(World& world) {
-    if (gCachedWorld == &world) return gCachedEngine;
+TweenEngine* TweenEngine::Find(World& world) {
     TweenEngine* e = world.GetSystem<TweenEngine>();
     if (!e) {
         Log::Error("No tween engine in this world (TweenEngine::Install at setup): the tween does nothing");
         return nullptr;
     }
-    gCachedWorld = &world;
-    gCachedEngine = e;
+    cachedWorld_ = &world;
+    cachedEngine_ = e;
     return e;
 }
 
 // ---- Slots --------------------------------------------------------------------------------------------------
 
-TweenEngine::Slot* TweenEngine::Live(const TweenId& id) {
-    if (id.engine != this || id.generation == 0 || (id.slot >> kChunkBits) >= chunks_.size()) return nullptr;
-    Slot& s = At(id.slot);
-    return s.state == State::Active && s.generation == id.generation ? &s : nullptr;
+// A chunk at a time: the lowest index is handed out first, and a freed slot is the next one taken.
+void TweenEngine::Grow() {
+    const uint32_t base = static_cast<uint32_t>(chunks_.size()) * kChunkSize;
+    chunks_.push_back(std::make_unique<Chunk>());
+    free_.reserve(chunks_.size() * kChunkSize);
+    for (uint32_t i = kChunkSize; i-- > 0;) free_.push_back(base + i);
 }
 
-const TweenEngine::Slot* TweenEngine::Live(const TweenId& id) const {
-    return const_cast<TweenEngine*>(this)->Live(id);
+void TweenEngine::GrowSteps() {
+    const uint32_t base = static_cast<uint32_t>(stepChunks_.size()) * kChunkSize;
+    stepChunks_.push_back(std::make_unique<StepChunk>());
+    freeSteps_.reserve(stepChunks_.size() * kChunkSize);
+    for (uint32_t i = kChunkSize; i-- > 0;) freeSteps_.push_back(base + i);
 }
 
-uint32_t TweenEngine::Allocate() {
-    if (free_.empty()) {
-        const uint32_t base = static_cast<uint32_t>(chunks_.size()) * kChunkSize;
-        chunks_.push_back(std::make_unique<Chunk>());
-        free_.reserve(chunks_.size() * kChunkSize);
-        for (uint32_t i = kChunkSize; i-- > 0;) free_.push_back(base + i);
-    }
-    const uint32_t i = free_.back();
+template <TweenEngine::Kind kind>
+inline TweenEngine::Slot& TweenEngine::Create(const void* target, LifeToken* token, float duration, uint32_t& i) {
+    if (free_.empty()) Grow();
+    i = free_.back();
     free_.pop_back();
-    return i;
-}
-
-uint32_t TweenEngine::Create(Kind kind, const void* target, LifeToken* token, float duration, bool independent) {
-    const uint32_t i = Allocate();
     Slot& s = At(i);
-    // Field by field: assigning a fresh Slot compiles to a slow block fill. The generation stays.
+    // Field by field: assigning a fresh Slot compiles to a slow block fill. The generation stays; the values of
+    // the kind are set by the caller and at the start.
     s.flags = 0;
     s.kind = kind;
     s.state = State::Active;
@@ -156,33 +155,28 @@ uint32_t TweenEngine::Create(Kind kind, const void* target, LifeToken* token, fl
     s.axis = kAllAxes;
     s.rotateMode = RotateMode::Fast;
     s.busy = 0;
+    s.turning = 0;
     s.loops = 1;
     s.delay = 0;
     s.duration = duration > 0 ? duration : 0;
     s.timeScale = 1;
     s.position = 0;
-    s.invDuration = Inverse(s.duration);
-    s.target = target;
-    s.from = s.to = Vec3(0.0f);
-    s.runIndex = s.parent = kNone;
-    if (kind == Kind::Sequence) {
-        s.x.sequence.first = s.x.sequence.last = kNone;
-        s.x.sequence.lastInsert = 0;
-        s.x.sequence.time = 0;
-        s.x.sequence.loop = 0;
-    }
+    s.invDuration = 0;
     s.token = token;
+    s.target = target;
     if (token) token->Retain();
-    if (independent) {
-        s.runIndex = static_cast<uint32_t>(running_.size());
-        running_.push_back({target, i, kind == Kind::Sequence ? 1u : 0u});
-    }
-    return i;
+    s.parent = kNone;
+    s.runIndex = static_cast<uint32_t>(running_.size());
+    running_.push_back({target, i, kind == Kind::Sequence ? 1u : 0u});
+    return s;
 }
 
-Tween TweenEngine::MakeTween(uint32_t i) { return Tween(TweenId{this, i, At(i).generation}); }
+template <TweenEngine::Kind kind>
+inline TweenEngine::Slot& TweenEngine::CreateOn(Transform& target, float duration, uint32_t& i) {
+    return Create<kind>(&target, target.sceneObject().lifeToken(), duration, i);
+}
 
-void TweenEngine::Detach(uint32_t i) {
+inline void TweenEngine::Detach(uint32_t i) {
     Slot& s = At(i);
     if (s.runIndex == kNone) return;
     if (depth_ == 0 && s.runIndex + 1 == running_.size()) {
@@ -220,8 +214,10 @@ void TweenEngine::Kill(uint32_t i, bool runOnKill) {
         CallbacksOf(i).link = nullptr;
         s.flags &= static_cast<uint16_t>(~kLinked);
     }
+    // Callback steps die with the sequence; they are freed with it.
     if (s.kind == Kind::Sequence)
-        for (uint32_t c = s.x.sequence.first; c != kNone; c = LinksOf(c).next) Kill(c, false);
+        for (uint32_t c = s.x.sequence.first; c != kNone; c = ChildLinks(c).next)
+            if (!(c & kStepBit)) Kill(c, false);
     if (runOnKill && (s.flags & kOnKill) && CallbacksOf(i).onKill) {
         s.busy |= 1u << static_cast<unsigned>(TweenEvent::Kill);
         ++depth_;
@@ -240,8 +236,13 @@ void TweenEngine::Release(uint32_t i) {
     Slot& s = At(i);
     if (s.kind == Kind::Sequence)
         for (uint32_t c = s.x.sequence.first; c != kNone;) {
-            const uint32_t next = LinksOf(c).next;
-            Release(c);
+            const uint32_t next = ChildLinks(c).next;
+            if (c & kStepBit) {
+                StepAt(c).fn.Reset();
+                freeSteps_.push_back(c & ~kStepBit);
+            } else {
+                Release(c);
+            }
             c = next;
         }
     // Only the callbacks that were set: each one is a cache line of its own.
@@ -258,7 +259,6 @@ void TweenEngine::Release(uint32_t i) {
     s.flags = 0;
     s.busy = 0;
     s.parent = kNone;
-    LinksOf(i) = Links{};
     free_.push_back(i);
 }
 
@@ -295,6 +295,19 @@ bool TweenEngine::Fire(uint32_t i, TweenEvent event) {
     return s.state == State::Active && s.generation == generation;
 }
 
+bool TweenEngine::FireStep(uint32_t seq, uint32_t c) {
+    Step& step = StepAt(c);
+    step.fired = true;
+    if (!step.fn) return true;
+    const Slot& sq = At(seq);
+    const uint32_t generation = sq.generation;
+    // The step lives as long as its sequence, whose slot is only freed after this pass.
+    ++depth_;
+    step.fn();
+    Leave();
+    return sq.state == State::Active && sq.generation == generation;
+}
+
 void TweenEngine::Finish(uint32_t i) {
     if (Fire(i, TweenEvent::Complete)) Kill(i, true);
 }
@@ -306,10 +319,29 @@ double TweenEngine::FullDuration(const Slot& s) const {
 
 // ---- Playing ------------------------------------------------------------------------------------------------
 
+inline float TweenEngine::Progress(const Slot& s, double pos) {
+    // invDuration is 0 for an endless duration (zero speed): it holds the start.
+    if (!(s.duration > 0)) return 1.0f;
+    const double cycles = (pos - s.delay) * s.invDuration;
+    float progress;
+    if (s.loops == 1) {
+        progress = static_cast<float>(cycles);
+    } else {
+        const double n = FloorNonNegative(cycles);
+        const float t = static_cast<float>(cycles - n);
+        progress = (s.loopType == LoopType::Yoyo && (static_cast<int64_t>(n) & 1)) ? 1.0f - t : t;
+    }
+    return progress > 1.0f ? 1.0f : progress;
+}
+
 void TweenEngine::AfterUpdate(World& world) {
     const float dt = world.time().deltaTime();
     const float udt = world.time().unscaledDeltaTime();
     ++depth_;
+    // Started transform tweens in the middle of their loops run no game code: their values are computed and
+    // written a batch at a time. Anything that may run game code (value tweens, OnUpdate, completions) first
+    // writes the batch, so that it sees every tween before it played, as in a plain pass.
+    Batch batch;
     // Tweens started during the pass wait for the next frame.
     const size_t n = running_.size();
     for (size_t k = 0; k < n; ++k) {
@@ -317,15 +349,32 @@ void TweenEngine::AfterUpdate(World& world) {
         if (i == kNone) continue;
         Slot& s = At(i);
         if (TargetGone(i, s)) {
-            Kill(i, false);
+            Kill(i, false);  // no game code
             continue;
         }
-        if (s.flags & kPaused) continue;
-        const float step = ((s.flags & kIgnoreTimeScale) ? udt : dt) * s.timeScale;
+        const uint16_t flags = s.flags;
+        if (flags & kPaused) continue;
+        const float step = ((flags & kIgnoreTimeScale) ? udt : dt) * s.timeScale;
         if (!(step > 0)) continue;
+        const double pos = s.position + step;
+        // What Play does for a started tween that does not end now, without its other cases.
+        if ((flags & (kStarted | kOnUpdate)) == kStarted && s.kind != Kind::Sequence && pos >= s.delay &&
+            (s.loops < 0 || pos < FullDuration(s))) {
+            s.position = pos;
+            const float progress = Progress(s, pos);
+            if (s.kind < Kind::Float) {
+                Add(batch, s, progress);
+                continue;
+            }
+            if (batch.count) WriteBatch(batch);
+            Apply(i, s, progress);
+            continue;
+        }
+        if (batch.count) WriteBatch(batch);
         const uint32_t generation = s.generation;
-        if (Play(i, s.position + step, true) == Status::Ended && s.generation == generation) Finish(i);
+        if (Play(i, pos, true) == Status::Ended && s.generation == generation) Finish(i);
     }
+    if (batch.count) WriteBatch(batch);
     if (holes_ > 0) CompactRunning();
     Leave();
 }
@@ -345,29 +394,20 @@ TweenEngine::Status TweenEngine::Play(uint32_t i, double pos, bool forward) {
     if (pos < 0) pos = 0;
     s.position = pos;
     if (pos < s.delay) {
-        if (!forward && (s.flags & kStarted) && !Apply(i, 0.0f)) return Status::Gone;
+        if (!forward && (s.flags & kStarted) && !Apply(i, s, 0.0f)) return Status::Gone;
         return Status::Running;
     }
     if (!(s.flags & kStarted) && !Startup(i)) return Status::Gone;
 
     bool ended = false;
-    float progress = 1.0f;
+    float progress;
     if (s.loops >= 0 && pos >= FullDuration(s)) {
         ended = true;
         progress = (s.loopType == LoopType::Yoyo && ((s.loops - 1) & 1)) ? 0.0f : 1.0f;
-    } else if (s.duration > 0) {
-        // invDuration is 0 for an endless duration (zero speed): it holds the start.
-        const double cycles = (pos - s.delay) * s.invDuration;
-        if (s.loops == 1) {
-            progress = static_cast<float>(cycles);
-        } else {
-            const double n = std::floor(cycles);
-            const float t = static_cast<float>(cycles - n);
-            progress = (s.loopType == LoopType::Yoyo && (static_cast<int64_t>(n) & 1)) ? 1.0f - t : t;
-        }
-        if (progress > 1.0f) progress = 1.0f;
+    } else {
+        progress = Progress(s, pos);
     }
-    if (!Apply(i, progress)) return Status::Gone;
+    if (!Apply(i, s, progress)) return Status::Gone;
     if ((s.flags & kOnUpdate) && !Fire(i, TweenEvent::Update)) return Status::Gone;
     return ended ? Status::Ended : Status::Running;
 }
@@ -377,135 +417,137 @@ bool TweenEngine::Startup(uint32_t i) {
     Transform* tr = static_cast<Transform*>(const_cast<void*>(s.target));
     const bool local = s.flags & kLocal;
     const bool relative = s.flags & kRelative;
+    auto& v = s.x.lerp;
+    float distance = -1.0f;  // what a speed-based tween covers; negative for kinds timed in seconds only
     switch (s.kind) {
         case Kind::Position:
         case Kind::Scale: {
             const Vec3 cur = s.kind == Kind::Scale ? tr->localScale() : ReadPosition(*tr, local);
             if (s.axis == kAllAxes) {
-                s.from = cur;
-                if (relative) s.to += cur;
+                v.from = cur;
+                if (relative) v.to += cur;
+                distance = glm::length(v.to - v.from);
             } else {
-                s.from.x = cur[s.axis];
-                if (relative) s.to.x += s.from.x;
+                v.from.x = cur[s.axis];
+                if (relative) v.to.x += v.from.x;
+                distance = std::fabs(v.to.x - v.from.x);
             }
             break;
         }
-        case Kind::Rotation: {
-            const Quat q = ReadRotation(*tr, local);
-            float* stored = s.x.rotation.start;
-            stored[0] = q.w, stored[1] = q.x, stored[2] = q.y, stored[3] = q.z;
-            const Vec3 start = math::ToEuler(q);
-            if (relative) Store(s.x.rotation.euler, Load(s.x.rotation.euler) + start);
-            Vec3 turn = Load(s.x.rotation.euler) - start;
-            if (s.rotateMode == RotateMode::Fast)
-                turn = Vec3(ShortestTurn(turn.x), ShortestTurn(turn.y), ShortestTurn(turn.z));
-            s.from = start;
-            s.to = start + turn;
-            break;
-        }
-        case Kind::Punch: s.from = tr->localScale(); break;
+        case Kind::Rotation: distance = StartRotation(s, *tr); break;
+        case Kind::Punch: s.x.punch.from = tr->localScale(); break;
         case Kind::Jump:
-            s.from = ReadPosition(*tr, local);
-            if (relative) s.to += s.from;
+            v.from = ReadPosition(*tr, local);
+            if (relative) v.to += v.from;
             break;
         case Kind::Float:
             if (s.flags & kGetter) {
                 const uint32_t generation = s.generation;
                 ++depth_;
-                const float v = CallbacksOf(i).getter();
+                const float value = CallbacksOf(i).getter();
                 Leave();
                 if (s.state != State::Active || s.generation != generation) return false;
-                s.from.x = v;
+                v.from.x = value;
             }
-            if (relative) s.to.x += s.from.x;
+            if (relative) v.to.x += v.from.x;
+            distance = std::fabs(v.to.x - v.from.x);
             break;
         case Kind::Callback:
         case Kind::Sequence: break;
     }
     s.flags |= kStarted;
-    if ((s.flags & kSpeedBased) && s.kind != Kind::Punch && s.kind != Kind::Jump && s.kind != Kind::Callback &&
-        s.kind != Kind::Sequence) {
-        const float distance =
-            s.axis == kAllAxes ? glm::length(s.to - s.from) : std::fabs(s.to.x - s.from.x);
+    if ((s.flags & kSpeedBased) && distance >= 0.0f) {
         const float speed = s.duration;
         // Zero speed never arrives; an infinite duration holds the start value.
         s.duration = distance > 0 ? (speed > 0 ? distance / speed : std::numeric_limits<float>::infinity()) : 0.0f;
-        s.invDuration = Inverse(s.duration);
     }
+    s.invDuration = Inverse(s.duration);
     return Fire(i, TweenEvent::Start);
 }
 
-bool TweenEngine::Apply(uint32_t i, float progress) {
-    Slot& s = At(i);
-    Transform* tr = static_cast<Transform*>(const_cast<void*>(s.target));
-    const bool local = s.flags & kLocal;
+// Reads the start rotation and prepares the Euler path; returns the distance in degrees for speed-based timing.
+float TweenEngine::StartRotation(Slot& s, Transform& tr) {
+    RotationData& r = s.x.rotation;
+    const Quat q = ReadRotation(tr, s.flags & kLocal);
+    StoreQuat(r.start, q);
+    const Vec3 start = math::ToEuler(q);
+    Vec3 target = Load(r.target);
+    if (s.flags & kRelative) target = target + start;
+    StoreQuat(r.end, math::Euler(target));
+    Vec3 turn = target - start;
+    if (s.rotateMode == RotateMode::Fast)
+        turn = Vec3(ShortestTurn(turn.x), ShortestTurn(turn.y), ShortestTurn(turn.z));
+    const Vec3 to = start + turn;
+    s.turning = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (start[a] != to[a]) {
+            s.turning |= static_cast<uint8_t>(1u << a);
+            r.axes[a].a = start[a];
+            r.axes[a].b = to[a];
+        } else {
+            motion::HalfAngleSinCos(start[a], r.axes[a].a, r.axes[a].b);
+        }
+    }
+    return glm::length(to - start);
+}
+
+int TweenEngine::TurningAngles(const Slot& s, float e, float* degrees) {
+    if (e == 1.0f || e == 0.0f) return 0;  // the exact end rotations
+    const RotationData& r = s.x.rotation;
+    int n = 0;
+    for (int a = 0; a < 3; ++a)
+        if (s.turning & (1u << a)) degrees[n++] = Mix(r.axes[a].a, r.axes[a].b, e);
+    return n;
+}
+
+// Writes through out rather than returning: a quaternion returned by value crosses the stack in halves, which
+// stalls the loads that follow.
+inline void TweenEngine::RotationFrom(const Slot& s, float e, const float* sines, const float* cosines, Quat& out) {
+    const RotationData& r = s.x.rotation;
+    if (e == 1.0f || e == 0.0f) {
+        out = LoadQuat(e == 1.0f ? r.end : r.start);
+        return;
+    }
+    float sn[3], cs[3];
+    for (int a = 0; a < 3; ++a) {
+        if (s.turning & (1u << a)) {
+            sn[a] = *sines++;
+            cs[a] = *cosines++;
+        } else {
+            sn[a] = r.axes[a].a;
+            cs[a] = r.axes[a].b;
+        }
+    }
+    out = motion::EulerFromHalfAngles(sn, cs);
+}
+
+Quat TweenEngine::RotationAt(const Slot& s, float e) {
+    float degrees[4] = {0, 0, 0, 0}, sines[4], cosines[4];
+    const int n = TurningAngles(s, e, degrees);
+    motion::HalfAngleSinCos(degrees, sines, cosines, static_cast<size_t>(n));
+    Quat q;
+    RotationFrom(s, e, sines, cosines, q);
+    return q;
+}
+
+bool TweenEngine::Apply(uint32_t i, Slot& s, float progress) {
     switch (s.kind) {
-        case Kind::Position: {
-            const float e = EvaluateEase(s.ease, progress);
-            if (s.axis == kAllAxes) {
-                WritePosition(*tr, local, Mix(s.from, s.to, e));
-            } else {
-                Vec3 p = ReadPosition(*tr, local);
-                p[s.axis] = Mix(s.from.x, s.to.x, e);
-                WritePosition(*tr, local, p);
-            }
-            break;
-        }
-        case Kind::Rotation: {
-            const float e = EvaluateEase(s.ease, progress);
-            const float* st = s.x.rotation.start;
-            const Quat q = e == 1.0f   ? math::Euler(Load(s.x.rotation.euler))
-                           : e == 0.0f ? Quat(st[0], st[1], st[2], st[3])
-                                       : EulerQuick(Mix(s.from, s.to, e));
-            WriteRotation(*tr, local, q);
-            break;
-        }
-        case Kind::Scale: {
-            const float e = EvaluateEase(s.ease, progress);
-            if (s.axis == kAllAxes) {
-                tr->SetLocalScale(Mix(s.from, s.to, e));
-            } else {
-                Vec3 v = tr->localScale();
-                v[s.axis] = Mix(s.from.x, s.to.x, e);
-                tr->SetLocalScale(v);
-            }
-            break;
-        }
-        case Kind::Punch: {
-            // Swings between keys that decay to zero: +punch, -punch x elasticity, +punch, ... 0. Each swing is
-            // eased on its own, so the last key lands exactly on the start scale.
-            const int keys = std::max(2, static_cast<int>(static_cast<float>(s.x.punch.vibrato) * s.duration));
-            const Vec3 punch = Load(s.x.punch.punch);
-            const float elasticity = s.x.punch.elasticity;
-            const float strengthStep = 1.0f / static_cast<float>(keys);
-            auto key = [&](int k) -> Vec3 {
-                if (k < 0 || k >= keys - 1) return Vec3(0.0f);
-                if (k == 0) return punch;
-                const float decay = 1.0f - strengthStep * static_cast<float>(k);
-                return punch * ((k & 1) ? -elasticity * decay : decay);
-            };
-            const float x = progress * static_cast<float>(keys);
-            const int k = std::min(static_cast<int>(x), keys - 1);
-            const float e = EvaluateEase(s.ease, x - static_cast<float>(k));
-            tr->SetLocalScale(s.from + Mix(key(k - 1), key(k), e));
-            break;
-        }
+        case Kind::Position:
+        case Kind::Rotation:
+        case Kind::Scale:
+        case Kind::Punch:
         case Kind::Jump: {
-            const float e = EvaluateEase(s.ease, progress);
-            Vec3 p = s.to;
-            if (e != 1.0f) {
-                p = Mix(s.from, s.to, e);
-                p.y += s.x.jump.power * Hop(e * static_cast<float>(s.x.jump.jumps));
-            }
-            WritePosition(*tr, local, p);
-            break;
+            Value value;
+            Evaluate(s, progress, value);
+            Write(s, value);
+            return true;
         }
         case Kind::Float: {
-            if (!(s.flags & kOnValue)) break;
-            const float v = Mix(s.from.x, s.to.x, EvaluateEase(s.ease, progress));
+            if (!(s.flags & kOnValue)) return true;
+            const float value = Mix(s.x.lerp.from.x, s.x.lerp.to.x, Eased(s.ease, progress));
             const uint32_t generation = s.generation;
             ++depth_;
-            CallbacksOf(i).onValue(v);
+            CallbacksOf(i).onValue(value);
             Leave();
             return s.state == State::Active && s.generation == generation;
         }
@@ -513,6 +555,115 @@ bool TweenEngine::Apply(uint32_t i, float progress) {
         case Kind::Sequence: break;
     }
     return true;
+}
+
+// Swings between keys that decay to zero: +punch, -punch x elasticity, +punch, ... 0. Each swing is eased on its
+// own, so the last key lands exactly on the start scale.
+void TweenEngine::EvaluatePunch(const Slot& s, float progress, Value& out) {
+    const auto& p = s.x.punch;
+    const int keys = std::max(2, static_cast<int>(static_cast<float>(p.vibrato) * s.duration));
+    const Vec3 punch = p.punch;
+    const float elasticity = p.elasticity;
+    const float strengthStep = 1.0f / static_cast<float>(keys);
+    auto key = [&](int k) -> Vec3 {
+        if (k < 0 || k >= keys - 1) return Vec3(0.0f);
+        if (k == 0) return punch;
+        const float decay = 1.0f - strengthStep * static_cast<float>(k);
+        return punch * ((k & 1) ? -elasticity * decay : decay);
+    };
+    const float x = progress * static_cast<float>(keys);
+    const int k = std::min(static_cast<int>(x), keys - 1);
+    const float e = Eased(s.ease, x - static_cast<float>(k));
+    out.vector = p.from + Mix(key(k - 1), key(k), e);
+}
+
+inline void TweenEngine::Evaluate(const Slot& s, float progress, Value& out) {
+    const auto& v = s.x.lerp;
+    switch (s.kind) {
+        case Kind::Position:
+        case Kind::Scale: {
+            const float e = Eased(s.ease, progress);
+            if (s.axis == kAllAxes) out.vector = Mix(v.from, v.to, e);
+            else out.vector.x = Mix(v.from.x, v.to.x, e);
+            break;
+        }
+        case Kind::Rotation: out.rotation = RotationAt(s, Eased(s.ease, progress)); break;
+        case Kind::Jump: {
+            const float e = Eased(s.ease, progress);
+            out.vector = v.to;
+            if (e != 1.0f) {
+                out.vector = Mix(v.from, v.to, e);
+                out.vector.y += v.power * Hop(e * static_cast<float>(v.jumps));
+            }
+            break;
+        }
+        case Kind::Punch: EvaluatePunch(s, progress, out); break;
+        case Kind::Float:
+        case Kind::Callback:
+        case Kind::Sequence: break;
+    }
+}
+
+inline void TweenEngine::Write(const Slot& s, const Value& value) {
+    Transform& tr = TargetTransform(s.target);
+    const bool local = s.flags & kLocal;
+    switch (s.kind) {
+        case Kind::Position:
+        case Kind::Jump:
+            if (s.axis == kAllAxes) {
+                WritePosition(tr, local, value.vector);
+            } else {
+                Vec3 p = ReadPosition(tr, local);
+                p[s.axis] = value.vector.x;
+                WritePosition(tr, local, p);
+            }
+            break;
+        case Kind::Rotation: WriteRotation(tr, local, value.rotation); break;
+        case Kind::Scale:
+        case Kind::Punch:
+            if (s.axis == kAllAxes) {
+                tr.SetLocalScale(value.vector);
+            } else {
+                Vec3 scale = tr.localScale();
+                scale[s.axis] = value.vector.x;
+                tr.SetLocalScale(scale);
+            }
+            break;
+        case Kind::Float:
+        case Kind::Callback:
+        case Kind::Sequence: break;
+    }
+}
+
+inline void TweenEngine::Add(Batch& batch, Slot& s, float progress) {
+    Batch::Pending& p = batch.pending[batch.count++];
+    p.slot = &s;
+    if (s.kind == Kind::Rotation) {
+        progress = Eased(s.ease, progress);
+        p.angles = static_cast<uint32_t>(batch.angles);
+        batch.angles += static_cast<size_t>(TurningAngles(s, progress, batch.degrees + batch.angles));
+    }
+    p.progress = progress;
+    if (batch.count == Batch::kSize) WriteBatch(batch);
+}
+
+void TweenEngine::WriteBatch(Batch& batch) {
+    // All sines and cosines of the turning axes in one go, then every value, then the writes in order.
+    if (batch.angles) {
+        for (size_t k = batch.angles; k % 4; ++k) batch.degrees[k] = 0;
+        motion::HalfAngleSinCos(batch.degrees, batch.sines, batch.cosines, batch.angles);
+    }
+    for (size_t k = 0; k < batch.count; ++k) {
+        Batch::Pending& p = batch.pending[k];
+        const Slot& s = *p.slot;
+        if (s.kind == Kind::Rotation)
+            RotationFrom(s, p.progress, batch.sines + p.angles, batch.cosines + p.angles, p.value.rotation);
+        else
+            Evaluate(s, p.progress, p.value);
+    }
+    for (size_t k = 0; k < batch.count; ++k) Write(*batch.pending[k].slot, batch.pending[k].value);
+    batch.count = 0;
+    batch.angles = 0;
 }
 
 TweenEngine::Status TweenEngine::GotoSequence(uint32_t i, double pos, bool forward) {
@@ -597,6 +748,13 @@ bool TweenEngine::MoveChildren(uint32_t seq, double from, double to) {
     auto alive = [&] { return sq.state == State::Active && sq.generation == generation; };
     if (to >= from) {
         for (uint32_t c = sq.x.sequence.first; c != kNone;) {
+            if (c & kStepBit) {
+                const Step& step = StepAt(c);
+                const uint32_t next = step.links.next;
+                if (!step.fired && to >= step.links.insertTime && !FireStep(seq, c)) return false;
+                c = next;
+                continue;
+            }
             Slot& ch = At(c);
             const Links& place = LinksOf(c);
             const uint32_t next = place.next;
@@ -614,6 +772,12 @@ bool TweenEngine::MoveChildren(uint32_t seq, double from, double to) {
         }
     } else {
         for (uint32_t c = sq.x.sequence.last; c != kNone;) {
+            if (c & kStepBit) {
+                Step& step = StepAt(c);
+                if (to < step.links.insertTime) step.fired = false;
+                c = step.links.prev;
+                continue;
+            }
             Slot& ch = At(c);
             const Links& place = LinksOf(c);
             const uint32_t prev = place.prev;
@@ -634,6 +798,12 @@ bool TweenEngine::RewindChildren(uint32_t seq) {
     Slot& sq = At(seq);
     const uint32_t generation = sq.generation;
     for (uint32_t c = sq.x.sequence.last; c != kNone;) {
+        if (c & kStepBit) {
+            Step& step = StepAt(c);
+            step.fired = false;
+            c = step.links.prev;
+            continue;
+        }
         Slot& ch = At(c);
         const uint32_t prev = LinksOf(c).prev;
         if (ch.state == State::Active) {
@@ -677,87 +847,99 @@ void TweenEngine::CompleteNow(uint32_t i) {
 // ---- Starting -----------------------------------------------------------------------------------------------
 
 Tween TweenEngine::Move(Transform& target, const Vec3& to, float duration) {
-    const uint32_t i = Create(Kind::Position, &target, target.lifeToken(), duration);
-    At(i).to = to;
-    return MakeTween(i);
+    uint32_t i;
+    Slot& s = CreateOn<Kind::Position>(target, duration, i);
+    s.x.lerp.to = to;
+    return MakeTween(i, s);
 }
 
 Tween TweenEngine::LocalMove(Transform& target, const Vec3& to, float duration) {
-    const uint32_t i = Create(Kind::Position, &target, target.lifeToken(), duration);
-    At(i).to = to;
-    At(i).flags |= kLocal;
-    return MakeTween(i);
+    uint32_t i;
+    Slot& s = CreateOn<Kind::Position>(target, duration, i);
+    s.x.lerp.to = to;
+    s.flags |= kLocal;
+    return MakeTween(i, s);
 }
 
 Tween TweenEngine::MoveAxis(Transform& target, int axis, float to, float duration) {
-    const uint32_t i = Create(Kind::Position, &target, target.lifeToken(), duration);
-    At(i).axis = static_cast<uint8_t>(std::clamp(axis, 0, 2));
-    At(i).to.x = to;
-    return MakeTween(i);
+    uint32_t i;
+    Slot& s = CreateOn<Kind::Position>(target, duration, i);
+    s.axis = static_cast<uint8_t>(std::clamp(axis, 0, 2));
+    s.x.lerp.to.x = to;
+    return MakeTween(i, s);
 }
 
 Tween TweenEngine::LocalMoveAxis(Transform& target, int axis, float to, float duration) {
-    Tween t = MoveAxis(target, axis, to, duration);
-    At(t.id().slot).flags |= kLocal;
-    return t;
+    uint32_t i;
+    Slot& s = CreateOn<Kind::Position>(target, duration, i);
+    s.axis = static_cast<uint8_t>(std::clamp(axis, 0, 2));
+    s.x.lerp.to.x = to;
+    s.flags |= kLocal;
+    return MakeTween(i, s);
 }
 
 Tween TweenEngine::Rotate(Transform& target, const Vec3& eulerDegrees, float duration, RotateMode mode) {
-    const uint32_t i = Create(Kind::Rotation, &target, target.lifeToken(), duration);
-    Store(At(i).x.rotation.euler, eulerDegrees);
-    At(i).rotateMode = mode;
-    return MakeTween(i);
+    uint32_t i;
+    Slot& s = CreateOn<Kind::Rotation>(target, duration, i);
+    Store(s.x.rotation.target, eulerDegrees);
+    s.rotateMode = mode;
+    return MakeTween(i, s);
 }
 
 Tween TweenEngine::LocalRotate(Transform& target, const Vec3& eulerDegrees, float duration, RotateMode mode) {
-    Tween t = Rotate(target, eulerDegrees, duration, mode);
-    At(t.id().slot).flags |= kLocal;
-    return t;
+    uint32_t i;
+    Slot& s = CreateOn<Kind::Rotation>(target, duration, i);
+    Store(s.x.rotation.target, eulerDegrees);
+    s.rotateMode = mode;
+    s.flags |= kLocal;
+    return MakeTween(i, s);
 }
 
 Tween TweenEngine::Scale(Transform& target, const Vec3& to, float duration) {
-    const uint32_t i = Create(Kind::Scale, &target, target.lifeToken(), duration);
-    At(i).to = to;
-    return MakeTween(i);
+    uint32_t i;
+    Slot& s = CreateOn<Kind::Scale>(target, duration, i);
+    s.x.lerp.to = to;
+    return MakeTween(i, s);
 }
 
 Tween TweenEngine::ScaleAxis(Transform& target, int axis, float to, float duration) {
-    const uint32_t i = Create(Kind::Scale, &target, target.lifeToken(), duration);
-    At(i).axis = static_cast<uint8_t>(std::clamp(axis, 0, 2));
-    At(i).to.x = to;
-    return MakeTween(i);
+    uint32_t i;
+    Slot& s = CreateOn<Kind::Scale>(target, duration, i);
+    s.axis = static_cast<uint8_t>(std::clamp(axis, 0, 2));
+    s.x.lerp.to.x = to;
+    return MakeTween(i, s);
 }
 
 Tween TweenEngine::PunchScale(Transform& target, const Vec3& punch, float duration, int vibrato, float elasticity) {
-    const uint32_t i = Create(Kind::Punch, &target, target.lifeToken(), duration);
-    Slot& s = At(i);
-    Store(s.x.punch.punch, punch);
+    uint32_t i;
+    Slot& s = CreateOn<Kind::Punch>(target, duration, i);
+    s.x.punch.punch = punch;
     s.x.punch.vibrato = std::max(vibrato, 0);
     s.x.punch.elasticity = std::clamp(elasticity, 0.0f, 1.0f);
-    return MakeTween(i);
+    return MakeTween(i, s);
 }
 
 Tween TweenEngine::Jump(Transform& target, const Vec3& to, float power, int jumps, float duration, bool local) {
-    const uint32_t i = Create(Kind::Jump, &target, target.lifeToken(), duration);
-    Slot& s = At(i);
-    s.to = to;
-    s.x.jump.power = power;
-    s.x.jump.jumps = std::max(jumps, 1);
+    uint32_t i;
+    Slot& s = CreateOn<Kind::Jump>(target, duration, i);
+    s.x.lerp.to = to;
+    s.x.lerp.power = power;
+    s.x.lerp.jumps = std::max(jumps, 1);
     if (local) s.flags |= kLocal;
-    return MakeTween(i);
+    return MakeTween(i, s);
 }
 
 Tween TweenEngine::Float(const Component* owner, float from, float to, float duration, TweenValueCallback onValue) {
-    const uint32_t i = Create(Kind::Float, owner, owner ? owner->lifeToken() : nullptr, duration);
-    Slot& s = At(i);
+    uint32_t i;
+    Slot& s = Create<Kind::Float>(owner, owner ? owner->lifeToken() : nullptr, duration, i);
     s.axis = 0;
-    s.from.x = from;
-    s.to.x = to;
+    s.x.lerp.from.x = from;
+    s.x.lerp.to.x = to;
     if (onValue) {
         CallbacksOf(i).onValue = std::move(onValue);
         s.flags |= kOnValue;
     }
-    return MakeTween(i);
+    return MakeTween(i, s);
 }
 
 Tween TweenEngine::To(Component& target, TweenGetter get, TweenValueCallback set, float to, float duration) {
@@ -770,20 +952,26 @@ Tween TweenEngine::To(Component& target, TweenGetter get, TweenValueCallback set
 }
 
 Tween TweenEngine::DelayedCall(const Component* owner, float delay, TweenCallback fn, bool ignoreTimeScale) {
-    const uint32_t i = Create(Kind::Callback, owner, owner ? owner->lifeToken() : nullptr, 0.0f);
-    Slot& s = At(i);
+    uint32_t i;
+    Slot& s = Create<Kind::Callback>(owner, owner ? owner->lifeToken() : nullptr, 0.0f, i);
     s.delay = delay > 0 ? delay : 0;
     if (ignoreTimeScale) s.flags |= kIgnoreTimeScale;
     if (fn) {
         CallbacksOf(i).onComplete = std::move(fn);
         s.flags |= kOnComplete;
     }
-    return MakeTween(i);
+    return MakeTween(i, s);
 }
 
 Sequence TweenEngine::NewSequence(const Component* owner) {
-    const uint32_t i = Create(Kind::Sequence, owner, owner ? owner->lifeToken() : nullptr, 0.0f);
-    return Sequence(TweenId{this, i, At(i).generation});
+    uint32_t i;
+    Slot& s = Create<Kind::Sequence>(owner, owner ? owner->lifeToken() : nullptr, 0.0f, i);
+    SequenceData& q = s.x.sequence;
+    q.first = q.last = kNone;
+    q.lastInsert = 0;
+    q.time = 0;
+    q.loop = 0;
+    return Sequence(TweenId{this, i, s.generation});
 }
 
 // ---- Killing ------------------------------------------------------------------------------------------------
@@ -810,7 +998,8 @@ int TweenEngine::KillTweensOf(const void* target, bool complete) {
 
 int TweenEngine::KillChildrenOf(uint32_t seq, const void* target) {
     int count = 0;
-    for (uint32_t c = At(seq).x.sequence.first; c != kNone; c = LinksOf(c).next) {
+    for (uint32_t c = At(seq).x.sequence.first; c != kNone; c = ChildLinks(c).next) {
+        if (c & kStepBit) continue;
         Slot& ch = At(c);
         if (ch.state != State::Active) continue;
         if (ch.target == target) {
@@ -875,6 +1064,44 @@ TweenCallback* TweenEngine::CallbackSlot(const TweenId& id, TweenEvent event) {
     return nullptr;
 }
 
+inline void TweenEngine::Link(Slot& sq, uint32_t child, float insertTime) {
+    Links& place = ChildLinks(child);
+    place.prev = sq.x.sequence.last;
+    place.next = kNone;
+    place.insertTime = insertTime;
+    if (sq.x.sequence.last != kNone) ChildLinks(sq.x.sequence.last).next = child;
+    else sq.x.sequence.first = child;
+    sq.x.sequence.last = child;
+}
+
+bool TweenEngine::PlaceRefused(Slot& sq, Slot& ch) {
+    if ((sq.flags & kStarted) || sq.position > 0) {
+        Log::Error("Sequence: tweens can only be added before the sequence starts playing");
+        return false;
+    }
+    if (sq.parent != kNone) {
+        Log::Error("Sequence: a sequence inside another sequence cannot take more tweens");
+        return false;
+    }
+    if (&ch == &sq || ch.parent != kNone) {
+        Log::Error("Sequence: the tween is already part of a sequence");
+        return false;
+    }
+    if ((ch.flags & kStarted) || ch.position > 0) {
+        Log::Error("Sequence: the tween to add has already started playing");
+        return false;
+    }
+    if (ch.loops < 0) {
+        Log::Warning("Sequence: an endless tween plays one loop inside a sequence");
+        ch.loops = 1;
+    }
+    if (ch.flags & kSpeedBased) {
+        Log::Warning("Sequence: a speed-based tween inside a sequence takes its duration as seconds");
+        ch.flags &= static_cast<uint16_t>(~kSpeedBased);
+    }
+    return true;
+}
+
 bool TweenEngine::Place(const TweenId& seqId, int mode, float at, const TweenId& childId) {
     Slot* sq = Live(seqId);
     if (!sq || sq->kind != Kind::Sequence) return false;
@@ -883,49 +1110,21 @@ bool TweenEngine::Place(const TweenId& seqId, int mode, float at, const TweenId&
         Log::Warning("Sequence: the tween to add is not alive (ended, killed, or of another world)");
         return false;
     }
-    if ((sq->flags & kStarted) || sq->position > 0) {
-        Log::Error("Sequence: tweens can only be added before the sequence starts playing");
-        return false;
-    }
-    if (sq->parent != kNone) {
-        Log::Error("Sequence: a sequence inside another sequence cannot take more tweens");
-        return false;
-    }
-    if (ch == sq || ch->parent != kNone) {
-        Log::Error("Sequence: the tween is already part of a sequence");
-        return false;
-    }
-    if ((ch->flags & kStarted) || ch->position > 0) {
-        Log::Error("Sequence: the tween to add has already started playing");
-        return false;
-    }
-    if (ch->loops < 0) {
-        Log::Warning("Sequence: an endless tween plays one loop inside a sequence");
-        ch->loops = 1;
-    }
-    if (ch->flags & kSpeedBased) {
-        Log::Warning("Sequence: a speed-based tween inside a sequence takes its duration as seconds");
-        ch->flags &= static_cast<uint16_t>(~kSpeedBased);
-    }
+    // One test for every refusal and adjustment; a fresh tween on a fresh sequence passes it.
+    const bool unusual = (((sq->flags | ch->flags) & (kStarted | kSpeedBased)) != 0) | (sq->position > 0) |
+                         (ch->position > 0) | ((sq->parent & ch->parent) != kNone) | (ch == sq) | (ch->loops < 0);
+    if (unusual && !PlaceRefused(*sq, *ch)) return false;
     const uint32_t c = childId.slot;
-    const uint32_t s = seqId.slot;
     Detach(c);
     ch->flags &= static_cast<uint16_t>(~kPaused);
-    ch->parent = s;
-    Links& place = LinksOf(c);
-    place.prev = sq->x.sequence.last;
-    place.next = kNone;
-    if (sq->x.sequence.last != kNone) LinksOf(sq->x.sequence.last).next = c;
-    else sq->x.sequence.first = c;
-    sq->x.sequence.last = c;
-    const double full = FullDuration(*ch);
+    ch->parent = seqId.slot;
     float start = at;
-    if (mode == 0) start = sq->duration;         // append
+    if (mode == 0) start = sq->duration;                    // append
     else if (mode == 1) start = sq->x.sequence.lastInsert;  // join
     if (start < 0) start = 0;
-    place.insertTime = start;
+    Link(*sq, c, start);
     sq->x.sequence.lastInsert = start;
-    sq->duration = static_cast<float>(std::max(static_cast<double>(sq->duration), start + full));
+    sq->duration = static_cast<float>(std::max(static_cast<double>(sq->duration), start + FullDuration(*ch)));
     return true;
 }
 
@@ -936,21 +1135,15 @@ TweenCallback* TweenEngine::PlaceCallback(const TweenId& seqId, float at) {
         Log::Error("Sequence: callbacks can only be added before the sequence starts playing");
         return nullptr;
     }
-    const uint32_t c = Create(Kind::Callback, nullptr, nullptr, 0.0f, false);
-    Slot& ch = At(c);
-    ch.flags |= kOnComplete;
+    if (freeSteps_.empty()) GrowSteps();
+    const uint32_t c = freeSteps_.back() | kStepBit;
+    freeSteps_.pop_back();
+    Step& step = StepAt(c);
+    step.fired = false;
     const float start = at < 0 ? sq->duration : at;
-    ch.parent = seqId.slot;
-    Links& place = LinksOf(c);
-    place.insertTime = start;
-    place.prev = sq->x.sequence.last;
-    place.next = kNone;
-    if (sq->x.sequence.last != kNone) LinksOf(sq->x.sequence.last).next = c;
-    else sq->x.sequence.first = c;
-    sq->x.sequence.last = c;
+    Link(*sq, c, start);
     sq->duration = std::max(sq->duration, start);
-    sq->invDuration = Inverse(sq->duration);
-    return &CallbacksOf(c).onComplete;
+    return &step.fn;
 }
 
 }  // namespace platform

@@ -27,7 +27,7 @@ public:
     // Adds the engine to a world that has none (at setup, outside the frame loop) and returns it.
     static TweenEngine& Install(World& world);
     // The world's engine; nullptr, with an error in the log, when none was installed.
-    static TweenEngine* Of(World& world);
+    static TweenEngine* Of(World& world) { return &world == cachedWorld_ ? cachedEngine_ : Find(world); }
 
     void AfterUpdate(World& world) override;
 
@@ -94,8 +94,30 @@ private:
     };
     static constexpr uint32_t kNone = UINT32_MAX;
     static constexpr uint8_t kAllAxes = 3;
+    // Children of a sequence are tween slots, or callback steps when this bit is set.
+    static constexpr uint32_t kStepBit = 1u << 31;
 
-    // Two cache lines: what an update reads is in the first one and the start and end values in the second.
+    // A rotation tween. Until it starts it holds the Euler target as given. From the start on, each axis either
+    // turns (its Euler angles at progress 0 and 1) or stays, and then holds the sine and cosine of its half angle,
+    // so that a frame computes trigonometry only for the axes that turn.
+    struct RotationData {
+        float start[4];  // w, x, y, z of the rotation at the start: progress 0
+        float end[4];    // the Euler target as a rotation: progress 1
+        union {
+            float target[3];
+            struct {
+                float a, b;  // turning: from, to degrees; still: sin, cos of the half angle
+            } axes[3];
+        };
+    };
+    struct SequenceData {
+        uint32_t first, last;  // children
+        float lastInsert;      // start of the last placed child (for Join)
+        double time;           // timeline position after the last update
+        int64_t loop;          // loop of that position
+    };
+
+    // Two cache lines: what every update reads is in the first one, the kind's values in the second.
     struct alignas(64) Slot {
         uint32_t generation = 1;
         uint16_t flags = 0;
@@ -105,39 +127,32 @@ private:
         LoopType loopType = LoopType::Restart;
         uint8_t axis = kAllAxes;
         RotateMode rotateMode = RotateMode::Fast;
-        uint8_t busy = 0;  // bit per TweenEvent whose callback is running
+        uint8_t busy = 0;     // bit per TweenEvent whose callback is running
+        uint8_t turning = 0;  // rotations: bit per axis that turns
         int32_t loops = 1;
         float delay = 0, duration = 0, timeScale = 1;
         double position = 0;     // seconds since creation, delay included
-        double invDuration = 0;  // 1 / duration; 0 when it is 0 or endless
+        double invDuration = 0;  // 1 / duration once started; 0 when it is 0 or endless
         LifeToken* token = nullptr;
         const void* target = nullptr;
-        Vec3 from{0.0f}, to{0.0f};
         uint32_t runIndex = kNone;  // in running_, for independent tweens
         uint32_t parent = kNone;    // the sequence it belongs to
-        union Extra {
+        union Data {
             struct {
-                float euler[3];  // the Euler target as given
-                float start[4];  // w, x, y, z of the start rotation
-            } rotation;
+                Vec3 from, to;  // Float: x only
+                float power;    // Jump
+                int32_t jumps;  // Jump
+            } lerp;
             struct {
-                float punch[3];
+                Vec3 from, punch;
                 float elasticity;
                 int32_t vibrato;
             } punch;
-            struct {
-                float power;
-                int32_t jumps;
-            } jump;
-            struct {
-                uint32_t first, last;  // children
-                float lastInsert;      // start of the last placed child (for Join)
-                double time;           // timeline position after the last update
-                int64_t loop;          // loop of that position
-            } sequence;
+            RotationData rotation;
+            SequenceData sequence;
         } x{};
     };
-    // Place of a tween among the children of its sequence.
+    // Place of a child on the timeline of its sequence.
     struct Links {
         uint32_t next = kNone, prev = kNone;
         float insertTime = 0;  // start within the parent sequence
@@ -148,12 +163,22 @@ private:
         TweenGetter getter;
         LifeToken* link = nullptr;  // SetLink, with kLinked
     };
+    // A callback placed on a sequence's timeline: far lighter than a tween, it only runs when the timeline
+    // passes its time.
+    struct Step {
+        Links links;
+        bool fired = false;  // reached in the current pass
+        TweenCallback fn;
+    };
     static constexpr uint32_t kChunkBits = 8;
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
     struct Chunk {
         Slot slots[kChunkSize];
         Links links[kChunkSize];
         Callbacks callbacks[kChunkSize];
+    };
+    struct StepChunk {
+        Step steps[kChunkSize];
     };
     struct Entry {
         const void* target;
@@ -165,16 +190,34 @@ private:
     const Slot& At(uint32_t i) const { return chunks_[i >> kChunkBits]->slots[i & (kChunkSize - 1)]; }
     Callbacks& CallbacksOf(uint32_t i) { return chunks_[i >> kChunkBits]->callbacks[i & (kChunkSize - 1)]; }
     Links& LinksOf(uint32_t i) { return chunks_[i >> kChunkBits]->links[i & (kChunkSize - 1)]; }
+    Step& StepAt(uint32_t c) {
+        c &= ~kStepBit;
+        return stepChunks_[c >> kChunkBits]->steps[c & (kChunkSize - 1)];
+    }
+    Links& ChildLinks(uint32_t c) { return (c & kStepBit) ? StepAt(c).links : LinksOf(c); }
     bool TargetGone(uint32_t i, const Slot& s) {
         return (s.token && !s.token->alive) || ((s.flags & kLinked) && !CallbacksOf(i).link->alive);
     }
     void SetLink(const TweenId& id, LifeToken* token);
-    Slot* Live(const TweenId& id);
-    const Slot* Live(const TweenId& id) const;
+    // A slot's generation is never 0, so a handle of generation 0 fails the last test.
+    Slot* Live(const TweenId& id) {
+        if (id.engine != this || (id.slot >> kChunkBits) >= chunks_.size()) return nullptr;
+        Slot& s = At(id.slot);
+        return s.state == State::Active && s.generation == id.generation ? &s : nullptr;
+    }
+    const Slot* Live(const TweenId& id) const { return const_cast<TweenEngine*>(this)->Live(id); }
 
-    uint32_t Create(Kind kind, const void* target, LifeToken* token, float duration, bool independent = true);
-    Tween MakeTween(uint32_t slot);
-    uint32_t Allocate();
+    static TweenEngine* Find(World& world);
+
+    // A fresh independent slot; the values of its kind are the caller's to set. index receives its number.
+    template <Kind kind>
+    Slot& Create(const void* target, LifeToken* token, float duration, uint32_t& index);
+    template <Kind kind>
+    Slot& CreateOn(Transform& target, float duration, uint32_t& index);
+    Tween MakeTween(uint32_t slot, const Slot& s) { return Tween(TweenId{this, slot, s.generation}); }
+    bool PlaceRefused(Slot& seq, Slot& child);  // the rare cases of Place: false when refused
+    void Grow();
+    void GrowSteps();
     void Release(uint32_t slot);  // back to the free list, with its children
     void Retire(uint32_t slot);   // freed now, or after the current pass
     void Kill(uint32_t slot, bool runOnKill);
@@ -185,18 +228,54 @@ private:
     void FreePending();
     void Leave();  // closes a ++depth_; frees what died meanwhile once outside every pass and callback
     bool Fire(uint32_t slot, TweenEvent event);  // false when the callback killed the tween
+    bool FireStep(uint32_t seq, uint32_t step);  // false when the callback killed the sequence
 
     // Moves a tween to a time (delay included), applies its value and runs its callbacks. Goto first checks that
     // the target still lives; Play assumes it.
     Status Goto(uint32_t slot, double position, bool forward);
     Status Play(uint32_t slot, double position, bool forward);
     Status GotoSequence(uint32_t slot, double position, bool forward);
+    // Progress in the current loop of a started tween that has not reached its end.
+    static float Progress(const Slot& s, double position);
     bool Startup(uint32_t slot);
-    bool Apply(uint32_t slot, float progress);
+    float StartRotation(Slot& s, Transform& target);
+    // The Euler path at an eased progress. The angles of the turning axes are collected first, so that their sines
+    // and cosines are computed for many tweens at once; RotationFrom then takes them in axis order.
+    static int TurningAngles(const Slot& s, float eased, float* degrees);
+    static void RotationFrom(const Slot& s, float eased, const float* sines, const float* cosines, Quat& out);
+    static Quat RotationAt(const Slot& s, float eased);
+    // Writes the value at a progress (0..1 in the current loop); false when a value callback killed the tween.
+    bool Apply(uint32_t slot, Slot& s, float progress);
+    // A transform tween's value at a progress, then written to its target: computing the values of many tweens
+    // before writing any lets their arithmetic overlap instead of waiting on each write.
+    struct Value {
+        Quat rotation;
+        Vec3 vector;  // position or scale; x alone for one axis
+    };
+    static void Evaluate(const Slot& s, float progress, Value& out);
+    static void EvaluatePunch(const Slot& s, float progress, Value& out);
+    static void Write(const Slot& s, const Value& value);
+    // Tweens of the update pass whose values are computed together and then written in their order.
+    struct Batch {
+        static constexpr size_t kSize = 64;
+        struct Pending {
+            Slot* slot;
+            float progress;   // eased for rotations
+            uint32_t angles;  // rotations: the first of their turning angles
+            Value value;
+        } pending[kSize];
+        size_t count = 0;
+        size_t angles = 0;
+        // Turning angles, three per rotation at most; room for whole groups of four.
+        float degrees[3 * kSize + 4], sines[3 * kSize + 4], cosines[3 * kSize + 4];
+    };
+    void Add(Batch& batch, Slot& s, float progress);
+    void WriteBatch(Batch& batch);
     bool MoveChildren(uint32_t seq, double from, double to);
     bool RewindChildren(uint32_t seq);
     double FullDuration(const Slot& s) const;
     int KillChildrenOf(uint32_t seq, const void* target);
+    void Link(Slot& seq, uint32_t child, float insertTime);  // last on the timeline
 
     // Handle operations
     TweenCallback* CallbackSlot(const TweenId& id, TweenEvent event);
@@ -205,12 +284,18 @@ private:
     bool Editable(const Slot& s, const char* what) const;
 
     std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::vector<std::unique_ptr<StepChunk>> stepChunks_;
     std::vector<uint32_t> free_;
+    std::vector<uint32_t> freeSteps_;
     std::vector<uint32_t> pendingFree_;
     std::vector<Entry> running_;
     size_t holes_ = 0;
     int depth_ = 0;  // > 0 inside the update pass or a callback: slot reuse waits
     Ease defaultEase_ = Ease::OutQuad;
+
+    // Game code looks the engine up hundreds of times per frame; remember the last world asked about.
+    static inline World* cachedWorld_ = nullptr;
+    static inline TweenEngine* cachedEngine_ = nullptr;
 };
 
 }  // namespace platform

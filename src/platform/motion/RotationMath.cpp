@@ -1,0 +1,96 @@
+#include "platform/motion/RotationMath.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace platform::motion {
+namespace {
+
+constexpr float kHalfRadian = math::kPi / 360.0f;  // half of one degree in radians
+// Polynomials of sin and cos on [-pi/4, pi/4] (the Cephes single-precision ones).
+constexpr float kS1 = -1.6666654611e-1f, kS2 = 8.3321608736e-3f, kS3 = -1.9515295891e-4f;
+constexpr float kC1 = 4.166664568298827e-2f, kC2 = -1.388731625493765e-3f, kC3 = 2.443315711809948e-5f;
+// Adding this rounds a float below 2^22 to an integer.
+constexpr float kRound = 12582912.0f;
+// Up to here the angle minus its nearest multiple of 180 degrees is exact.
+constexpr float kReducible = 1.0e6f;
+
+// Huge, infinite or NaN angles.
+void Unreduced(float degrees, float& s, float& c) {
+    const double a = static_cast<double>(degrees) * (3.14159265358979323846 / 360.0);
+    s = static_cast<float>(std::sin(a));
+    c = static_cast<float>(std::cos(a));
+}
+
+#if defined(__GNUC__)
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+using U4 = uint32_t __attribute__((vector_size(16)));
+
+constexpr F4 Splat(float v) { return F4{v, v, v, v}; }
+constexpr U4 SplatU(uint32_t v) { return U4{v, v, v, v}; }
+
+// Half angles of 180 degrees of the angle are quarter turns: reduce to within +-45 degrees of half angle, take the
+// polynomials there, and turn the result by the quarter turns (swap sine and cosine, flip signs).
+inline void Reduced(F4 degrees, F4& s, F4& c) {
+    const F4 n = (degrees * Splat(1.0f / 180.0f) + Splat(kRound)) - Splat(kRound);
+    const U4 quarter = std::bit_cast<U4>(__builtin_convertvector(n, I4));
+    const F4 x = (degrees - n * Splat(180.0f)) * Splat(kHalfRadian);
+    const F4 x2 = x * x;
+    const F4 sp = x + x * x2 * (Splat(kS1) + x2 * (Splat(kS2) + x2 * Splat(kS3)));
+    const F4 cp = Splat(1.0f) - Splat(0.5f) * x2 + x2 * x2 * (Splat(kC1) + x2 * (Splat(kC2) + x2 * Splat(kC3)));
+    const U4 swap = U4{} - (quarter & SplatU(1));
+    const U4 sb = std::bit_cast<U4>(sp), cb = std::bit_cast<U4>(cp);
+    const U4 so = ((sb & ~swap) | (cb & swap)) ^ ((quarter & SplatU(2)) << 30);
+    const U4 co = ((cb & ~swap) | (sb & swap)) ^ (((quarter + SplatU(1)) & SplatU(2)) << 30);
+    s = std::bit_cast<F4>(so);
+    c = std::bit_cast<F4>(co);
+}
+
+// Lanes the reduction does not cover.
+[[gnu::noinline]] void Redo(const float* degrees, float* s, float* c) {
+    for (int k = 0; k < 4; ++k)
+        if (!(std::fabs(degrees[k]) < kReducible)) Unreduced(degrees[k], s[k], c[k]);
+}
+
+inline void Four(const float* degrees, float* s, float* c) {
+    F4 d, sv, cv;
+    std::memcpy(&d, degrees, sizeof d);
+    Reduced(d, sv, cv);
+    std::memcpy(s, &sv, sizeof sv);
+    std::memcpy(c, &cv, sizeof cv);
+    // Magnitude bits at or above the limit, or NaN: one test for the four lanes.
+    const U4 magnitude = std::bit_cast<U4>(d) & SplatU(0x7fffffffu);
+    const U4 outside = magnitude >= SplatU(std::bit_cast<uint32_t>(kReducible));
+    if ((outside[0] | outside[1]) | (outside[2] | outside[3])) Redo(degrees, s, c);
+}
+#else
+void Four(const float* degrees, float* s, float* c) {
+    for (int k = 0; k < 4; ++k) {
+        const float d = degrees[k];
+        if (!(std::fabs(d) < kReducible)) {
+            Unreduced(d, s[k], c[k]);
+            continue;
+        }
+        const float n = (d * (1.0f / 180.0f) + kRound) - kRound;
+        const int32_t quarter = static_cast<int32_t>(n);
+        const float x = (d - n * 180.0f) * kHalfRadian;
+        const float x2 = x * x;
+        const float sp = x + x * x2 * (kS1 + x2 * (kS2 + x2 * kS3));
+        const float cp = 1.0f - 0.5f * x2 + x2 * x2 * (kC1 + x2 * (kC2 + x2 * kC3));
+        const bool swap = quarter & 1;
+        s[k] = (quarter & 2) ? -(swap ? cp : sp) : (swap ? cp : sp);
+        c[k] = ((quarter + 1) & 2) ? -(swap ? sp : cp) : (swap ? sp : cp);
+    }
+}
+#endif
+
+}  // namespace
+
+void HalfAngleSinCos(const float* degrees, float* s, float* c, size_t n) {
+    for (size_t k = 0; k < n; k += 4) Four(degrees + k, s + k, c + k);
+}
+
+}  // namespace platform::motion
