@@ -71,6 +71,7 @@ GenerateResult Generate(const std::string& descriptionText, const std::string& d
             LevelComposer composer(shared, content, number);
             Json scene = composer.Compose(level);
             out.notes.insert(out.notes.end(), composer.notes().begin(), composer.notes().end());
+            for (const auto& [path, text] : composer.files()) scenes.push_back({path, text});
             std::string name = "Level " + std::to_string(number);
             scenes.push_back({"scenes/" + name + ".json", SceneText(scene)});
             buildList.push_back(name);

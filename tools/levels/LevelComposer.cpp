@@ -34,6 +34,8 @@ Json LevelComposer::Compose(DescriptionReader& level) {
         if (r.ok()) look = FramePart::ReadLook(r, look);
     }
     TrackPart track(level, TrackLook{look.grass, number_}, shared_.gunIcons);
+    track.MakeScenery(content_, number_, level.problems());
+    for (auto& f : track.Files()) files_.push_back(f);
     Json objects = Json::array();
     for (Json& o : FramePart(look, shared_.upgrades, track.GunSlider()).Objects()) objects.push_back(std::move(o));
     for (Json& o : track.Objects()) objects.push_back(std::move(o));

@@ -29,12 +29,15 @@ public:
     // The scene document {"objects": [...]}; problems go to the reader's list.
     Json Compose(DescriptionReader& level);
     const std::vector<std::string>& notes() const { return notes_; }
+    // Content files the level needs besides its scene (path, text).
+    const std::vector<std::pair<std::string, std::string>>& files() const { return files_; }
 
 private:
     const SharedSettings& shared_;
     const ContentFolder& content_;
     int number_;
     std::vector<std::string> notes_;
+    std::vector<std::pair<std::string, std::string>> files_;
 };
 
 }  // namespace levels

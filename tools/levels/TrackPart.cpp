@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "levels/FillPart.h"
 #include "levels/FramePart.h"
@@ -116,9 +117,14 @@ Json TrackPart::Money(DescriptionReader& e, const std::string& id) {
         Json coin = Instance("MoneyPickup", id + "_" + std::to_string(i));
         SetPosition(coin, {x, 0, i * spacing});
         OverrideFields(coin, ".", "MoneyCollectableController", {{"moneyAmount", amount}});
-        char label[32];
-        std::snprintf(label, sizeof label, "+%g", amount);
-        OverrideFields(coin, "amount", "TextLabel", {{"text", label}});
+        // One amount over the row's first coin is enough to read, and spares the others' labels.
+        if (i == 0) {
+            char label[32];
+            std::snprintf(label, sizeof label, "+%g", amount);
+            OverrideFields(coin, "amount", "TextLabel", {{"text", label}});
+        } else {
+            OverrideActive(coin, "amount", false);
+        }
         AddChild(row, coin);
     }
     return row;
@@ -205,35 +211,81 @@ Json TrackPart::Scenery() const {
     SetTransform(start, {0, 0.01, 1.5}, {0, 0, 0}, {8, 0.02, 0.8});
     AddComponent(start, "MeshRenderer", {{"mesh", "ArtCube"}, {"materials", {"ArtStartLine"}}});
     AddChild(root, start);
-    for (double z = 6; z < wallZ_ - 4; z += 5) {
-        Json dash = Object("dash" + std::to_string(static_cast<int>(z)), "LaneDash");
-        SetTransform(dash, {0, 0.02, z}, {0, 0, 0}, {0.18, 0.03, 2.2});
-        AddComponent(dash, "MeshRenderer", {{"mesh", "ArtCube"}, {"materials", {"ArtLaneDash"}}});
-        AddChild(root, dash);
+    for (size_t i = 0; i < sceneryMeshes_.size(); ++i) {
+        Json chunk = Object("sceneryChunk" + std::to_string(i), "SceneryChunk");
+        AddComponent(chunk, "MeshRenderer", {{"mesh", sceneryMeshes_[i].first}, {"materials", {"ArtProps"}}});
+        AddChild(root, chunk);
     }
+    return root;
+}
 
-    // Trees, bushes, rocks and flowers beside the track, the same for a level every time.
+void TrackPart::MakeScenery(const ContentFolder& content, int level, Problems& problems) {
+    // Trees, bushes, rocks and flowers beside the track and the dashes down its middle, the same for a level every
+    // time, merged into one mesh per stretch of track: a few objects to draw instead of hundreds.
     static const char* kProps[] = {"ArtTree", "ArtPine", "ArtBush", "ArtRock", "ArtFlowers", "ArtTree"};
-    uint32_t seed = 2654435761u * static_cast<uint32_t>(look_.seed + 1);
+    std::map<std::string, Json> parts;
+    for (const char* p : kProps) {
+        std::optional<std::string> text = content.Asset(p);
+        Json m = text ? Json::parse(*text, nullptr, false) : Json();
+        if (!m.is_object() || !m.contains("fields") || !m["fields"].contains("parts")) {
+            problems.Add("assets/art/" + std::string(p) + ".json", "not a mesh of parts (the scenery is made of them)");
+            return;
+        }
+        parts[p] = m["fields"]["parts"];
+    }
+    uint32_t seed = 2654435761u * static_cast<uint32_t>(level + 1);
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
     };
-    int n = 0;
+    constexpr double kChunk = 40, kPi = 3.14159265358979323846;
+    std::vector<Json> chunks;
+    auto chunkFor = [&](double z) -> Json& {
+        size_t k = static_cast<size_t>(std::max(0.0, z + 10) / kChunk);
+        while (chunks.size() <= k) chunks.push_back(Json::array());
+        return chunks[k];
+    };
     for (double z = -6; z < endZ_ + 30; z += 5.5) {
         for (int side = -1; side <= 1; side += 2) {
             double inner = side < 0 ? 9.6 : 5.6;
             double x = side * (inner + next() * 9);
             double zz = z + next() * 4;
-            const char* mesh = kProps[static_cast<int>(next() * 6) % 6];
+            const Json& prop = parts[kProps[static_cast<int>(next() * 6) % 6]];
             double scale = 0.8 + next() * 0.6;
-            Json prop = Object("prop" + std::to_string(n++), mesh);
-            SetTransform(prop, {x, -0.25, zz}, {0, next() * 360, 0}, {scale, scale, scale});
-            AddComponent(prop, "MeshRenderer", {{"mesh", mesh}, {"materials", {"ArtProps"}}});
-            AddChild(root, prop);
+            double yaw = next() * 360, a = yaw * kPi / 180;
+            for (const Json& p : prop) {
+                Json q = p;
+                V3 pos{0, 0, 0}, rot{0, 0, 0}, sc{1, 1, 1};
+                for (int i = 0; i < 3; ++i) {
+                    if (p.contains("position")) pos[i] = p["position"][i].get<double>();
+                    if (p.contains("rotation")) rot[i] = p["rotation"][i].get<double>();
+                    if (p.contains("scale")) sc[i] = p["scale"][i].get<double>();
+                }
+                // Turning about y composes with the part's own Euler angles by adding to their y.
+                V3 sp{pos[0] * scale, pos[1] * scale, pos[2] * scale};
+                q["position"] = Vec(V3{x + sp[0] * std::cos(a) + sp[2] * std::sin(a), -0.25 + sp[1],
+                                       zz - sp[0] * std::sin(a) + sp[2] * std::cos(a)});
+                q["rotation"] = Vec(V3{rot[0], rot[1] + yaw, rot[2]});
+                q["scale"] = Vec(V3{sc[0] * scale, sc[1] * scale, sc[2] * scale});
+                chunkFor(zz).push_back(std::move(q));
+            }
         }
     }
-    return root;
+    for (double z = 6; z < wallZ_ - 4; z += 5)
+        chunkFor(z).push_back({{"shape", "Cube"}, {"position", Vec(V3{0, 0.02, z})}, {"scale", Vec(V3{0.18, 0.03, 2.2})},
+                               {"color", Vec(V4{0.8, 0.82, 0.95, 1})}});
+    for (size_t k = 0; k < chunks.size(); ++k) {
+        if (chunks[k].empty()) continue;
+        std::string name = "ArtScenery" + std::to_string(level) + "_" + std::to_string(k);
+        Json mesh = {{"class", "Mesh"}, {"fields", {{"parts", chunks[k]}}}};
+        sceneryMeshes_.push_back({name, mesh.dump(2) + "\n"});
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> TrackPart::Files() const {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& [name, text] : sceneryMeshes_) files.push_back({"assets/art/scenery/" + name + ".json", text});
+    return files;
 }
 
 Json TrackPart::Track() const {

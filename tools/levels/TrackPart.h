@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/ContentFolder.h"
 #include "levels/DescriptionReader.h"
 
 namespace levels {
@@ -32,6 +33,11 @@ public:
     // What the frame's canvas needs from the track (the gun-level slider).
     Json GunSlider() const;
 
+    // Lays out the scenery of level `level` (props read from their mesh assets); before Objects().
+    void MakeScenery(const ContentFolder& content, int level, Problems& problems);
+    // Content files the track needs besides the scene: the scenery meshes.
+    std::vector<std::pair<std::string, std::string>> Files() const;
+
     // Where the wall's first row stands.
     double wallZ() const { return wallZ_; }
 
@@ -57,6 +63,7 @@ private:
     std::vector<Json> elements_;
     std::vector<std::string> speedBands_;
     TrackLook look_;
+    std::vector<std::pair<std::string, std::string>> sceneryMeshes_;  // name, file text
     std::vector<std::string> gunIcons_;
     Json wallManager_;
     int wallRows_ = 0;

@@ -1,0 +1,221 @@
+// The game's own levels, run by the real game program on the build's content:
+// - Level 10 played from the start tap to the wall, headless: median, 99th percentile and worst frame CPU time
+//   (phone budget 11 ms; target here under 2 ms);
+// - Level 1 played to the wall, headless: how many times faster than real time (target at least 200);
+// - a start of the program to its first rendered level frame on the offscreen GL window (target under 400 ms);
+// - peak resident memory of a run with a GL window (target under 150 MB);
+// - draw calls of the frames of the start panel, the run, the wall and the fill scene (target at most 100).
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Renderer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh data folder per run, so every run starts as a new player's first.
+class Scratch {
+public:
+    Scratch() {
+        std::string t = (fs::temp_directory_path() / "pr-bench-levels-XXXXXX").string();
+        if (mkdtemp(t.data())) dir_ = t;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path operator/(const std::string& name) const { return dir_ / name; }
+
+private:
+    fs::path dir_;
+};
+
+const char* kStart = "0.5 press Canvas/SafeArea/StartPanel/StartArea\n";
+
+std::string Read(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+struct Outcome {
+    double wallSeconds = 0;
+    platform::RenderStats stats;
+    std::vector<double> frameMs;
+    std::string panel;
+};
+
+// One run inside this process on the data folder `data` (a fresh one when empty). `gl`: draw through the offscreen
+// GL window (a screenshot at the end asks for it).
+Outcome RunInProcess(const std::string& scene, const std::string& script, double seconds, bool gl, bool trace,
+                     const fs::path& data = {}) {
+    Scratch s;
+    app::AppOptions o;
+    o.headless = true;
+    o.contentDir = PR_CONTENT_DIR;
+    o.dataDir = data.empty() ? (s / "data").string() : data.string();
+    o.sceneName = scene;
+    o.seconds = seconds;
+    std::ofstream(s / "script.txt") << script;
+    o.scriptFile = (s / "script.txt").string();
+    if (gl) o.screenshots.push_back({seconds - 0.05, (s / "frame.png").string()});
+    if (trace) o.traceFile = (s / "trace.json").string();
+    o.dumpFile = (s / "dump.json").string();  // the dump is what reads the renderer's last frame
+    Outcome out;
+    app::GameApp game(o);
+    game.dump().Add("bench", [&out](platform::World& w) {
+        if (auto* r = w.GetSystem<platform::Renderer>()) out.stats = r->stats();
+        return std::string("null");
+    });
+    auto t0 = std::chrono::steady_clock::now();
+    game.Run();
+    out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (trace) {
+        nlohmann::json j = nlohmann::json::parse(Read(s / "trace.json"), nullptr, false);
+        const nlohmann::json& events = j.is_object() ? j["traceEvents"] : j;
+        if (events.is_array())
+            for (const auto& e : events)
+                if (e.value("name", "") == "Frame" && e.value("ph", "") == "X")
+                    out.frameMs.push_back(e.value("dur", 0.0) / 1000.0);
+    }
+    return out;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+// The game program as a child process; its wall time and peak resident memory.
+struct ChildOutcome {
+    double wallMs = 0;
+    double peakMb = 0;
+    int exitCode = -1;
+};
+
+ChildOutcome RunChild(const std::vector<std::string>& args) {
+    ChildOutcome out;
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        std::string bin = PR_GAME_BINARY;
+        argv.push_back(bin.data());
+        std::vector<std::string> copy = args;
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    out.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    out.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+void Level10RunFrames(benchmark::State& state) {
+    Outcome o;
+    for (auto _ : state) o = RunInProcess("Level 10", kStart, 75, false, true);
+    // The frames of the run: from the tap to the end of the trace.
+    std::vector<double> run(o.frameMs.begin() + std::min<size_t>(o.frameMs.size(), 40), o.frameMs.end());
+    state.counters["frames"] = static_cast<double>(run.size());
+    state.counters["median_ms"] = Percentile(run, 0.5);
+    state.counters["p99_ms"] = Percentile(run, 0.99);
+    state.counters["worst_ms"] = run.empty() ? 0 : *std::max_element(run.begin(), run.end());
+}
+BENCHMARK(Level10RunFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Level1RealTimeFactor(benchmark::State& state) {
+    const double seconds = 40;  // the run reaches the wall and the completed panel well before
+    Outcome o;
+    for (auto _ : state) o = RunInProcess("", kStart, seconds, false, false);
+    state.counters["x_realtime"] = seconds / o.wallSeconds;
+}
+BENCHMARK(Level1RealTimeFactor)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void StartToFirstLevelFrame(benchmark::State& state) {
+    // The loader draws frame 1, Level 1 is built at the end of frame 2 and drawn in frame 3 on the GL window.
+    std::vector<double> times;
+    for (auto _ : state) {
+        Scratch s;
+        ChildOutcome c = RunChild({"--headless", "--content", PR_CONTENT_DIR, "--data-dir", (s / "data").string(),
+                                   "--frames", "3", "--screenshot", "0.04:" + (s / "f.png").string()});
+        if (c.exitCode != 0) state.SkipWithError("the game program failed");
+        times.push_back(c.wallMs);
+    }
+    state.counters["median_ms"] = Percentile(times, 0.5);
+}
+BENCHMARK(StartToFirstLevelFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void WindowedRunPeakMemory(benchmark::State& state) {
+    ChildOutcome c;
+    for (auto _ : state) {
+        Scratch s;
+        std::ofstream(s / "script.txt") << kStart;
+        // A screenshot at the end keeps the GL window for the whole run.
+        c = RunChild({"--headless", "--content", PR_CONTENT_DIR, "--data-dir", (s / "data").string(), "--script",
+                      (s / "script.txt").string(), "--seconds", "35", "--screenshot", "34.9:" + (s / "f.png").string()});
+        if (c.exitCode != 0) state.SkipWithError("the game program failed");
+    }
+    state.counters["peak_MB"] = c.peakMb;
+}
+BENCHMARK(WindowedRunPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void DrawCallsPerFrame(benchmark::State& state) {
+    struct Moment {
+        const char* name;
+        const char* scene;
+        double seconds;
+        bool fillScene;
+    };
+    const Moment moments[] = {{"start_panel", "", 1.0, false}, {"run", "", 14.0, false},
+                              {"wall", "", 29.0, false},       {"level10_run", "Level 10", 30.0, false},
+                              {"fill_scene", "Level 2", 3.0, true}};
+    for (auto _ : state) {
+        for (const Moment& m : moments) {
+            Scratch s;
+            if (m.fillScene) {
+                // A player back from the first level: the first start writes the defaults, then the merge-area
+                // view opens at once on Level 2.
+                RunInProcess("", "", 0.1, false, false, s / "data");
+                platform::PreferenceStore store((s / "data" / std::string(platform::PreferenceStore::kFileName)).string());
+                store.SetInt("Level", 2);
+                store.SetInt("Tutorial", 1);
+                store.Save();
+            }
+            Outcome o = RunInProcess(m.scene, m.fillScene ? "" : kStart, m.seconds, true, false,
+                                     m.fillScene ? s / "data" : fs::path());
+            state.counters[std::string(m.name) + "_draws"] = o.stats.drawCalls + o.stats.uiDrawCalls;
+        }
+    }
+}
+BENCHMARK(DrawCallsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
