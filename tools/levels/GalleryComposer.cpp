@@ -74,16 +74,35 @@ Json GalleryComposer::Compose(const Json& list, Problems& problems) {
             notes_.push_back("gallery: the template \"" + n + "\" is not in the gallery list");
     }
 
-    int rows = static_cast<int>((names.size() + columns - 1) / columns);
+    // Meshes of the scenery and other pictures that are not templates.
+    std::vector<std::string> meshes;
+    const Json& meshList = r.Raw("meshes");
+    for (size_t i = 0; meshList.is_array() && i < meshList.size(); ++i) {
+        if (meshList[i].is_string() && content_.Asset(meshList[i].get<std::string>())) meshes.push_back(meshList[i].get<std::string>());
+        else problems.Add("/gallery/meshes/" + std::to_string(i), "not the name of a mesh asset");
+    }
+
+    const size_t count = names.size() + meshes.size();
+    int rows = static_cast<int>((count + columns - 1) / columns);
     double width = (columns - 1) * spacing, depth = std::max(0, rows - 1) * spacing;
     Json objects = Json::array();
 
+    // The camera rides slowly over the rows, a row every few seconds, and starts again at the end.
     Json cam = Object("mainCamera", "Main Camera");
     SetTag(cam, "MainCamera");
-    double reach = std::max(width * 1.1, depth * 0.9) + 6;
-    SetTransform(cam, {width / 2, reach * 0.9, -reach * 0.55}, {55, 0, 0});
-    AddComponent(cam, "Camera", {{"fieldOfView", 50}, {"farClipPlane", 500}, {"backgroundColor", Vec(V4{0.86, 0.93, 0.99, 1})}});
+    SetTransform(cam, {width / 2, 11, -14}, {36, 0, 0});
+    AddComponent(cam, "Camera", {{"fieldOfView", 60}, {"farClipPlane", 300}, {"backgroundColor", Vec(V4{0.86, 0.93, 0.99, 1})}});
     objects.push_back(cam);
+    Json tour = Object("tour", "Tour");
+    AddComponent(tour, "Spline", {{"points", Json::array({Vec(V3{width / 2, 0, -2}), Vec(V3{width / 2, 0, depth + 2})})}, {"closed", true}});
+    objects.push_back(tour);
+    Json rider = Object("tourRider", "TourRider");
+    AddComponent(rider, "SplineFollower", {{"spline", "tour"}, {"follow", true}, {"followSpeed", r.Number("speed", 1.2)}});
+    objects.push_back(rider);
+    Json view = Object("tourCamera", "TourCamera");
+    SetTransform(view, {width / 2, 11, -14}, {36, 0, 0});
+    AddComponent(view, "VirtualCamera", {{"priority", 10}, {"follow", "tourRider"}, {"followOffset", Vec(V3{0, 11, -14})}});
+    objects.push_back(view);
 
     Json sun = Object("sun", "Sun");
     SetTransform(sun, {0, 20, 0}, {50, -30, 0});
@@ -91,19 +110,26 @@ Json GalleryComposer::Compose(const Json& list, Problems& problems) {
     objects.push_back(sun);
 
     Json floor = Object("floor", "Floor");
-    SetTransform(floor, {width / 2, -0.05, depth / 2}, {0, 0, 0}, {width + spacing * 2, 0.1, depth + spacing * 2});
+    SetTransform(floor, {width / 2, -0.05, depth / 2}, {0, 0, 0}, {width + spacing * 2, 0.1, depth + spacing * 4});
     AddComponent(floor, "MeshRenderer", {{"mesh", "ArtCube"}, {"materials", {"ArtGalleryFloor"}}});
     objects.push_back(floor);
 
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         double x = static_cast<double>(i % columns) * spacing;
-        double z = depth - static_cast<double>(i / columns) * spacing;
-        Json item = Object("item" + std::to_string(i), names[i]);
+        double z = static_cast<double>(i / columns) * spacing;
+        bool isTemplate = i < names.size();
+        const std::string& name = isTemplate ? names[i] : meshes[i - names.size()];
+        Json item = Object("item" + std::to_string(i), name);
         SetPosition(item, {x, 0, z});
-        Json inst = Instance(names[i], "item" + std::to_string(i) + "Template");
-        AddChild(item, inst);
+        if (isTemplate) {
+            AddChild(item, Instance(name, "item" + std::to_string(i) + "Template"));
+        } else {
+            Json m = Object("item" + std::to_string(i) + "Mesh", "Mesh");
+            AddComponent(m, "MeshRenderer", {{"mesh", name}, {"materials", {"ArtProps"}}});
+            AddChild(item, m);
+        }
         objects.push_back(item);
-        objects.push_back(Label("label" + std::to_string(i), names[i], {x, 0.3, z - spacing * 0.38}));
+        objects.push_back(Label("label" + std::to_string(i), name, {x, 0.2, z - spacing * 0.4}));
     }
     return {{"objects", objects}};
 }
