@@ -24,7 +24,17 @@ Json FillPart::Rig(const std::string& id, const std::string& name, V3 local) con
     return root;
 }
 
-std::vector<Json> FillPart::Objects() const { return {Spline(), MergePoint(), Brush(), Conveyor(), MergeArea()}; }
+std::vector<Json> FillPart::Objects() const {
+    return {Backdrop(), Spline(), MergePoint(), Brush(), Conveyor(), MergeArea()};
+}
+
+Json FillPart::Backdrop() const {
+    // A soft wall behind the fill scene, so the rings and cans stand out from the ground far below.
+    Json wall = Rig("fillBackdrop", "Backdrop", {0, -3, 3});
+    SetScale(wall, {46, 50, 0.2});
+    AddComponent(wall, "MeshRenderer", {{"mesh", "ArtCube"}, {"materials", {"ArtFillBackdrop"}}});
+    return wall;
+}
 
 Json FillPart::Spline() const {
     Json spline = Rig(FillIds::spline, "RingSpline", {0, 5, 0});

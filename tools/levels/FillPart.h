@@ -36,6 +36,7 @@ public:
 private:
     // A root placed so that fill-scene point `local` appears where the layout puts it.
     Json Rig(const std::string& id, const std::string& name, V3 local) const;
+    Json Backdrop() const;
     Json Spline() const;
     Json MergePoint() const;
     Json Brush() const;

@@ -193,9 +193,9 @@ Json TrackPart::LevelEndDecoration() const {
     // Floats up and toward the runner behind the wall (to local height 14, 20 units nearer), recolouring its paint;
     // the holder sits low and far enough for the whole way to stay in view.
     Json holder = Object("levelEndObject", "LevelEndObjectHolder");
-    SetPosition(holder, {0, -8, wallZ_ + wallDepth_ + 22});
+    SetPosition(holder, {0, -6, wallZ_ + wallDepth_ + 60});
     Json bucket = Instance("LevelEndObject", "levelEndBucket");
-    SetTransform(bucket, {0, 10, 0}, {0, 0, 0}, {1.6, 1.6, 1.6});
+    SetTransform(bucket, {0, 10, 0}, {0, 0, 0}, {2.4, 2.4, 2.4});
     AddChild(holder, bucket);
     return holder;
 }
@@ -204,7 +204,7 @@ Json TrackPart::Scenery() const {
     Json root = Object("scenery", "Scenery");
     double length = endZ_ + 40;
     Json ground = Object("grass", "Grass");
-    SetTransform(ground, {0, -0.3, length / 2 - 20}, {0, 0, 0}, {320, 0.1, length + 160});
+    SetTransform(ground, {0, -0.3, length / 2 - 20}, {0, 0, 0}, {96, 0.1, length + 160});
     AddComponent(ground, "MeshRenderer", {{"mesh", "ArtCube"}, {"materials", {look_.grass}}});
     AddChild(root, ground);
     Json start = Object("startLine", "StartLine");
