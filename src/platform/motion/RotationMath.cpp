@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -87,7 +88,70 @@ void Four(const float* degrees, float* s, float* c) {
 }
 #endif
 
+#if defined(__GNUC__)
+// Sines and cosines of one axis of a block.
+inline void AxisOfBlock(const float* degrees, F4& s, F4& c) {
+    F4 d;
+    std::memcpy(&d, degrees, sizeof d);
+    const U4 bits = std::bit_cast<U4>(d);
+    if (((bits[0] | bits[1]) | (bits[2] | bits[3])) == 0) {  // all +0, as most still axes are
+        s = Splat(0.0f);
+        c = Splat(1.0f);
+        return;
+    }
+    Reduced(d, s, c);
+    const U4 outside = (bits & SplatU(0x7fffffffu)) >= SplatU(std::bit_cast<uint32_t>(kReducible));
+    if ((outside[0] | outside[1]) | (outside[2] | outside[3])) {
+        float sn[4], cs[4];
+        std::memcpy(sn, &s, sizeof sn);
+        std::memcpy(cs, &c, sizeof cs);
+        Redo(degrees, sn, cs);
+        std::memcpy(&s, sn, sizeof s);
+        std::memcpy(&c, cs, sizeof c);
+    }
+}
+
+void Block(const EulerBlock& angles, Quat* out, size_t count) {
+    if (count == 1) {
+        // A lone rotation (between tweens of other kinds): its three angles in one group instead.
+        const float d[4] = {angles[0][0], angles[1][0], angles[2][0], 0.0f};
+        float sn[4], cs[4];
+        Four(d, sn, cs);
+        const Quat q = EulerFromHalfAngles(sn, cs);
+        const F4 v = {q.x, q.y, q.z, q.w};
+        std::memcpy(out, &v, sizeof v);
+        return;
+    }
+    F4 sx, sy, sz, cx, cy, cz;
+    AxisOfBlock(angles[0], sx, cx);
+    AxisOfBlock(angles[1], sy, cy);
+    AxisOfBlock(angles[2], sz, cz);
+    const F4 w = cy * cx * cz + sy * sx * sz, x = cy * sx * cz + cx * sy * sz, y = cx * sy * cz - cy * sx * sz,
+             z = cy * cx * sz - sx * sy * cz;
+    static_assert(sizeof(Quat) == sizeof(F4), "a quaternion is four floats, x first and w last");
+    for (size_t lane = 0; lane < count; ++lane) {
+        // One store per rotation: its reader loads all four values at once.
+        const F4 q = {x[lane], y[lane], z[lane], w[lane]};
+        std::memcpy(&out[lane], &q, sizeof q);
+    }
+}
+#else
+void Block(const EulerBlock& angles, Quat* out, size_t count) {
+    float s[3][4], c[3][4];
+    for (int a = 0; a < 3; ++a) Four(angles[a], s[a], c[a]);
+    for (size_t lane = 0; lane < count; ++lane) {
+        const float sn[3] = {s[0][lane], s[1][lane], s[2][lane]};
+        const float cs[3] = {c[0][lane], c[1][lane], c[2][lane]};
+        out[lane] = EulerFromHalfAngles(sn, cs);
+    }
+}
+#endif
+
 }  // namespace
+
+void EulerRotations(const EulerBlock* angles, Quat* out, size_t n) {
+    for (size_t k = 0; k < n; k += 4) Block(angles[k / 4], out + k, n - k < 4 ? n - k : 4);
+}
 
 void HalfAngleSinCos(const float* degrees, float* s, float* c, size_t n) {
     for (size_t k = 0; k < n; k += 4) Four(degrees + k, s + k, c + k);

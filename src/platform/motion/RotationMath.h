@@ -29,4 +29,12 @@ inline Quat EulerFromHalfAngles(const float s[3], const float c[3]) {
                 cy * cx * sz - sx * sy * cz);
 }
 
+// Euler angles of rotations in blocks of four: block[axis][lane] holds axis (0 = x) of rotation 4 k + lane.
+using EulerBlock = float[3][4];
+
+// The rotations of n sets of Euler angles in degrees, as EulerFromHalfAngles of HalfAngleSinCos of each angle,
+// four at a time; an axis at 0 in a whole block costs nothing. Reads whole blocks: the lanes past n must hold
+// finite angles. Writes n.
+void EulerRotations(const EulerBlock* angles, Quat* out, size_t n);
+
 }  // namespace platform::motion

@@ -155,7 +155,6 @@ inline TweenEngine::Slot& TweenEngine::Create(const void* target, LifeToken* tok
     s.axis = kAllAxes;
     s.rotateMode = RotateMode::Fast;
     s.busy = 0;
-    s.turning = 0;
     s.loops = 1;
     s.delay = 0;
     s.duration = duration > 0 ? duration : 0;
@@ -478,55 +477,19 @@ float TweenEngine::StartRotation(Slot& s, Transform& tr) {
     if (s.rotateMode == RotateMode::Fast)
         turn = Vec3(ShortestTurn(turn.x), ShortestTurn(turn.y), ShortestTurn(turn.z));
     const Vec3 to = start + turn;
-    s.turning = 0;
-    for (int a = 0; a < 3; ++a) {
-        if (start[a] != to[a]) {
-            s.turning |= static_cast<uint8_t>(1u << a);
-            r.axes[a].a = start[a];
-            r.axes[a].b = to[a];
-        } else {
-            motion::HalfAngleSinCos(start[a], r.axes[a].a, r.axes[a].b);
-        }
-    }
+    Store(r.path.from, start);
+    Store(r.path.to, to);
     return glm::length(to - start);
 }
 
-int TweenEngine::TurningAngles(const Slot& s, float e, float* degrees) {
-    if (e == 1.0f || e == 0.0f) return 0;  // the exact end rotations
-    const RotationData& r = s.x.rotation;
-    int n = 0;
-    for (int a = 0; a < 3; ++a)
-        if (s.turning & (1u << a)) degrees[n++] = Mix(r.axes[a].a, r.axes[a].b, e);
-    return n;
-}
-
-// Writes through out rather than returning: a quaternion returned by value crosses the stack in halves, which
-// stalls the loads that follow.
-inline void TweenEngine::RotationFrom(const Slot& s, float e, const float* sines, const float* cosines, Quat& out) {
-    const RotationData& r = s.x.rotation;
-    if (e == 1.0f || e == 0.0f) {
-        out = LoadQuat(e == 1.0f ? r.end : r.start);
-        return;
-    }
-    float sn[3], cs[3];
-    for (int a = 0; a < 3; ++a) {
-        if (s.turning & (1u << a)) {
-            sn[a] = *sines++;
-            cs[a] = *cosines++;
-        } else {
-            sn[a] = r.axes[a].a;
-            cs[a] = r.axes[a].b;
-        }
-    }
-    out = motion::EulerFromHalfAngles(sn, cs);
-}
-
 Quat TweenEngine::RotationAt(const Slot& s, float e) {
-    float degrees[4] = {0, 0, 0, 0}, sines[4], cosines[4];
-    const int n = TurningAngles(s, e, degrees);
-    motion::HalfAngleSinCos(degrees, sines, cosines, static_cast<size_t>(n));
+    const RotationData& r = s.x.rotation;
+    if (e == 1.0f) return LoadQuat(r.end);
+    if (e == 0.0f) return LoadQuat(r.start);
+    motion::EulerBlock block = {};
+    for (int a = 0; a < 3; ++a) block[a][0] = Mix(r.path.from[a], r.path.to[a], e);
     Quat q;
-    RotationFrom(s, e, sines, cosines, q);
+    motion::EulerRotations(&block, &q, 1);
     return q;
 }
 
@@ -640,30 +603,48 @@ inline void TweenEngine::Add(Batch& batch, Slot& s, float progress) {
     p.slot = &s;
     if (s.kind == Kind::Rotation) {
         progress = Eased(s.ease, progress);
-        p.angles = static_cast<uint32_t>(batch.angles);
-        batch.angles += static_cast<size_t>(TurningAngles(s, progress, batch.degrees + batch.angles));
+        const size_t r = batch.rotations++;
+        p.rotation = static_cast<uint32_t>(r);
+        batch.rotationSlot[r] = &s;
+        const auto& path = s.x.rotation.path;
+        const bool end = progress == 1.0f || progress == 0.0f;  // the exact rotations
+        batch.exact[r] = end ? (progress == 1.0f ? 2 : 1) : 0;
+        motion::EulerBlock& block = batch.angles[r / 4];
+        for (int a = 0; a < 3; ++a) block[a][r % 4] = end ? 0.0f : Mix(path.from[a], path.to[a], progress);
     }
     p.progress = progress;
     if (batch.count == Batch::kSize) WriteBatch(batch);
 }
 
+// Other kinds compute little: their values are computed right where they are written.
+inline void TweenEngine::EvaluateAndWrite(const Slot& s, float progress) {
+    Value value;
+    Evaluate(s, progress, value);
+    Write(s, value);
+}
+
 void TweenEngine::WriteBatch(Batch& batch) {
-    // All sines and cosines of the turning axes in one go, then every value, then the writes in order.
-    if (batch.angles) {
-        for (size_t k = batch.angles; k % 4; ++k) batch.degrees[k] = 0;
-        motion::HalfAngleSinCos(batch.degrees, batch.sines, batch.cosines, batch.angles);
+    // The rotations first, four at a time, then every write in order.
+    if (const size_t n = batch.rotations) {
+        if (n % 4 > 1)  // a lone rotation in the last block reads only its own angles
+            for (size_t r = n; r % 4; ++r)
+                for (int a = 0; a < 3; ++a) batch.angles[r / 4][a][r % 4] = 0.0f;
+        motion::EulerRotations(batch.angles, batch.quats, n);
+        for (size_t r = 0; r < n; ++r)
+            if (batch.exact[r]) {
+                const RotationData& rd = batch.rotationSlot[r]->x.rotation;
+                batch.quats[r] = LoadQuat(batch.exact[r] == 2 ? rd.end : rd.start);
+            }
     }
     for (size_t k = 0; k < batch.count; ++k) {
-        Batch::Pending& p = batch.pending[k];
-        const Slot& s = *p.slot;
-        if (s.kind == Kind::Rotation)
-            RotationFrom(s, p.progress, batch.sines + p.angles, batch.cosines + p.angles, p.value.rotation);
+        const Batch::Pending& p = batch.pending[k];
+        if (p.slot->kind == Kind::Rotation)
+            WriteRotation(TargetTransform(p.slot->target), p.slot->flags & kLocal, batch.quats[p.rotation]);
         else
-            Evaluate(s, p.progress, p.value);
+            EvaluateAndWrite(*p.slot, p.progress);
     }
-    for (size_t k = 0; k < batch.count; ++k) Write(*batch.pending[k].slot, batch.pending[k].value);
     batch.count = 0;
-    batch.angles = 0;
+    batch.rotations = 0;
 }
 
 TweenEngine::Status TweenEngine::GotoSequence(uint32_t i, double pos, bool forward) {

@@ -97,17 +97,16 @@ private:
     // Children of a sequence are tween slots, or callback steps when this bit is set.
     static constexpr uint32_t kStepBit = 1u << 31;
 
-    // A rotation tween. Until it starts it holds the Euler target as given. From the start on, each axis either
-    // turns (its Euler angles at progress 0 and 1) or stays, and then holds the sine and cosine of its half angle,
-    // so that a frame computes trigonometry only for the axes that turn.
+    // A rotation tween. Until it starts it holds the Euler target as given; from then on the Euler angles of its
+    // path at progress 0 and 1, and the exact rotations at both ends.
     struct RotationData {
         float start[4];  // w, x, y, z of the rotation at the start: progress 0
         float end[4];    // the Euler target as a rotation: progress 1
         union {
             float target[3];
             struct {
-                float a, b;  // turning: from, to degrees; still: sin, cos of the half angle
-            } axes[3];
+                float from[3], to[3];
+            } path;
         };
     };
     struct SequenceData {
@@ -127,8 +126,7 @@ private:
         LoopType loopType = LoopType::Restart;
         uint8_t axis = kAllAxes;
         RotateMode rotateMode = RotateMode::Fast;
-        uint8_t busy = 0;     // bit per TweenEvent whose callback is running
-        uint8_t turning = 0;  // rotations: bit per axis that turns
+        uint8_t busy = 0;  // bit per TweenEvent whose callback is running
         int32_t loops = 1;
         float delay = 0, duration = 0, timeScale = 1;
         double position = 0;     // seconds since creation, delay included
@@ -239,10 +237,7 @@ private:
     static float Progress(const Slot& s, double position);
     bool Startup(uint32_t slot);
     float StartRotation(Slot& s, Transform& target);
-    // The Euler path at an eased progress. The angles of the turning axes are collected first, so that their sines
-    // and cosines are computed for many tweens at once; RotationFrom then takes them in axis order.
-    static int TurningAngles(const Slot& s, float eased, float* degrees);
-    static void RotationFrom(const Slot& s, float eased, const float* sines, const float* cosines, Quat& out);
+    // The Euler path at an eased progress; exact at both ends.
     static Quat RotationAt(const Slot& s, float eased);
     // Writes the value at a progress (0..1 in the current loop); false when a value callback killed the tween.
     bool Apply(uint32_t slot, Slot& s, float progress);
@@ -255,19 +250,22 @@ private:
     static void Evaluate(const Slot& s, float progress, Value& out);
     static void EvaluatePunch(const Slot& s, float progress, Value& out);
     static void Write(const Slot& s, const Value& value);
-    // Tweens of the update pass whose values are computed together and then written in their order.
+    static void EvaluateAndWrite(const Slot& s, float progress);
+    // Tweens of the update pass whose values are computed together and then written in their order. The
+    // rotations' path angles are kept in blocks of four, so that sines, cosines and quaternions come four at once.
     struct Batch {
         static constexpr size_t kSize = 64;
         struct Pending {
             Slot* slot;
-            float progress;   // eased for rotations
-            uint32_t angles;  // rotations: the first of their turning angles
-            Value value;
+            float progress;     // eased for rotations
+            uint32_t rotation;  // rotations: their number in the batch
         } pending[kSize];
         size_t count = 0;
-        size_t angles = 0;
-        // Turning angles, three per rotation at most; room for whole groups of four.
-        float degrees[3 * kSize + 4], sines[3 * kSize + 4], cosines[3 * kSize + 4];
+        size_t rotations = 0;
+        uint8_t exact[kSize];  // rotations: 1 at the start, 2 at the end, else 0
+        const Slot* rotationSlot[kSize];
+        alignas(16) float angles[kSize / 4][3][4];  // motion::EulerBlock
+        Quat quats[kSize];
     };
     void Add(Batch& batch, Slot& s, float progress);
     void WriteBatch(Batch& batch);
