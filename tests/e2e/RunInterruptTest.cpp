@@ -56,15 +56,15 @@ TEST(RunInterruptTest, TheAppGoingToTheBackgroundMidRunShowsThePausePanelAndFree
     // The level opened on the start panel, so this pause is not the one the tracking prompt swallows.
     EXPECT_EQ(r.IntPref("AppTrackingTransparencyShown", -1), 0);
 
-    // Continue: time runs again and the run goes on to the wall.
+    // Continue: the run is back on the gameplay panel and game time runs again from where it stood.
     GameRun again;
     Script c = StartLevelOne();
     c.Pause(6.0).Resume(7.0).Press(8.0, "Canvas/SafeArea/PausePanel/ContinueButton");
-    RunResult done = again.Run(c, kLevelOneSeconds + 3);
-    ASSERT_TRUE(done.ok()) << done.Describe();
-    EXPECT_EQ(done.panel(), "LevelCompletedPanel") << done.Describe();
-    EXPECT_EQ(done.dump.value("timeScale", -1.0), 1.0);
-    EXPECT_EQ(done.IntPref("Level"), 2);
+    RunResult resumed = again.Run(c, 11.0);
+    ASSERT_TRUE(resumed.ok()) << resumed.Describe();
+    EXPECT_EQ(resumed.panel(), "GamePlayPanel");
+    EXPECT_EQ(resumed.dump.value("timeScale", -1.0), 1.0);
+    EXPECT_NEAR(resumed.dump.value("time", 0.0), 6.0 + (11.0 - 8.0), 0.05);
 }
 
 }  // namespace
