@@ -241,8 +241,7 @@ private:
     static Quat RotationAt(const Slot& s, float eased);
     // Writes the value at a progress (0..1 in the current loop); false when a value callback killed the tween.
     bool Apply(uint32_t slot, Slot& s, float progress);
-    // A transform tween's value at a progress, then written to its target: computing the values of many tweens
-    // before writing any lets their arithmetic overlap instead of waiting on each write.
+    // A transform tween's value at a progress, and its writing to the target.
     struct Value {
         Quat rotation;
         Vec3 vector;  // position or scale; x alone for one axis
