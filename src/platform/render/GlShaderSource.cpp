@@ -109,9 +109,9 @@ vec3 Shade(vec3 base, vec3 n) {
     vec3 amb = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 V = normalize(uCamPos - vWorld);
     vec3 H = normalize(L + V);
-    float spec = pow(max(dot(n, H), 0.0), 40.0) * 0.16 * step(0.0, ndl);
+    float specular = pow(max(dot(n, H), 0.0), 40.0) * 0.16 * step(0.0, ndl);
     float rim = pow(1.0 - max(dot(n, V), 0.0), 3.0) * 0.10;
-    return base * (amb + uLightColor * wrap) + vec3(spec + rim);
+    return base * (amb + uLightColor * wrap) + vec3(specular + rim);
 }
 
 void main() {
@@ -176,8 +176,8 @@ void main() {
     vec3 V = normalize(uCamPos - vWorld);
     float fres = pow(1.0 - abs(dot(n, V)), 2.0);
     vec3 L = normalize(-uLightDir);
-    float spec = pow(max(dot(n, normalize(L + V)), 0.0), 60.0) * 0.6;
-    fragColor = vec4(base.rgb * 0.9 + vec3(spec), clamp(base.a * (0.18 + 0.7 * fres) + spec, 0.0, 1.0));
+    float specular = pow(max(dot(n, normalize(L + V)), 0.0), 60.0) * 0.6;
+    fragColor = vec4(base.rgb * 0.9 + vec3(specular), clamp(base.a * (0.18 + 0.7 * fres) + specular, 0.0, 1.0));
 #else
     fragColor = vec4(Shade(base.rgb, n), base.a);
 #endif

@@ -14,8 +14,8 @@ using testing::HasSubstr;
 
 namespace {
 
-std::unique_ptr<AudioClip> Parse(const WavSpec& spec, std::string& error) {
-    return AudioClip::FromWav(BuildWav(spec), "clip", error);
+std::unique_ptr<AudioClip> Parse(const WavSpec& layout, std::string& error) {
+    return AudioClip::FromWav(BuildWav(layout), "clip", error);
 }
 
 TEST(AudioClipTest, ReadsMono16BitPcm) {
@@ -59,10 +59,10 @@ TEST(AudioClipTest, ReadsStereoFloatAndExtensibleHeaders) {
 TEST(AudioClipTest, BadFilesSayWhatIsWrong) {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavSpec layout;
         const char* error;
     };
-    auto spec = [](auto change) {
+    auto layout = [](auto change) {
         WavSpec w;
         w.data = PcmData({1, 2, 3, 4});
         change(w);
@@ -70,30 +70,30 @@ TEST(AudioClipTest, BadFilesSayWhatIsWrong) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"no fmt", spec([](WavSpec& w) { w.withFmt = false; }), "no fmt chunk"},
-        {"no data", spec([](WavSpec& w) { w.withData = false; }), "no data chunk"},
-        {"24-bit", spec([](WavSpec& w) { w.bits = 24; w.data.resize(6); }), "unsupported sample format 24-bit PCM"},
-        {"8-bit", spec([](WavSpec& w) { w.bits = 8; }), "8-bit PCM"},
-        {"ADPCM", spec([](WavSpec& w) { w.tag = 2; }), "ADPCM"},
-        {"64-bit float", spec([](WavSpec& w) { w.tag = 3; w.bits = 64; }), "64-bit float"},
-        {"extensible 24-bit", spec([](WavSpec& w) { w.tag = 0xFFFE; w.bits = 24; }), "24-bit PCM"},
-        {"short extensible", spec([](WavSpec& w) { w.tag = 0xFFFE; w.fmtSize = 18; }), "extensible fmt chunk too short"},
-        {"three channels", spec([](WavSpec& w) { w.channels = 3; w.data.resize(12); }), "3 channels"},
-        {"no channels", spec([](WavSpec& w) { w.channels = 0; }), "0 channels"},
-        {"rate 0", spec([](WavSpec& w) { w.rate = 0; }), "sample rate 0 out of range"},
-        {"rate huge", spec([](WavSpec& w) { w.rate = 10000000; }), "sample rate 10000000"},
-        {"block align", spec([](WavSpec& w) { w.blockAlign = 4; }), "block size 4 does not match 1 channels of 16 bits"},
-        {"cut short", spec([](WavSpec& w) { w.declaredDataSize = 100; }), "data chunk is cut short: 100 bytes declared, 8 present"},
-        {"half frame", spec([](WavSpec& w) { w.data.resize(7); }), "data size 7 is not a whole number of 2-byte frames"},
-        {"stereo half frame", spec([](WavSpec& w) { w.channels = 2; w.data.resize(6); }), "4-byte frames"},
-        {"fmt too short", spec([](WavSpec& w) { w.fmtSize = 12; }), "fmt chunk too short (12 bytes)"},
-        {"NaN sample", spec([nan](WavSpec& w) { w.tag = 3; w.bits = 32; w.data = FloatData({0.1f, nan}); }),
+        {"no fmt", layout([](WavSpec& w) { w.withFmt = false; }), "no fmt chunk"},
+        {"no data", layout([](WavSpec& w) { w.withData = false; }), "no data chunk"},
+        {"24-bit", layout([](WavSpec& w) { w.bits = 24; w.data.resize(6); }), "unsupported sample format 24-bit PCM"},
+        {"8-bit", layout([](WavSpec& w) { w.bits = 8; }), "8-bit PCM"},
+        {"ADPCM", layout([](WavSpec& w) { w.tag = 2; }), "ADPCM"},
+        {"64-bit float", layout([](WavSpec& w) { w.tag = 3; w.bits = 64; }), "64-bit float"},
+        {"extensible 24-bit", layout([](WavSpec& w) { w.tag = 0xFFFE; w.bits = 24; }), "24-bit PCM"},
+        {"short extensible", layout([](WavSpec& w) { w.tag = 0xFFFE; w.fmtSize = 18; }), "extensible fmt chunk too short"},
+        {"three channels", layout([](WavSpec& w) { w.channels = 3; w.data.resize(12); }), "3 channels"},
+        {"no channels", layout([](WavSpec& w) { w.channels = 0; }), "0 channels"},
+        {"rate 0", layout([](WavSpec& w) { w.rate = 0; }), "sample rate 0 out of range"},
+        {"rate huge", layout([](WavSpec& w) { w.rate = 10000000; }), "sample rate 10000000"},
+        {"block align", layout([](WavSpec& w) { w.blockAlign = 4; }), "block size 4 does not match 1 channels of 16 bits"},
+        {"cut short", layout([](WavSpec& w) { w.declaredDataSize = 100; }), "data chunk is cut short: 100 bytes declared, 8 present"},
+        {"half frame", layout([](WavSpec& w) { w.data.resize(7); }), "data size 7 is not a whole number of 2-byte frames"},
+        {"stereo half frame", layout([](WavSpec& w) { w.channels = 2; w.data.resize(6); }), "4-byte frames"},
+        {"fmt too short", layout([](WavSpec& w) { w.fmtSize = 12; }), "fmt chunk too short (12 bytes)"},
+        {"NaN sample", layout([nan](WavSpec& w) { w.tag = 3; w.bits = 32; w.data = FloatData({0.1f, nan}); }),
          "sample 1 is not a finite number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string error;
-        EXPECT_EQ(Parse(c.spec, error), nullptr);
+        EXPECT_EQ(Parse(c.layout, error), nullptr);
         EXPECT_THAT(error, HasSubstr(c.error));
     }
 }
