@@ -66,7 +66,11 @@ std::string RunnerVariant::Template(const ContentFolder& content, Problems& prob
         return "";
     }
 
-    // Guns, in level order: each a copy of the template's first gun with its own model and load.
+    // Guns, in level order: each a copy of the template's first gun with its own model and load. The gun is held
+    // higher and larger than the template's, so it shows over the runner's shoulders from the camera behind.
+    constexpr double kGunScale = 1.35;
+    const V3 kGunAt{0, 1.45, 0.55};
+    (*gunParent)["transform"] = {{"position", Vec(kGunAt)}, {"scale", Vec(V3{kGunScale, kGunScale, kGunScale})}};
     const Json firstGun = (*gunParent)["children"][0];
     Json gunList = Json::array();
     int most = 1;
@@ -86,6 +90,10 @@ std::string RunnerVariant::Template(const ContentFolder& content, Problems& prob
         (*gc)["gunWheel"] = "wheel" + n;
         (*mr)["mesh"] = "ArtGun" + std::to_string(i + 1);
         g["children"][0]["id"] = "wheel" + n;
+        // From the ninth gun on the runner moves the gun parent to (-0.43, 0, 0): these guns sit where the others
+        // do by their own offset.
+        if (i > 7)
+            g["transform"] = {{"position", Vec(V3{0.43 / kGunScale, kGunAt[1] / kGunScale, kGunAt[2] / kGunScale})}};
         gunList.push_back(std::move(g));
         most = std::max(most, guns_[i].cans);
     }
