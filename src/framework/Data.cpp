@@ -5,6 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 
+#include <limits>
+
 void Data::InitializePlayerPrefs(platform::PreferenceStore& prefs, const std::vector<UpgradeVariable*>& upgrades,
                                  const FloatVariable* totalCurrencyVaraible) {
     if (prefs.GetFloat(Version, 0.0f) >= 1.0f) return;
@@ -29,6 +31,19 @@ void Data::InitializePlayerPrefs(platform::PreferenceStore& prefs, const std::ve
     SetBool(prefs, AppTrackingTransparencyShown, false);
     prefs.SetFloat(Version, 1.0f);
     prefs.Save();
+}
+
+int Data::GetLevel(const platform::PreferenceStore& prefs, int missingDefault) {
+    if (!prefs.HasKey(Level)) return missingDefault;
+    int level = prefs.GetInt(Level, 1);
+    if (level >= 1) return level;
+    platform::Log::Warning("Stored level " + std::to_string(level) + " is below 1; it reads as level 1");
+    return 1;
+}
+
+void Data::RaiseLevel(platform::PreferenceStore& prefs) {
+    int level = GetLevel(prefs);
+    prefs.SetInt(Level, level < std::numeric_limits<int>::max() ? level + 1 : level);
 }
 
 void Data::SetBool(platform::PreferenceStore& prefs, const std::string& key, bool value) {
