@@ -1,6 +1,7 @@
 #include "framework/Data.h"
 
 #include "framework/DataAssets.h"
+#include "framework/TutorialProgress.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -16,7 +17,7 @@ void Data::InitializePlayerPrefs(platform::PreferenceStore& prefs, const std::ve
     prefs.SetFloat(ringSpeed, 4.0f);
     prefs.SetFloat(FireRate, 0.8f);
     prefs.SetFloat(HighscoreZPos, 0.0f);
-    prefs.SetInt(Tutorial, 0);
+    prefs.SetInt(Tutorial, TutorialProgress::ToStored(TutorialStep::FirstStart));
     prefs.SetInt(Level, 1);
     prefs.SetInt(InitialGunLevel, 0);
     prefs.SetInt(Income, 0);

@@ -5,6 +5,7 @@
 #include "framework/LevelFlowPanels.h"
 #include "framework/LevelSceneChoice.h"
 #include "framework/MasterVolume.h"
+#include "framework/TutorialProgress.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/canvas/UiActionRegistry.h"
 #include "platform/content/SceneManager.h"
@@ -94,7 +95,8 @@ void GameController::LevelCompleted() {
         OnLevelCompleted.Raise();
         LevelSliderController::value = 0;
         panels->ShowLevelCompletedPanel();
-        if (prefs.GetInt(Data::Tutorial, 0) == 0) prefs.SetInt(Data::Tutorial, 1);
+        if (TutorialProgress::Read(prefs) == TutorialStep::FirstStart)
+            TutorialProgress::Set(world(), TutorialStep::LevelCompleted);
         Data::RaiseLevel(prefs);
         prefs.SetFloat(Data::TotalCurrency, prefs.GetFloat(Data::TotalCurrency, 0) + SessionValue());
     } else {

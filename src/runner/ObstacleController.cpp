@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "framework/Data.h"
 #include "framework/GameController.h"
 #include "framework/TovikExtensions.h"
 #include "platform/canvas/TextLabel.h"
@@ -121,7 +122,7 @@ void ObstacleController::ColorFill(float damage, int gunIndex) {
                 paid_ = true;
                 SwitchCollidersOff();
                 Tweens::Kill(transform());
-                int income = Prefs::Of(world()).GetInt("Income", 0);
+                int income = Prefs::Of(world()).GetInt(Data::Income, 0);
                 float payout = static_cast<float>(income + static_cast<int>(maxHealth * 3));
                 if (GameController* gc = GameController::instance()) gc->Collect(sceneObject(), payout, true, true);
                 else Log::Error("Wall block " + sceneObject().name() + " is not paid: the scene has no game controller");
