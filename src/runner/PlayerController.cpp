@@ -578,7 +578,7 @@ void PlayerController::OnFireRateUpgraded() {
         return;
     }
     PreferenceStore& prefs = Prefs::Of(world());
-    int L = prefs.GetInt(fireRateUpgrade->name() + Data::Level, 1);
+    int L = Data::GetUpgradeLevel(prefs, fireRateUpgrade->name());
     float step = L <= 4 ? std::max(0.03f, 0.08f - 0.015f * static_cast<float>(L - 1)) : 0.03f;
     prefs.SetFloat(Data::FireRate, prefs.GetFloat(Data::FireRate, 0) - step);
 }
