@@ -56,7 +56,7 @@ void GameController::Awake() {
     world().input().SetMultiTouchEnabled(false);
     world().time().SetTargetFrameRate(60);
     ApplySettings();
-    if (auto* scenes = world().GetSystem<platform::SceneManager>()) Data::ApplyProfileLinkSetting(scenes->projectSettings());
+    if (auto* scenes = world().GetSystem<platform::SceneManager>()) Data::ApplyProfileLinkSetting(world(), scenes->projectSettings());
     if (auto* haptics = world().GetSystem<platform::Haptics>()) haptics->Init();
     if (!sessionCurrency)
         platform::Log::Error("GameController on \"" + sceneObject().name() +
@@ -92,7 +92,7 @@ void GameController::LevelCompleted() {
     platform::PreferenceStore& prefs = platform::Prefs::Of(world());
     if (passLevel) {
         OnLevelCompleted.Raise();
-        LevelSliderController::value = 0;
+        LevelSliderController::value.Set(world(), 0);
         panels->ShowLevelCompletedPanel();
         if (prefs.GetInt(Data::Tutorial, 0) == 0) prefs.SetInt(Data::Tutorial, 1);
         prefs.SetInt(Data::Level, prefs.GetInt(Data::Level, 1) + 1);
@@ -106,7 +106,7 @@ void GameController::LevelCompleted() {
 
 void GameController::GameOver() {
     OnGameOver.Raise();
-    LevelSliderController::value = 0;
+    LevelSliderController::value.Set(world(), 0);
     if (LevelFlowPanels* panels = Panels()) panels->ShowGameOverPanel();
     else platform::Log::Error("GameOver: the scene has no panel manager to show the game-over panel");
 }
@@ -187,7 +187,7 @@ void GameController::SetCollectable(float Amount) {
 void GameController::OpenInstagramPage() {
     auto* app = world().GetSystem<platform::Application>();
     if (!app) {
-        platform::Log::Error("OpenInstagramPage: no application service to open \"" + Data::TovikURL + "\"");
+        platform::Log::Error("OpenInstagramPage: no application service to open \"" + Data::TovikURL.get() + "\"");
         return;
     }
     app->OpenURL(Data::TovikURL);
