@@ -21,7 +21,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/Renderer.h"
-#include "merge/FillSceneDump.h"
+#include "clicker/FillSceneDump.h"
 #include "ui/UiQueries.h"
 
 #include <nlohmann/json.hpp>
