@@ -1,11 +1,11 @@
-#include "app/AppOptions.h"
+#include "platform/app/AppOptions.h"
 
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
 
-namespace app {
+namespace platform {
 namespace {
 
 bool ParseDouble(const std::string& s, double& out) {
@@ -22,8 +22,8 @@ bool ParseLong(const std::string& s, long& out) {
 
 }  // namespace
 
-std::string Usage() {
-    return "usage: paintrunner [options]\n"
+std::string Usage(const std::string& programName) {
+    return "usage: " + programName + " [options]\n"
            "  --headless            null devices, fixed step, no wall clock\n"
            "  --dt S                time step of a headless frame (default 1/60)\n"
            "  --frames N            stop after N frames\n"
@@ -117,4 +117,4 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     return r;
 }
 
-}  // namespace app
+}  // namespace platform
