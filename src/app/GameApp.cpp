@@ -32,10 +32,11 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 GameApp::~GameApp() = default;
 
 bool GameApp::Init(std::string& error) {
-    if (!options_.logFile.empty() && !platform::Log::OpenFile(options_.logFile)) {
-        error = options_.logFile + ": cannot open the log file";
-        return false;
-    }
+    std::string dataDir = options_.dataDir.empty() ? platform::PreferenceStore::DefaultDataDir("paintrunner")
+                                                   : options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (!OpenLog(dataDir, error)) return false;
     if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
     contentDir_ = options_.contentDir.empty() ? DefaultContentDir() : options_.contentDir;
     if (!std::filesystem::is_directory(contentDir_)) {
@@ -43,10 +44,6 @@ bool GameApp::Init(std::string& error) {
         return false;
     }
 
-    std::string dataDir = options_.dataDir.empty() ? platform::PreferenceStore::DefaultDataDir("paintrunner")
-                                                   : options_.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
     prefs_ = std::make_unique<platform::PreferenceStore>(dataDir + "/" + std::string(platform::PreferenceStore::kFileName));
 
     dump_.Add("panel", [](platform::World& w) { return nlohmann::json(UiQueries::CurrentPanelClassName(w)).dump(); });
@@ -59,6 +56,22 @@ bool GameApp::Init(std::string& error) {
     dt_ = options_.dt;
     if (!InitDevice(error)) return false;
     return InitContent(error);
+}
+
+bool GameApp::OpenLog(const std::string& dataDir, std::string& error) {
+    if (!options_.logFile.empty()) {
+        if (!platform::Log::OpenFile(options_.logFile)) {
+            error = options_.logFile + ": cannot open the log file";
+            return false;
+        }
+        platform::Log::Notice("Log: " + options_.logFile);
+        return true;
+    }
+    // Without --log the log still lands somewhere a player can find and send.
+    std::string path = (std::filesystem::path(dataDir) / kDefaultLogName).string();
+    if (platform::Log::OpenFile(path)) platform::Log::Notice("Log: " + path);
+    else platform::Log::Warning(path + ": cannot open the log file; the log is not kept");
+    return true;
 }
 
 bool GameApp::InitDevice(std::string& error) {
@@ -197,7 +210,7 @@ void GameApp::TakeScreenshots() {
            options_.screenshots[nextScreenshot_].time <= world_->time().unscaledTime() + 1e-6) {
         const std::string& file = options_.screenshots[nextScreenshot_++].file;
         std::string error;
-        if (SaveScreenshot(*renderer_, file, error)) platform::Log::Info("Screenshot: " + file);
+        if (SaveScreenshot(*renderer_, file, error)) platform::Log::Notice("Screenshot: " + file);
         else platform::Log::Error(error);
     }
 }

@@ -33,6 +33,8 @@ public:
 
 private:
     bool Init(std::string& error);
+    // The log file: --log FILE, else paintrunner.log in the data folder.
+    bool OpenLog(const std::string& dataDir, std::string& error);
     bool InitDevice(std::string& error);
     bool InitContent(std::string& error);
     void Frame();
@@ -44,6 +46,7 @@ private:
     void Shutdown();
     std::string ActiveSceneName() const;
     static std::string DefaultContentDir();
+    static constexpr const char* kDefaultLogName = "paintrunner.log";
 
     AppOptions options_;
     InputScript script_;
