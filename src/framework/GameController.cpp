@@ -5,6 +5,7 @@
 #include "framework/LevelFlowPanels.h"
 #include "framework/LevelSceneChoice.h"
 #include "framework/MasterVolume.h"
+#include "framework/TutorialProgress.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/canvas/UiActionRegistry.h"
 #include "platform/content/SceneManager.h"
@@ -94,12 +95,13 @@ void GameController::LevelCompleted() {
         OnLevelCompleted.Raise();
         LevelSliderController::value = 0;
         panels->ShowLevelCompletedPanel();
-        if (prefs.GetInt(Data::Tutorial, 0) == 0) prefs.SetInt(Data::Tutorial, 1);
-        prefs.SetInt(Data::Level, prefs.GetInt(Data::Level, 1) + 1);
+        if (TutorialProgress::Read(prefs) == TutorialStep::FirstStart)
+            TutorialProgress::Set(world(), TutorialStep::LevelCompleted);
+        Data::RaiseLevel(prefs);
         prefs.SetFloat(Data::TotalCurrency, prefs.GetFloat(Data::TotalCurrency, 0) + SessionValue());
     } else {
         OnLevelCompletedSameScene.Raise();
-        prefs.SetInt(Data::Level, prefs.GetInt(Data::Level, 1) + 1);
+        Data::RaiseLevel(prefs);
     }
     prefs.Save();
 }
@@ -127,7 +129,7 @@ void GameController::LoadNextLevel() {
         LoadScene(scenes ? scenes->activeSceneName() : std::string());
         return;
     }
-    int level = platform::Prefs::Of(world()).GetInt(Data::Level, 1);
+    int level = Data::GetLevel(platform::Prefs::Of(world()));
     LevelSceneChoice choice = LevelSceneChoice::For(level, scenes ? scenes->sceneCountInBuildSettings() : 0);
     if (!choice.valid()) {
         // The level number is already raised and saved; the player stays on this screen.

@@ -1,6 +1,7 @@
 #include "ui/PanelManager.h"
 
 #include "framework/Data.h"
+#include "framework/TutorialProgress.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
@@ -68,7 +69,7 @@ void PanelManager::Start() {
         p->Initialize();
         p->Hide();
     }
-    bool tutorialStarted = platform::Prefs::Of(world()).GetInt(Data::Tutorial, 0) != 0;
+    bool tutorialStarted = TutorialProgress::HasBegun(TutorialProgress::Read(world()));
     Panel* first = tutorialStarted ? static_cast<Panel*>(Find<GamePlayPanel>()) : static_cast<Panel*>(Find<StartPanel>());
     _startingPanel = platform::Ref<Panel>(first);
     if (first) {

@@ -1,4 +1,5 @@
-// Runs the real game program headless as a child process and reads its dump.
+// Runs the real game program headless as a child process and reads its dump: the game's own fields and its
+// command line (the run loop itself is tested in tests/platform/app).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -35,20 +36,6 @@ protected:
     nlohmann::json Dump() { return nlohmann::json::parse(Read(dir / "dump.json")); }
 };
 }  // namespace
-
-TEST_F(HeadlessRunTest, FramesAndSecondsStopTheRunAndTheDumpSaysWhere) {
-    ASSERT_EQ(Run("--frames 10 --dump " + (dir / "dump.json").string()), 0);
-    EXPECT_EQ(Dump()["frame"], 10);
-    ASSERT_EQ(Run("--dt 0.02 --seconds 1 --dump " + (dir / "dump.json").string()), 0);
-    EXPECT_EQ(Dump()["frame"], 50);
-    EXPECT_TRUE(Dump()["prefs"].is_object());
-}
-
-TEST_F(HeadlessRunTest, ScriptQuitEndsEarly) {
-    std::ofstream(dir / "s.txt") << "0.1 tap 10 10\n0.5 quit\n";
-    ASSERT_EQ(Run("--frames 1000 --script " + (dir / "s.txt").string() + " --dump " + (dir / "dump.json").string()), 0);
-    EXPECT_LT(Dump()["frame"].get<int>(), 40);
-}
 
 TEST_F(HeadlessRunTest, BadInputExitsNonZeroWithAMessage) {
     std::ofstream(dir / "bad.txt") << "0 tap 1 2\n0.1 fly\n";
