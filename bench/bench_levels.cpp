@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
+#include "app/PaintRunnerGame.h"
+#include "platform/app/AppRunner.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
@@ -68,7 +69,7 @@ struct Outcome {
 Outcome RunInProcess(const std::string& scene, const std::string& script, double seconds, bool gl, bool trace,
                      const fs::path& data = {}) {
     Scratch s;
-    app::AppOptions o;
+    platform::AppOptions o;
     o.headless = true;
     o.contentDir = PR_CONTENT_DIR;
     o.dataDir = data.empty() ? (s / "data").string() : data.string();
@@ -80,7 +81,7 @@ Outcome RunInProcess(const std::string& scene, const std::string& script, double
     if (trace) o.traceFile = (s / "trace.json").string();
     o.dumpFile = (s / "dump.json").string();  // the dump is what reads the renderer's last frame
     Outcome out;
-    app::GameApp game(o);
+    platform::AppRunner game(app::PaintRunnerGame(), o);
     game.dump().Add("bench", [&out](platform::World& w) {
         if (auto* r = w.GetSystem<platform::Renderer>()) out.stats = r->stats();
         return std::string("null");

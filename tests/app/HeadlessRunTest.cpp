@@ -1,4 +1,5 @@
-// Runs the real game program headless as a child process and reads its dump.
+// Runs the real game program headless as a child process and reads its dump: the game's own fields and its
+// command line (the run loop itself is tested in tests/platform/app).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -36,20 +37,6 @@ protected:
 };
 }  // namespace
 
-TEST_F(HeadlessRunTest, FramesAndSecondsStopTheRunAndTheDumpSaysWhere) {
-    ASSERT_EQ(Run("--frames 10 --dump " + (dir / "dump.json").string()), 0);
-    EXPECT_EQ(Dump()["frame"], 10);
-    ASSERT_EQ(Run("--dt 0.02 --seconds 1 --dump " + (dir / "dump.json").string()), 0);
-    EXPECT_EQ(Dump()["frame"], 50);
-    EXPECT_TRUE(Dump()["prefs"].is_object());
-}
-
-TEST_F(HeadlessRunTest, ScriptQuitEndsEarly) {
-    std::ofstream(dir / "s.txt") << "0.1 tap 10 10\n0.5 quit\n";
-    ASSERT_EQ(Run("--frames 1000 --script " + (dir / "s.txt").string() + " --dump " + (dir / "dump.json").string()), 0);
-    EXPECT_LT(Dump()["frame"].get<int>(), 40);
-}
-
 TEST_F(HeadlessRunTest, BadInputExitsNonZeroWithAMessage) {
     std::ofstream(dir / "bad.txt") << "0 tap 1 2\n0.1 fly\n";
     EXPECT_EQ(Run("--frames 5 --script " + (dir / "bad.txt").string()), 2);
@@ -71,4 +58,32 @@ TEST_F(HeadlessRunTest, TestRunnerTrackFromTheStartTapToTheWall) {
     EXPECT_EQ(d["prefs"]["Tutorial"]["value"], 1);
     EXPECT_GT(d["wallet"].get<float>(), 0.0f);  // pickups and paid blocks
     EXPECT_GT(d["prefs"]["HighscoreZPos"]["value"].get<float>(), 0.0f);
+}
+
+TEST_F(HeadlessRunTest, DeveloperLinesGoToTheLogOnlyAndTheConsoleSaysWhereItIs) {
+    std::ofstream(dir / "run.txt") << "0.5 press Canvas/SafeArea/StartPanel/StartArea\n";
+    const fs::path log = dir / "run.log", out = dir / "stdout.txt";
+    ASSERT_EQ(Run("--scene \"Level 1\" --seconds 12 --script " + (dir / "run.txt").string() + " --log " + log.string() +
+                  " >" + out.string()),
+              0);
+    const std::string logText = Read(log), console = Read(out) + Read(dir / "stderr.txt");
+    auto hasLine = [](const std::string& text, const std::string& line) {
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);)
+            if (l == line) return true;
+        return false;
+    };
+    // Lines the runner, its gates and its coins write on the way to the first gates.
+    for (const char* line : {"gun0", "buff6", "textUpgraded", "TaskOVer"}) {
+        EXPECT_TRUE(hasLine(logText, line)) << line << " is missing from the log";
+        EXPECT_FALSE(hasLine(console, line)) << line << " reached the console";
+    }
+    EXPECT_EQ(Read(out), "Log: " + log.string() + "\n");
+    EXPECT_EQ(Read(dir / "stderr.txt"), "");
+
+    // Without --log the log is kept in the data folder.
+    ASSERT_EQ(Run("--frames 5 >" + out.string()), 0);
+    const fs::path kept = dir / "data" / "paintrunner.log";
+    EXPECT_EQ(Read(out), "Log: " + kept.string() + "\n");
+    EXPECT_TRUE(fs::exists(kept));
 }

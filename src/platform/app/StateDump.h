@@ -8,7 +8,7 @@ class World;
 class PreferenceStore;
 }  // namespace platform
 
-namespace app {
+namespace platform {
 
 // The final state of a run as JSON: active scene, frame count, time, every preference-store key with its type and
 // value, plus whatever the game's subsystems add (current panel, wallet).
@@ -26,4 +26,4 @@ private:
     std::vector<std::pair<std::string, Contributor>> contributors_;
 };
 
-}  // namespace app
+}  // namespace platform

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/AppOptions.h"
-#include "app/InputScript.h"
+#include "platform/app/AppOptions.h"
+#include "platform/app/InputScript.h"
 
-using namespace app;
+using namespace platform;
 
 TEST(CommandLineTest, GoodOptions) {
     ParseResult r = ParseCommandLine({"--headless", "--dt", "0.02", "--frames", "10", "--dump", "out.json",
@@ -60,7 +60,7 @@ TEST(InputScriptTest, ParsesEveryEventAndDeliversInTime) {
     std::string err;
     ASSERT_TRUE(InputScript::Parse(src, "t.txt", s, err)) << err;
     ASSERT_EQ(s.events().size(), 9u);
-    EXPECT_EQ(s.events()[2].point, platform::Vec2(300.5f, 480));
+    EXPECT_EQ(s.events()[2].point, Vec2(300.5f, 480));
     EXPECT_EQ(s.events()[7].text, "Canvas/Start Panel/StartArea");
     EXPECT_EQ(s.events()[7].line, 10);
     EXPECT_EQ(s.TakeDue(0.4).size(), 0u);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace platform {
 
 struct ScreenshotRequest {
     double time = 0;  // seconds since start
@@ -36,6 +36,7 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
-std::string Usage();
+// The options table, headed by the program's name.
+std::string Usage(const std::string& programName);
 
-}  // namespace app
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "app/InputScript.h"
+#include "platform/app/InputScript.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-namespace app {
+namespace platform {
 namespace {
 
 bool ToDouble(const std::string& s, double& out) {
@@ -110,4 +110,4 @@ std::vector<ScriptEvent> InputScript::TakeDue(double now) {
     return due;
 }
 
-}  // namespace app
+}  // namespace platform

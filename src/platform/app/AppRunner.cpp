@@ -1,9 +1,8 @@
-#include "app/GameApp.h"
+#include "platform/app/AppRunner.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "app/Screenshot.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/RectTransform.h"
@@ -21,88 +20,132 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/Renderer.h"
-#include "merge/FillSceneDump.h"
-#include "ui/UiQueries.h"
+#include <stb/stb_image_write.h>
 
-#include <nlohmann/json.hpp>
+#include <cstdio>
+#include <vector>
 
-namespace app {
+namespace platform {
+namespace {
 
-GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
-GameApp::~GameApp() = default;
-
-bool GameApp::Init(std::string& error) {
-    if (!options_.logFile.empty() && !platform::Log::OpenFile(options_.logFile)) {
-        error = options_.logFile + ": cannot open the log file";
+bool SaveScreenshot(Renderer& renderer, const std::string& path, std::string& error) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!renderer.ReadPixels(rgba, w, h) || w <= 0 || h <= 0) {
+        error = path + ": no rendered frame to save (a screenshot needs a window or --headless with GL)";
         return false;
     }
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        error = path + ": cannot write the PNG";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+AppRunner::AppRunner(const GameInfo& game, AppOptions options) : game_(game), options_(std::move(options)) {
+    for (const auto& [field, contributor] : game_.dumpFields) dump_.Add(field, contributor);
+}
+AppRunner::~AppRunner() = default;
+
+int AppRunner::Main(const GameInfo& game, int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "%s: %s\n\n%s", game.name.c_str(), parsed.error.c_str(), Usage(game.name).c_str());
+        return 2;
+    }
+    if (parsed.options.showHelp) {
+        std::fputs(Usage(game.name).c_str(), stdout);
+        return 0;
+    }
+    AppRunner runner(game, std::move(parsed.options));
+    return runner.Run();
+}
+
+bool AppRunner::Init(std::string& error) {
+    std::string dataDir = options_.dataDir.empty() ? PreferenceStore::DefaultDataDir(game_.dataFolderName)
+                                                   : options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (!OpenLog(dataDir, error)) return false;
     if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
-    contentDir_ = options_.contentDir.empty() ? DefaultContentDir() : options_.contentDir;
+    contentDir_ = options_.contentDir.empty() ? game_.contentDir : options_.contentDir;
     if (!std::filesystem::is_directory(contentDir_)) {
         error = contentDir_ + ": no content folder here (use --content DIR)";
         return false;
     }
 
-    std::string dataDir = options_.dataDir.empty() ? platform::PreferenceStore::DefaultDataDir("paintrunner")
-                                                   : options_.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    prefs_ = std::make_unique<platform::PreferenceStore>(dataDir + "/" + std::string(platform::PreferenceStore::kFileName));
+    prefs_ = std::make_unique<PreferenceStore>(dataDir + "/" + std::string(PreferenceStore::kFileName));
 
-    dump_.Add("panel", [](platform::World& w) { return nlohmann::json(UiQueries::CurrentPanelClassName(w)).dump(); });
-    dump_.Add("wallet", [](platform::World& w) { return nlohmann::json(UiQueries::WalletValue(w)).dump(); });
-    dump_.Add("fill", [](platform::World& w) { return FillSceneDump::Json(w); });
-    if (!options_.traceFile.empty()) platform::Profiler::Start();
-    world_ = std::make_unique<platform::World>();
-    world_->EmplaceSystem<platform::Prefs>(*prefs_);
+    if (!options_.traceFile.empty()) Profiler::Start();
+    world_ = std::make_unique<World>();
+    world_->EmplaceSystem<Prefs>(*prefs_);
     if (options_.seed) world_->random().InitState(*options_.seed);
     dt_ = options_.dt;
     if (!InitDevice(error)) return false;
     return InitContent(error);
 }
 
-bool GameApp::InitDevice(std::string& error) {
-    platform::DeviceOptions dev;
+bool AppRunner::OpenLog(const std::string& dataDir, std::string& error) {
+    if (!options_.logFile.empty()) {
+        if (!Log::OpenFile(options_.logFile)) {
+            error = options_.logFile + ": cannot open the log file";
+            return false;
+        }
+        Log::Notice("Log: " + options_.logFile);
+        return true;
+    }
+    // Without --log the log still lands somewhere a player can find and send.
+    std::string path = (std::filesystem::path(dataDir) / (game_.name + ".log")).string();
+    if (Log::OpenFile(path)) Log::Notice("Log: " + path);
+    else Log::Warning(path + ": cannot open the log file; the log is not kept");
+    return true;
+}
+
+bool AppRunner::InitDevice(std::string& error) {
+    DeviceOptions dev;
     if (!options_.deviceName.empty()) dev.profile = options_.deviceName;
-    platform::ContentErrors settingsErrors;
-    if (auto settings = platform::ProjectSettings::Load(contentDir_, settingsErrors))
+    ContentErrors settingsErrors;
+    if (auto settings = ProjectSettings::Load(contentDir_, settingsErrors))
         dev.deepLinkSchemes = settings->deepLinkSchemes;
     // Headless runs that take screenshots still need GL: an offscreen window with no display.
     bool wantsPixels = !options_.headless || !options_.screenshots.empty();
     if (options_.headless && wantsPixels) dev.videoDriver = "offscreen";
     if (options_.headless) dev.pauseOnFocusLoss = false;
-    device_ = platform::Device::Create(!wantsPixels, dev, error);
+    device_ = Device::Create(!wantsPixels, dev, error);
     if (!device_) return false;
     device_->Install(*world_);
 
-    std::unique_ptr<platform::Renderer> renderer;
+    std::unique_ptr<Renderer> renderer;
     if (device_->hasWindow()) {
-        renderer = platform::Renderer::Create(platform::RenderApi::OpenGL33, &error);
+        renderer = Renderer::Create(RenderApi::OpenGL33, &error);
         if (!renderer) return false;
     } else {
-        renderer = std::make_unique<platform::Renderer>(std::make_unique<platform::NullBackend>());
+        renderer = std::make_unique<Renderer>(std::make_unique<NullBackend>());
     }
     renderer_ = &world_->AddSystem(std::move(renderer));
-    auto& canvas = world_->EmplaceSystem<platform::CanvasSystem>(contentDir_);
-    canvas.SetBackend(std::make_unique<platform::RendererUiBackend>(*renderer_));
-    world_->EmplaceSystem<platform::AudioSystem>(options_.headless ? platform::AudioOutput::Silent
-                                                                   : platform::AudioOutput::Device);
+    auto& canvas = world_->EmplaceSystem<CanvasSystem>(contentDir_);
+    canvas.SetBackend(std::make_unique<RendererUiBackend>(*renderer_));
+    world_->EmplaceSystem<AudioSystem>(options_.headless ? AudioOutput::Silent
+                                                                   : AudioOutput::Device);
     return true;
 }
 
-bool GameApp::InitContent(std::string& error) {
-    assets_ = std::make_unique<platform::AssetDatabase>(contentDir_);
-    platform::TweenEngine& tweens = platform::TweenEngine::Install(*world_);
-    platform::PhysicsWorld::Of(*world_);
-    scenes_ = &world_->EmplaceSystem<platform::SceneManager>(*world_, *assets_);
+bool AppRunner::InitContent(std::string& error) {
+    assets_ = std::make_unique<AssetDatabase>(contentDir_);
+    TweenEngine& tweens = TweenEngine::Install(*world_);
+    PhysicsWorld::Of(*world_);
+    scenes_ = &world_->EmplaceSystem<SceneManager>(*world_, *assets_);
     const auto& settings = scenes_->projectSettings();
-    if (auto ease = platform::ParseEase(settings.defaultEase)) tweens.SetDefaultEase(*ease);
-    else platform::Log::Warning("project.json: unknown default ease \"" + settings.defaultEase + "\"; using OutQuad");
+    if (auto ease = ParseEase(settings.defaultEase)) tweens.SetDefaultEase(*ease);
+    else Log::Warning("project.json: unknown default ease \"" + settings.defaultEase + "\"; using OutQuad");
     world_->time().SetTargetFrameRate(settings.targetFrameRate);
 
     std::string scene = options_.sceneName.empty() ? scenes_->defaultSceneName() : options_.sceneName;
     if (scene.empty()) {
-        platform::Log::Warning("No scene to start: the build list is empty");
+        Log::Warning("No scene to start: the build list is empty");
     } else if (!scenes_->StartScene(scene)) {
         error = "cannot start the scene \"" + scene + "\"";
         return false;
@@ -110,22 +153,11 @@ bool GameApp::InitContent(std::string& error) {
     return true;
 }
 
-std::string GameApp::DefaultContentDir() {
-    // Next to the build's program: build/<preset>/src/app/paintrunner -> build/<preset>/content.
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        std::filesystem::path candidate = exe.parent_path().parent_path().parent_path() / "content";
-        if (std::filesystem::is_directory(candidate)) return candidate.string();
-    }
-    return "content";
-}
+std::string AppRunner::ActiveSceneName() const { return scenes_ ? scenes_->activeSceneName() : std::string(); }
 
-std::string GameApp::ActiveSceneName() const { return scenes_ ? scenes_->activeSceneName() : std::string(); }
-
-void GameApp::FeedScript() {
+void AppRunner::FeedScript() {
     using K = ScriptEvent::Kind;
-    platform::Input& in = world_->input();
+    Input& in = world_->input();
     for (const ScriptEvent& e : script_.TakeDue(world_->time().unscaledTime())) {
         switch (e.kind) {
             case K::Down: in.FeedPointerDown(e.point); break;
@@ -146,12 +178,12 @@ void GameApp::FeedScript() {
             case K::Resume: world_->SendApplicationPause(false); break;
             case K::Quit: quit_ = true; break;
             case K::Press: {
-                platform::Vec2 at;
+                Vec2 at;
                 if (UiElementCentre(e.text, at)) {
                     in.FeedPointerDown(at);
                     in.FeedPointerUp(at);
                 } else {
-                    platform::Log::Error("Script line " + std::to_string(e.line) + ": no active UI element at \"" +
+                    Log::Error("Script line " + std::to_string(e.line) + ": no active UI element at \"" +
                                          e.text + "\"");
                 }
                 break;
@@ -160,24 +192,24 @@ void GameApp::FeedScript() {
     }
 }
 
-bool GameApp::UiElementCentre(const std::string& path, platform::Vec2& centre) const {
+bool AppRunner::UiElementCentre(const std::string& path, Vec2& centre) const {
     // The first name is a root object, the rest a path below it.
     size_t slash = path.find('/');
     std::string rootName = path.substr(0, slash);
-    for (platform::SceneObject* root : world_->RootObjects()) {
+    for (SceneObject* root : world_->RootObjects()) {
         if (root->name() != rootName || !root->activeInHierarchy()) continue;
-        platform::Transform* t = slash == std::string::npos ? &root->transform() : root->transform().Find(path.substr(slash + 1));
+        Transform* t = slash == std::string::npos ? &root->transform() : root->transform().Find(path.substr(slash + 1));
         if (!t || !t->sceneObject().activeInHierarchy()) continue;
-        auto* rect = t->sceneObject().GetComponent<platform::RectTransform>();
+        auto* rect = t->sceneObject().GetComponent<RectTransform>();
         if (!rect) continue;
-        platform::ScreenRect r = rect->screenRect();
+        ScreenRect r = rect->screenRect();
         centre = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
         return true;
     }
     return false;
 }
 
-void GameApp::Frame() {
+void AppRunner::Frame() {
     world_->input().BeginFrame();
     device_->PollEvents(*world_);
     const auto& vp = device_->viewport();
@@ -192,17 +224,17 @@ void GameApp::Frame() {
     if (!options_.headless) dt_ = wall;
 }
 
-void GameApp::TakeScreenshots() {
+void AppRunner::TakeScreenshots() {
     while (nextScreenshot_ < options_.screenshots.size() &&
            options_.screenshots[nextScreenshot_].time <= world_->time().unscaledTime() + 1e-6) {
         const std::string& file = options_.screenshots[nextScreenshot_++].file;
         std::string error;
-        if (SaveScreenshot(*renderer_, file, error)) platform::Log::Info("Screenshot: " + file);
-        else platform::Log::Error(error);
+        if (SaveScreenshot(*renderer_, file, error)) Log::Notice("Screenshot: " + file);
+        else Log::Error(error);
     }
 }
 
-bool GameApp::ShouldStop() const {
+bool AppRunner::ShouldStop() const {
     if (quit_ || device_->quitRequested()) return true;
     if (options_.frames && frames_ >= *options_.frames) return true;
     // Frame times are float steps summed in double: allow their rounding error.
@@ -211,21 +243,21 @@ bool GameApp::ShouldStop() const {
     return false;
 }
 
-void GameApp::Shutdown() {
+void AppRunner::Shutdown() {
     // A clean quit saves progress.
     if (prefs_) prefs_->Save();
-    if (!options_.traceFile.empty() && !platform::Profiler::WriteTrace(options_.traceFile))
-        platform::Log::Error(options_.traceFile + ": cannot write the trace");
+    if (!options_.traceFile.empty() && !Profiler::WriteTrace(options_.traceFile))
+        Log::Error(options_.traceFile + ": cannot write the trace");
     if (!options_.dumpFile.empty()) {
         std::string error;
-        if (!dump_.Write(options_.dumpFile, *world_, *prefs_, ActiveSceneName(), error)) platform::Log::Error(error);
+        if (!dump_.Write(options_.dumpFile, *world_, *prefs_, ActiveSceneName(), error)) Log::Error(error);
     }
 }
 
-int GameApp::Run() {
+int AppRunner::Run() {
     std::string error;
     if (!Init(error)) {
-        platform::Log::Error(error);
+        Log::Error(error);
         return 2;
     }
     while (!ShouldStop()) Frame();
@@ -233,4 +265,4 @@ int GameApp::Run() {
     return 0;
 }
 
-}  // namespace app
+}  // namespace platform

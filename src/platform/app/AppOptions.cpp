@@ -1,11 +1,11 @@
-#include "app/AppOptions.h"
+#include "platform/app/AppOptions.h"
 
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
 
-namespace app {
+namespace platform {
 namespace {
 
 bool ParseDouble(const std::string& s, double& out) {
@@ -22,14 +22,14 @@ bool ParseLong(const std::string& s, long& out) {
 
 }  // namespace
 
-std::string Usage() {
-    return "usage: paintrunner [options]\n"
+std::string Usage(const std::string& programName) {
+    return "usage: " + programName + " [options]\n"
            "  --headless            null devices, fixed step, no wall clock\n"
            "  --dt S                time step of a headless frame (default 1/60)\n"
            "  --frames N            stop after N frames\n"
            "  --seconds S           stop after S seconds\n"
            "  --script FILE         timed input events\n"
-           "  --log FILE            write the platform log to FILE\n"
+           "  --log FILE            write the platform log to FILE (default: " + programName + ".log in the data folder)\n"
            "  --data-dir DIR        where progress is kept\n"
            "  --dump FILE           write the final state as JSON\n"
            "  --device NAME         emulate a phone's screen and safe area\n"
@@ -117,4 +117,4 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     return r;
 }
 
-}  // namespace app
+}  // namespace platform

@@ -8,7 +8,7 @@ namespace platform {
 class World;
 }
 
-namespace app {
+namespace platform {
 
 // A timed list of input events for headless runs, replays and bots. One event per line:
 //   <seconds> down X Y | move X Y | up X Y | tap X Y | key NAME | keydown NAME | keyup NAME | text WORD
@@ -19,7 +19,7 @@ struct ScriptEvent {
     enum class Kind { Down, Move, Up, Tap, Key, KeyDown, KeyUp, Text, Pause, Resume, Quit, Press };
     double time = 0;
     Kind kind = Kind::Quit;
-    platform::Vec2 point{0, 0};
+    Vec2 point{0, 0};
     std::string text;  // key name, typed text or scene path
     int line = 0;
 };
@@ -40,4 +40,4 @@ private:
     size_t next_ = 0;
 };
 
-}  // namespace app
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "app/StateDump.h"
+#include "platform/app/StateDump.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -6,7 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 
-namespace app {
+namespace platform {
 
 std::string StateDump::Build(platform::World& world, platform::PreferenceStore& prefs, const std::string& sceneName) const {
     using nlohmann::json;
@@ -54,4 +54,4 @@ bool StateDump::Write(const std::string& path, platform::World& world, platform:
     return true;
 }
 
-}  // namespace app
+}  // namespace platform

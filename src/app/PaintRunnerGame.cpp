@@ -1,0 +1,24 @@
+#include "app/PaintRunnerGame.h"
+
+#include <nlohmann/json.hpp>
+
+#include "clicker/FillSceneDump.h"
+#include "ui/UiQueries.h"
+
+namespace app {
+
+platform::GameInfo PaintRunnerGame() {
+    platform::GameInfo game;
+    game.name = "paintrunner";
+    game.dataFolderName = "paintrunner";
+    // build/<preset>/src/app/paintrunner -> build/<preset>/content.
+    game.contentDir = platform::ContentDirNextToProgram("../../content", "content");
+    game.dumpFields = {
+        {"panel", [](platform::World& w) { return nlohmann::json(UiQueries::CurrentPanelClassName(w)).dump(); }},
+        {"wallet", [](platform::World& w) { return nlohmann::json(UiQueries::WalletValue(w)).dump(); }},
+        {"fill", [](platform::World& w) { return FillSceneDump::Json(w); }},
+    };
+    return game;
+}
+
+}  // namespace app

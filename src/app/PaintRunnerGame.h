@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/app/GameInfo.h"
+
+namespace app {
+
+// This game's choices for the engine's run loop: its name, its data folder, its content copy beside the program and
+// the fields its --dump adds (current panel, wallet, fill scene).
+platform::GameInfo PaintRunnerGame();
+
+}  // namespace app

@@ -1,0 +1,68 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/app/AppOptions.h"
+#include "platform/app/GameInfo.h"
+#include "platform/app/InputScript.h"
+#include "platform/app/StateDump.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class AssetDatabase;
+class Device;
+class PreferenceStore;
+class Renderer;
+class SceneManager;
+class World;
+
+// Owns the world, the preference store and the devices of one run of a game, and drives the main loop:
+//   input.BeginFrame; device.PollEvents; scripted input; world.Step; screenshots due; SwapBuffers; pace.
+// Headless runs step a fixed dt and never look at the wall clock.
+class AppRunner {
+public:
+    AppRunner(const GameInfo& game, AppOptions options);
+    ~AppRunner();
+
+    // The whole program: parses the command line, prints usage or errors, runs. Returns the process exit code.
+    static int Main(const GameInfo& game, int argc, char** argv);
+
+    // Returns the process exit code.
+    int Run();
+    // Adds a top-level field to the --dump output, beside the game's own fields.
+    StateDump& dump() { return dump_; }
+
+private:
+    bool Init(std::string& error);
+    // The log file: --log FILE, else <program name>.log in the data folder.
+    bool OpenLog(const std::string& dataDir, std::string& error);
+    bool InitDevice(std::string& error);
+    bool InitContent(std::string& error);
+    void Frame();
+    void FeedScript();
+    void TakeScreenshots();
+    // Screen centre of the UI element at a scene path such as "Canvas/StartPanel/StartArea".
+    bool UiElementCentre(const std::string& path, Vec2& centre) const;
+    bool ShouldStop() const;
+    void Shutdown();
+    std::string ActiveSceneName() const;
+
+    GameInfo game_;
+    AppOptions options_;
+    InputScript script_;
+    StateDump dump_;
+    std::string contentDir_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<Device> device_;
+    std::unique_ptr<AssetDatabase> assets_;
+    std::unique_ptr<World> world_;
+    SceneManager* scenes_ = nullptr;
+    Renderer* renderer_ = nullptr;
+    size_t nextScreenshot_ = 0;
+    double dt_ = 1.0 / 60.0;
+    bool quit_ = false;
+    long frames_ = 0;
+};
+
+}  // namespace platform

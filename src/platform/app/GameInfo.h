@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/app/StateDump.h"
+
+namespace platform {
+
+// What a game hands the run loop: its program name (usage text, messages), the folder name its progress is kept
+// under, where its content is when --content is not given, and the fields it adds to the --dump output.
+struct GameInfo {
+    std::string name;
+    std::string dataFolderName;
+    std::string contentDir;
+    std::vector<std::pair<std::string, StateDump::Contributor>> dumpFields;
+};
+
+// A content folder shipped beside the program: `relative` is resolved against the running program's folder and
+// taken when it exists there; otherwise `fallback` (relative to the working directory).
+std::string ContentDirNextToProgram(const std::string& relative, const std::string& fallback);
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+// The run loop on a small game of its own: a content folder with one empty scene, a data folder name and one dump
+// field, run headless in this process.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/app/AppRunner.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+class AppRunnerTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    GameInfo game;
+
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "pr-app-runner-XXXXXX").string();
+        ASSERT_NE(mkdtemp(t.data()), nullptr);
+        dir = t;
+        Write("content/build.json", R"({"scenes": ["Start", "Other"]})");
+        Write("content/scenes/Start.json", R"({"objects": [{"name": "Root"}]})");
+        Write("content/scenes/Other.json", R"({"objects": [{"name": "Elsewhere"}]})");
+        game.name = "fixturegame";
+        game.dataFolderName = "fixture-data";
+        game.contentDir = (dir / "content").string();
+        game.dumpFields = {{"roots", [](World& w) { return std::to_string(w.RootObjects().size()); }}};
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        fs::create_directories((dir / relative).parent_path());
+        std::ofstream(dir / relative) << text;
+    }
+    static std::string Read(const fs::path& p) {
+        std::ifstream f(p);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    // Runs the program's whole path (command line included) with --headless and a data folder under the test's.
+    int Main(std::vector<std::string> args, bool withDataDir = true) {
+        std::vector<std::string> all = {"fixturegame", "--headless"};
+        if (withDataDir) all.insert(all.end(), {"--data-dir", (dir / "data").string()});
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        return AppRunner::Main(game, static_cast<int>(argv.size()), argv.data());
+    }
+    nlohmann::json Dump() { return nlohmann::json::parse(Read(dir / "dump.json")); }
+    std::string DumpFile() const { return (dir / "dump.json").string(); }
+};
+
+TEST_F(AppRunnerTest, FramesAndSecondsStopTheRunAndTheDumpHoldsTheGamesFields) {
+    ASSERT_EQ(Main({"--frames", "10", "--dump", DumpFile()}), 0);
+    nlohmann::json d = Dump();
+    EXPECT_EQ(d["frame"], 10);
+    EXPECT_EQ(d["scene"], "Start");  // the build list's first scene
+    EXPECT_TRUE(d["prefs"].is_object());
+    EXPECT_EQ(d["roots"], 1);
+
+    ASSERT_EQ(Main({"--dt", "0.02", "--seconds", "1", "--scene", "Other", "--dump", DumpFile()}), 0);
+    EXPECT_EQ(Dump()["frame"], 50);
+    EXPECT_EQ(Dump()["scene"], "Other");
+}
+
+TEST_F(AppRunnerTest, ScriptQuitEndsTheRunEarly) {
+    Write("s.txt", "0.1 tap 10 10\n0.5 quit\n");
+    ASSERT_EQ(Main({"--frames", "1000", "--script", (dir / "s.txt").string(), "--dump", DumpFile()}), 0);
+    EXPECT_LT(Dump()["frame"].get<int>(), 40);
+}
+
+TEST_F(AppRunnerTest, ProgressIsKeptUnderTheGamesDataFolderName) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+    int code = Main({"--frames", "1"}, false);
+    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(fs::exists(dir / "xdg" / "fixture-data" / "prefs.db"));
+}
+
+TEST_F(AppRunnerTest, BadInputExitsWithCode2AndNamesTheProblem) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Main({"--frames", "five"}), 2);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("fixturegame: --frames needs a whole number"), std::string::npos) << err;
+    EXPECT_NE(err.find("usage: fixturegame [options]"), std::string::npos) << err;
+
+    Write("bad.txt", "0 tap 1 2\n0.1 fly\n");
+    EXPECT_EQ(Main({"--frames", "5", "--script", (dir / "bad.txt").string()}), 2);
+    EXPECT_TRUE(Log::Contains("bad.txt:2: unknown event \"fly\""));
+
+    EXPECT_EQ(Main({"--frames", "1", "--script", (dir / "missing.txt").string()}), 2);
+    EXPECT_TRUE(Log::Contains("missing.txt: cannot open the script"));
+
+    EXPECT_EQ(Main({"--frames", "1", "--content", (dir / "nowhere").string()}), 2);
+    EXPECT_TRUE(Log::Contains("nowhere: no content folder here (use --content DIR)"));
+
+    EXPECT_EQ(Main({"--frames", "1", "--scene", "Missing"}), 2);
+    EXPECT_TRUE(Log::Contains("cannot start the scene \"Missing\""));
+}
+
+TEST_F(AppRunnerTest, HelpPrintsTheGamesUsage) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Main({"--help"}), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("usage: fixturegame [options]\n", 0), 0u) << out;
+    EXPECT_NE(out.find("--screenshot T:FILE"), std::string::npos);
+}
+
+TEST(ContentDirNextToProgramTest, TakesTheFolderBesideTheProgramOrTheFallback) {
+    fs::path exeDir = fs::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(ContentDirNextToProgram("../" + exeDir.filename().string(), "fallback"), exeDir.string());
+    EXPECT_EQ(ContentDirNextToProgram("no-such-folder-here", "fallback"), "fallback");
+}
+
+}  // namespace
