@@ -12,6 +12,7 @@
 #include "clicker/UpgradeRingsButtonController.h"
 #include "framework/Data.h"
 #include "framework/Tovik.h"
+#include "framework/TutorialProgress.h"
 #include "merge/HolderController.h"
 #include "merge/MergeGateController.h"
 #include "merge/MergeSound.h"
@@ -85,7 +86,7 @@ void ClickerSplineManager::SetAllSpeeds(float speed) {
 void ClickerSplineManager::Start() {
     clickerData = Ref<ClickerDataManager>(sceneObject().GetComponent<ClickerDataManager>());
     platform::PreferenceStore& prefs = platform::Prefs::Of(world());
-    if (prefs.GetInt(Data::Tutorial, 0) > 0) isFillScene = true;
+    if (TutorialProgress::HasBegun(TutorialProgress::Read(prefs))) isFillScene = true;
     platform::Log::Info(isFillScene ? "True" : "False");
     StartRoutine(ShowTapAndHoldAtStart(3));
     for (int i = 0; i < static_cast<int>(RingContainers.size()); ++i) {
@@ -122,9 +123,8 @@ void ClickerSplineManager::ClickerIncreaseRingSpeeds() {
         ActiveTrail(i, true);
     }
     platform::Log::Info("clicker");
-    platform::PreferenceStore& prefs = platform::Prefs::Of(world());
-    if (prefs.GetInt(Data::Tutorial, 0) == 5) {
-        prefs.SetInt(Data::Tutorial, 6);
+    if (TutorialProgress::Read(world()) == TutorialStep::SpeedBought) {
+        TutorialProgress::Set(world(), TutorialStep::RunStarted);
         if (TutorialPanel* tutorial = TutorialPanel::instance()) tutorial->PlayButton();
     }
     Tovik::VibrateHard(world());

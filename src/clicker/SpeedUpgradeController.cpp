@@ -1,9 +1,8 @@
 #include "clicker/SpeedUpgradeController.h"
 
-#include "framework/Data.h"
+#include "framework/TutorialProgress.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
-#include "platform/prefs/Prefs.h"
 #include "ui/TutorialPanel.h"
 
 PR_REGISTER_COMPONENT(SpeedUpgradeController);
@@ -11,17 +10,16 @@ PR_REGISTER_COMPONENT(SpeedUpgradeController);
 void SpeedUpgradeController::Upgrade() {
     UpgradeButtonController::Upgrade();
     OnSpeedUpgraded.Raise();
-    platform::PreferenceStore& prefs = platform::Prefs::Of(world());
-    const int step = prefs.GetInt(Data::Tutorial, 0);
-    if (step <= 3)
+    const TutorialStep step = TutorialProgress::Read(world());
+    if (step <= TutorialStep::RingsMerged)
         if (TutorialPanel* tutorial = TutorialPanel::instance()) tutorial->speedButtonPressed = true;
-    if (step == 4) {
-        prefs.SetInt(Data::Tutorial, 5);
+    if (step == TutorialStep::RingPlaced) {
+        TutorialProgress::Set(world(), TutorialStep::SpeedBought);
         if (TutorialPanel* tutorial = TutorialPanel::instance()) tutorial->PlayButton();
     }
 }
 
 void SpeedUpgradeController::CheckAvailability() {
     UpgradeButtonController::CheckAvailability();
-    if (platform::Prefs::Of(world()).GetInt(Data::Tutorial, 0) == 1) DisableButton();
+    if (TutorialProgress::Read(world()) == TutorialStep::LevelCompleted) DisableButton();
 }

@@ -1,9 +1,12 @@
 #include "framework/Data.h"
 
 #include "framework/DataAssets.h"
+#include "framework/TutorialProgress.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+
+#include <limits>
 
 void Data::InitializePlayerPrefs(platform::PreferenceStore& prefs, const std::vector<UpgradeVariable*>& upgrades,
                                  const FloatVariable* totalCurrencyVaraible) {
@@ -14,7 +17,7 @@ void Data::InitializePlayerPrefs(platform::PreferenceStore& prefs, const std::ve
     prefs.SetFloat(ringSpeed, 4.0f);
     prefs.SetFloat(FireRate, 0.8f);
     prefs.SetFloat(HighscoreZPos, 0.0f);
-    prefs.SetInt(Tutorial, 0);
+    prefs.SetInt(Tutorial, TutorialProgress::ToStored(TutorialStep::FirstStart));
     prefs.SetInt(Level, 1);
     prefs.SetInt(InitialGunLevel, 0);
     prefs.SetInt(Income, 0);
@@ -29,6 +32,19 @@ void Data::InitializePlayerPrefs(platform::PreferenceStore& prefs, const std::ve
     SetBool(prefs, AppTrackingTransparencyShown, false);
     prefs.SetFloat(Version, 1.0f);
     prefs.Save();
+}
+
+int Data::GetLevel(const platform::PreferenceStore& prefs, int missingDefault) {
+    if (!prefs.HasKey(Level)) return missingDefault;
+    int level = prefs.GetInt(Level, 1);
+    if (level >= 1) return level;
+    platform::Log::Warning("Stored level " + std::to_string(level) + " is below 1; it reads as level 1");
+    return 1;
+}
+
+void Data::RaiseLevel(platform::PreferenceStore& prefs) {
+    int level = GetLevel(prefs);
+    prefs.SetInt(Level, level < std::numeric_limits<int>::max() ? level + 1 : level);
 }
 
 void Data::SetBool(platform::PreferenceStore& prefs, const std::string& key, bool value) {

@@ -58,6 +58,12 @@ struct Data {
     // whether it applied.
     static bool ApplyProfileLinkSetting(platform::World& world, const platform::ProjectSettings& settings);
 
+    // The player's level, int "Level" (missingDefault when the key is missing). Stored data can hold anything: a
+    // level below 1 reads as 1, with a log line.
+    static int GetLevel(const platform::PreferenceStore& prefs, int missingDefault = 1);
+    // "Level" + 1; it stays at the largest int instead of wrapping round to a negative level.
+    static void RaiseLevel(platform::PreferenceStore& prefs);
+
     // The one stored bool is an int: true is 1, and only 1 reads as true.
     static void SetBool(platform::PreferenceStore& prefs, const std::string& key, bool value);
     static bool GetBool(const platform::PreferenceStore& prefs, const std::string& key, bool defaultValue = false);

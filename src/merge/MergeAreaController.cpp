@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "framework/Data.h"
+#include "framework/TutorialProgress.h"
 #include "merge/HolderController.h"
 #include "platform/content/Template.h"
 #include "platform/core/Log.h"
@@ -14,7 +14,6 @@
 #include "platform/motion/Tweens.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "ui/GamePlayPanel.h"
 #include "ui/PanelManager.h"
@@ -109,7 +108,7 @@ SceneObject* MergeAreaController::InstantiateGate(HolderController& creationTarg
 }
 
 void MergeAreaController::Tutorial() {
-    if (platform::Prefs::Of(world()).GetInt(Data::Tutorial, 0) != 2) return;
+    if (TutorialProgress::Read(world()) != TutorialStep::RingBought) return;
     std::vector<SceneObject*> rings;
     for (const auto& r : holders)
         if (HolderController* h = r.Get())

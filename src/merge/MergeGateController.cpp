@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "framework/Data.h"
+#include "framework/TutorialProgress.h"
 #include "merge/HolderController.h"
 #include "merge/MergeObjectTrail.h"
 #include "merge/MergeSound.h"
@@ -16,7 +16,6 @@
 #include "platform/motion/Tweens.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Outline.h"
 #include "ui/TutorialPanel.h"
@@ -44,8 +43,6 @@ HolderController* HolderOf(SceneObject* o) {
     return o->GetComponent<HolderController>();
 }
 
-int TutorialStep(platform::World& w) { return platform::Prefs::Of(w).GetInt(Data::Tutorial, 0); }
-void SetTutorialStep(platform::World& w, int step) { platform::Prefs::Of(w).SetInt(Data::Tutorial, step); }
 }  // namespace
 
 void MergeGateController::Fields(platform::FieldVisitor& f) {
@@ -236,10 +233,10 @@ void MergeGateController::FinishSeat(bool disableOutline, bool tutorialMove) {
     if (!tutorialMove) return;
     HolderController* holder = HolderOf(currentHolder.Get());
     if (!holder || holder->GetHolderType() != HolderController::HolderType::inGame) return;
-    if (TutorialStep(world()) != 3) return;
+    if (TutorialProgress::Read(world()) != TutorialStep::RingsMerged) return;
     TutorialPanel* tutorial = TutorialPanel::instance();
     if (tutorial) tutorial->isMovement = false;
-    SetTutorialStep(world(), 4);
+    TutorialProgress::Set(world(), TutorialStep::RingPlaced);
     if (tutorial) tutorial->UpgradeSpeed();
 }
 
@@ -326,8 +323,8 @@ void MergeGateController::Merge(SceneObject& detectedArea) {
     Tweens::Move(transform(), residentObject->transform().position(), 0.1f)
         .SetEase(platform::Ease::Linear)
         .OnComplete([this, residentRef] {
-            if (TutorialStep(world()) <= 2) {
-                SetTutorialStep(world(), 3);
+            if (TutorialProgress::Read(world()) <= TutorialStep::RingBought) {
+                TutorialProgress::Set(world(), TutorialStep::RingsMerged);
                 if (TutorialPanel* tutorial = TutorialPanel::instance()) tutorial->isMovement = false;
             }
             if (MergeGateController* r = residentRef.Get()) r->UpgradeGate();
@@ -342,7 +339,7 @@ void MergeGateController::UpgradeGate() {
     ActivateGate(version() + 1);
     PunchEffect();
     if (holder) holder->SetCurrentObject(&sceneObject());
-    if (TutorialStep(world()) == 3)
+    if (TutorialProgress::Read(world()) == TutorialStep::RingsMerged)
         if (TutorialPanel* tutorial = TutorialPanel::instance()) {
             tutorial->HandImageSetPosMovement(&sceneObject());
             tutorial->isMovement = true;

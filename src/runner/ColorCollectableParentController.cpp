@@ -1,5 +1,6 @@
 #include "runner/ColorCollectableParentController.h"
 
+#include "framework/Data.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
@@ -11,7 +12,7 @@ using namespace platform;
 PR_REGISTER_COMPONENT(ColorCollectableParentController);
 
 void ColorCollectableParentController::Start() {
-    world().random().InitState(static_cast<uint32_t>(Prefs::Of(world()).GetInt("Level", 0)));
+    world().random().InitState(static_cast<uint32_t>(Data::GetLevel(Prefs::Of(world()), 0)));
     int children = static_cast<int>(transform().childCount());
     if (children == 0) {
         Log::Warning("Colour-collectable group " + sceneObject().name() + " has no variants");

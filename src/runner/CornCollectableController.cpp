@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/Data.h"
 #include "framework/NumberText.h"
 #include "framework/GameController.h"
 #include "platform/canvas/TextLabel.h"
@@ -135,7 +136,7 @@ Routine CornCollectableController::BallFill(int n) {
                 if (h && b) PopBall(*h, *b, a);
             });
     }
-    float money = static_cast<float>(n + Prefs::Of(world()).GetInt("Income", 0));
+    float money = static_cast<float>(n + Prefs::Of(world()).GetInt(Data::Income, 0));
     Log::Info(std::to_string(n) + " " + NumberText::Default(money));
     ShowMoney(money, z0);
     co_await NextFrame();

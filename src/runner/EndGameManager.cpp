@@ -1,5 +1,6 @@
 #include "runner/EndGameManager.h"
 
+#include "framework/Data.h"
 #include "platform/canvas/TextLabel.h"
 #include "platform/content/Template.h"
 #include "platform/core/Log.h"
@@ -48,7 +49,7 @@ void EndGameManager::PlaceSign() {
         return;
     }
     sign->SetActive(true);
-    highscoreZ_ = Prefs::Of(world()).GetFloat("HighscoreZPos", 0);
+    highscoreZ_ = Prefs::Of(world()).GetFloat(Data::HighscoreZPos, 0);
     Vec3 p = sign->transform().localPosition();
     sign->transform().SetLocalPosition(Vec3(p.x, p.y, highscoreZ_));
     ShowHighscore(highscoreZ_);
@@ -65,7 +66,7 @@ void EndGameManager::SetHighscorePosition(float zPos) {
         if (!s) return;
         highscoreZ_ = s->transform().localPosition().z;
         PreferenceStore& prefs = Prefs::Of(world());
-        prefs.SetFloat("HighscoreZPos", highscoreZ_);
+        prefs.SetFloat(Data::HighscoreZPos, highscoreZ_);
         ShowHighscore(highscoreZ_);
     });
 }

@@ -1,5 +1,6 @@
 #include "runner/GunLevelSliderController.h"
 
+#include "framework/Data.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Sprite.h"
 #include "platform/core/Log.h"
@@ -60,7 +61,7 @@ void GunLevelSliderController::SliderInitiliaze() {
         ShowUI(false);
         return;
     }
-    gunIndex = Prefs::Of(world()).GetInt("InitialGunLevel", 0);
+    gunIndex = Prefs::Of(world()).GetInt(Data::InitialGunLevel, 0);
     if (!HasSprite(gunIndex)) {
         Log::Warning("No gun picture for gun " + std::to_string(gunIndex));
         return;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "framework/Data.h"
 #include "framework/GameController.h"
 #include "framework/TovikExtensions.h"
 #include "platform/canvas/TextLabel.h"
@@ -114,11 +115,14 @@ void ObstacleController::ColorFill(float damage, int gunIndex) {
             Log::Info("damage" + TovikExtensions::VX_ToText(currentHealth));
             TovikExtensions::VX_Bounce(transform(), startScale, 0.2f, 1.1f);
             if (showHealthText) RefreshLabel();
-            if (r1 >= kFullFillRate && !paid_) {
+            // The shares are summed in single precision, so a block hit for exactly its health can end a rounding
+            // step short of full; an emptied health, or a fill that close to full, pays.
+            bool full = r1 >= kFullFillRate * (1 - kFullFillTolerance) || currentHealth <= 0;
+            if (full && !paid_) {
                 paid_ = true;
                 SwitchCollidersOff();
                 Tweens::Kill(transform());
-                int income = Prefs::Of(world()).GetInt("Income", 0);
+                int income = Prefs::Of(world()).GetInt(Data::Income, 0);
                 float payout = static_cast<float>(income + static_cast<int>(maxHealth * 3));
                 if (GameController* gc = GameController::instance()) gc->Collect(sceneObject(), payout, true, true);
                 else Log::Error("Wall block " + sceneObject().name() + " is not paid: the scene has no game controller");

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "framework/Data.h"
 #include "framework/DataAssets.h"
-#include "clicker/UpgradeRingsButtonController.h"
 #include "framework/GameController.h"
 #include "framework/TovikExtensions.h"
+#include "framework/TutorialProgress.h"
 #include "merge/MergeAreaController.h"
-#include "merge/SprayCanController.h"
-#include "merge/SprayCanManager.h"
+#include "spray_cans/SprayCanController.h"
+#include "spray_cans/SprayCanManager.h"
 #include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -101,17 +102,17 @@ GunController* PlayerController::currentGunController() const {
 void PlayerController::Awake() {
     isGameStarted = false;
     PreferenceStore& prefs = Prefs::Of(world());
-    gunIndex = prefs.GetInt("InitialGunLevel", 0);
+    gunIndex = prefs.GetInt(Data::InitialGunLevel, 0);
     InitializeGun();
-    int tutorial = prefs.GetInt("Tutorial", 0);
-    if (tutorial == 0) {
+    const TutorialStep tutorial = TutorialProgress::Read(prefs);
+    if (!TutorialProgress::HasBegun(tutorial)) {
         if (PanelManager* panels = PanelManager::instance())
             panels->_startingPanel = Ref<Panel>(PanelManager::GetPanel<StartPanel>());
         if (VirtualCamera* cam = gamePlayCamera.Get()) cam->follow = Ref<Transform>(&transform());
         SetShown(upgradeButton, false);
     }
-    if (tutorial > 0) {
-        if (tutorial == 1) SetShown(tutorialPanel, true);
+    if (tutorial > TutorialStep::FirstStart) {
+        if (tutorial == TutorialStep::LevelCompleted) SetShown(tutorialPanel, true);
         MergeAreaEntry();
     }
 }
@@ -120,7 +121,7 @@ void PlayerController::OnEnable() {
     GunLevelSliderController::OnGunUpgraded.Subscribe(this, &PlayerController::UpgradeSlider);
     StartPanel::OnGameStart.Subscribe(this, &PlayerController::GameStarted);
     PlayButtonController::OnPlayButtonPressed.Subscribe(this, &PlayerController::OnPlayButtonPressed);
-    UpgradeRingsButtonController::OnUpgradeButtonPressed.Subscribe(this, &PlayerController::OnUpgradeButtonPressed);
+    ModeSignals::OnFillSceneOpened.Subscribe(this, &PlayerController::OnUpgradeButtonPressed);
     FireRateUpgradeController::OnFireRateUpgraded.Subscribe(this, &PlayerController::OnFireRateUpgraded);
     InitialLevelUpgradeController::OnInitialLevelUpgraded.Subscribe(this, &PlayerController::OnInitialLevelUpgraded);
 }
@@ -129,7 +130,7 @@ void PlayerController::OnDisable() {
     GunLevelSliderController::OnGunUpgraded.Unsubscribe(this, &PlayerController::UpgradeSlider);
     StartPanel::OnGameStart.Unsubscribe(this, &PlayerController::GameStarted);
     PlayButtonController::OnPlayButtonPressed.Unsubscribe(this, &PlayerController::OnPlayButtonPressed);
-    UpgradeRingsButtonController::OnUpgradeButtonPressed.Unsubscribe(this, &PlayerController::OnUpgradeButtonPressed);
+    ModeSignals::OnFillSceneOpened.Unsubscribe(this, &PlayerController::OnUpgradeButtonPressed);
     FireRateUpgradeController::OnFireRateUpgraded.Unsubscribe(this, &PlayerController::OnFireRateUpgraded);
     InitialLevelUpgradeController::OnInitialLevelUpgraded.Unsubscribe(this, &PlayerController::OnInitialLevelUpgraded);
 }
@@ -137,7 +138,7 @@ void PlayerController::OnDisable() {
 void PlayerController::Start() {
     if (playerSpeed) playerSpeed->Value = 5.2f;
     else Log::Warning("Runner " + sceneObject().name() + " has no playerSpeed asset");
-    fireRate = Prefs::Of(world()).GetFloat("FireRate", 0);
+    fireRate = Prefs::Of(world()).GetFloat(Data::FireRate, 0);
 }
 
 // ---- guns ----------------------------------------------------------------------------------------------------
@@ -213,8 +214,8 @@ void PlayerController::UpgradeSlider() {
 
 void PlayerController::OnInitialLevelUpgraded() {
     PreferenceStore& prefs = Prefs::Of(world());
-    int level = prefs.GetInt("InitialGunLevel", 0) + 1;
-    prefs.SetInt("InitialGunLevel", level);
+    int level = prefs.GetInt(Data::InitialGunLevel, 0) + 1;
+    prefs.SetInt(Data::InitialGunLevel, level);
     gunIndex = level;
     SceneObject* guns = gunParent.Get();
     int last = guns ? static_cast<int>(guns->transform().childCount()) - 1 : -1;
@@ -224,7 +225,7 @@ void PlayerController::OnInitialLevelUpgraded() {
     }
     if (gunIndex > last) {
         gunIndex = last;
-        prefs.SetInt("InitialGunLevel", last);
+        prefs.SetInt(Data::InitialGunLevel, last);
     }
     if (SceneObject* gun = currentGun.Get()) TovikExtensions::VX_Bounce(gun->transform(), Vec3(1), 0.2f, 1.1f);
     GunUpgraded();
@@ -247,7 +248,7 @@ SceneObject* PlayerController::MergeAreaContent() const {
 }
 
 void PlayerController::MergeAreaEntry() {
-    if (Prefs::Of(world()).GetInt("Tutorial", 0) <= 0) return;
+    if (TutorialProgress::Read(world()) <= TutorialStep::FirstStart) return;
     SetShown(upgradeButton, false);
     if (VirtualCamera* cam = gamePlayCamera.Get()) {
         cam->follow.Reset();
@@ -286,8 +287,8 @@ void PlayerController::OnPlayButtonPressed() {
     SceneObject* tutorial = tutorialPanel.Get();
     if (tutorial && tutorial->activeSelf())
         if (TutorialPanel* t = TutorialPanel::instance()) t->Deactivate();
-    PreferenceStore& prefs = Prefs::Of(world());
-    if (prefs.GetInt("Tutorial", 0) == 5) prefs.SetInt("Tutorial", 6);
+    if (TutorialProgress::Read(world()) == TutorialStep::SpeedBought)
+        TutorialProgress::Set(world(), TutorialStep::RunStarted);
     SetPanelShown<UpgradePanel>(false);
     SetPanelShown<GamePlayPanel>(false);
     if (SceneObject* content = MergeAreaContent()) content->SetActive(false);
@@ -576,7 +577,7 @@ void PlayerController::OnFireRateUpgraded() {
         return;
     }
     PreferenceStore& prefs = Prefs::Of(world());
-    int L = prefs.GetInt(fireRateUpgrade->name() + "Level", 1);
+    int L = prefs.GetInt(fireRateUpgrade->name() + Data::Level, 1);
     float step = L <= 4 ? std::max(0.03f, 0.08f - 0.015f * static_cast<float>(L - 1)) : 0.03f;
-    prefs.SetFloat("FireRate", prefs.GetFloat("FireRate", 0) - step);
+    prefs.SetFloat(Data::FireRate, prefs.GetFloat(Data::FireRate, 0) - step);
 }

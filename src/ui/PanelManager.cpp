@@ -1,6 +1,7 @@
 #include "ui/PanelManager.h"
 
 #include "framework/Data.h"
+#include "framework/TutorialProgress.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
@@ -9,6 +10,7 @@
 #include "ui/GameOverPanel.h"
 #include "ui/GamePlayPanel.h"
 #include "ui/LevelCompletedPanel.h"
+#include "ui/LevelSliderController.h"
 #include "ui/PausePanel.h"
 #include "ui/StartPanel.h"
 
@@ -68,7 +70,7 @@ void PanelManager::Start() {
         p->Initialize();
         p->Hide();
     }
-    bool tutorialStarted = platform::Prefs::Of(world()).GetInt(Data::Tutorial, 0) != 0;
+    bool tutorialStarted = TutorialProgress::HasBegun(TutorialProgress::Read(world()));
     Panel* first = tutorialStarted ? static_cast<Panel*>(Find<GamePlayPanel>()) : static_cast<Panel*>(Find<StartPanel>());
     _startingPanel = platform::Ref<Panel>(first);
     if (first) {
@@ -93,6 +95,12 @@ void PanelManager::OnApplicationPause(bool pauseStatus) {
             if (dynamic_cast<PausePanel*>(p)) Switch(*p, true, true);
     }
 }
+
+void PanelManager::Awake() {
+    if (RegisterSingleton()) LevelFlowPanels::Register(platform::Ref<LevelFlowPanels>(this, lifeToken()));
+}
+
+void PanelManager::ResetLevelSlider() { LevelSliderController::value = 0; }
 
 bool PanelManager::IsGamePlayPanelActive() const { return dynamic_cast<GamePlayPanel*>(_currentPanel.Get()) != nullptr; }
 

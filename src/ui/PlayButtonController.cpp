@@ -1,6 +1,6 @@
 #include "ui/PlayButtonController.h"
 
-#include "framework/Data.h"
+#include "framework/TutorialProgress.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/UiActionRegistry.h"
@@ -8,7 +8,6 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
-#include "platform/prefs/Prefs.h"
 #include "ui/ModeSignals.h"
 #include "ui/TutorialPanel.h"
 
@@ -44,7 +43,7 @@ void PlayButtonController::OnPlayButtonClicked() {
 }
 
 void PlayButtonController::OnPlayButtonActivated() {
-    if (platform::Prefs::Of(world()).GetInt(Data::Tutorial, 0) == 1) {
+    if (TutorialProgress::Read(world()) == TutorialStep::LevelCompleted) {
         OnPlayButtonDeactivated();
         return;
     }

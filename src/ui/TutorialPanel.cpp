@@ -1,14 +1,13 @@
 #include "ui/TutorialPanel.h"
 
-#include "framework/Data.h"
 #include "framework/RequiredField.h"
+#include "framework/TutorialProgress.h"
 #include "platform/canvas/TextLabel.h"
 #include "platform/canvas/UiActionRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/motion/Tweens.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 
 PR_REGISTER_COMPONENT(TutorialPanel);
@@ -68,7 +67,7 @@ void TutorialPanel::UpgradeSpeed() {
 void TutorialPanel::PlayButton() {
     if (tutorialText) tutorialText->SetActive(false);
     OnPlayButtonActivated.Raise();
-    platform::Prefs::Of(world()).SetInt(Data::Tutorial, 5);
+    TutorialProgress::Set(world(), TutorialStep::SpeedBought);
     if (RequiredField::Check(*this, "playButton", playButton))
         MoveHand(playButton->transform().position() + Vec3(100, -50, 0), 0.5f);
 }

@@ -1,10 +1,9 @@
 #include "ui/UpgradePanel.h"
 
-#include "framework/Data.h"
+#include "framework/TutorialProgress.h"
 #include "platform/canvas/Image.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
-#include "platform/prefs/Prefs.h"
 #include "ui/GameOverPanel.h"
 #include "ui/GamePlayPanel.h"
 #include "ui/LevelCompletedPanel.h"
@@ -39,7 +38,7 @@ void UpgradePanel::Initialize() {
         LevelCompletedPanel::OnLevelCompletedPanelShown.Subscribe(this, &UpgradePanel::Show);
         LevelCompletedPanel::OnLevelCompletedPanelHide.Subscribe(this, &UpgradePanel::Hide);
     }
-    if (platform::Prefs::Of(world()).GetInt(Data::Tutorial, 0) == 1)
+    if (TutorialProgress::Read(world()) == TutorialStep::LevelCompleted)
         if (auto* backdrop = sceneObject().GetComponent<platform::Image>()) backdrop->SetEnabled(true);
     GetUpgradeButtons();
     HideUpgradeButtons();

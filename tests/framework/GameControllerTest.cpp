@@ -2,6 +2,7 @@
 // collecting money, the sound holders and the loader scene.
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <unistd.h>
 
@@ -336,6 +337,28 @@ TEST_F(SceneChoiceTest, TwelveScenesAndTheirLogLines) {
     }
 }
 
+// Stored data can hold any level: the largest int is completed without wrapping round, and below 1 plays level 1.
+TEST_F(SceneChoiceTest, StoredLevelsOutOfRangeStillLoadALevelScene) {
+    const struct {
+        int stored, after;
+        const char* scene;
+    } cases[] = {{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), "Level 7"},
+                 {0, 2, "Level 2"},
+                 {-5, 2, "Level 2"},
+                 {std::numeric_limits<int>::min(), 2, "Level 2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TearDown();
+        SetUp();
+        PlayFromGameplay(c.stored);
+        Game().LevelCompleted();
+        EXPECT_EQ(prefs().GetInt(Data::Level), c.after);
+        Game().LoadNextLevel();
+        Frames(1);
+        EXPECT_EQ(scenes->activeSceneName(), c.scene);
+    }
+}
+
 TEST_F(SceneChoiceTest, SameSceneLevelsReloadTheActiveScene) {
     PlayFromGameplay();
     Game().passLevel = false;
@@ -399,6 +422,18 @@ TEST_F(LoaderTest, SendsTheAppToTheCurrentLevelsSceneAfterOneFrame) {
         EXPECT_EQ(scenes->activeSceneName(), "Loader");
         Frames(1);
         EXPECT_EQ(scenes->activeSceneName(), scene);
+    }
+}
+
+TEST_F(LoaderTest, AStoredLevelBelowOnePlaysLevelOne) {
+    for (int level : {0, -5, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(level);
+        platform::Log::ClearCapture();
+        platform::Prefs::Of(world).SetInt(Data::Level, level);
+        ASSERT_TRUE(scenes->LoadSceneNow("Loader"));
+        Frames(2);
+        EXPECT_EQ(scenes->activeSceneName(), "Level 1");
+        EXPECT_TRUE(platform::Log::Contains("Stored level " + std::to_string(level) + " is below 1; it reads as level 1"));
     }
 }
 

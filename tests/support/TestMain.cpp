@@ -24,6 +24,7 @@ class EngineTestListener : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     platform::Log::SetEchoToStderr(std::getenv("PR_TEST_LOG") != nullptr);
+    platform::Log::SetDeveloperLinesOnConsole(std::getenv("PR_TEST_LOG") != nullptr);
     platform::Log::StartCapture();
     testing::UnitTest::GetInstance()->listeners().Append(new EngineTestListener);
     return RUN_ALL_TESTS();

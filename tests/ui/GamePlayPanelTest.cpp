@@ -1,4 +1,6 @@
 // The gameplay HUD: texts, the level progress bar, the sliding icon and the stacked "+N" counter.
+#include <limits>
+
 #include "framework/RemoteVariables.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/RectTransform.h"
@@ -6,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "ui/GamePlayPanel.h"
 #include "ui/LevelSliderController.h"
+#include "ui/PausePanel.h"
 #include "ui/SafeAreaFitter.h"
 #include "ui/ShellFixture.h"
 
@@ -55,6 +58,30 @@ TEST_F(GamePlayPanelTest, ShowsLevelWalletAndTheProgressBarNumbers) {
     for (const char* e : {"PauseButton", "RetryButton", "LevelSlider", "Wallet"}) EXPECT_TRUE(Shown(kPlay + e)) << e;
     EXPECT_FALSE(Shown(kPlay + "EconomyButton"));
     EXPECT_FALSE(Shown(kPlay + "CollectableCounter"));
+}
+
+// Stored data can hold any level: below 1 reads as 1, and the largest int still has a next level.
+TEST_F(GamePlayPanelTest, StoredLevelsOutOfRangeShowSoundNumbers) {
+    const struct {
+        int stored;
+        const char *title, *current, *next;
+    } cases[] = {{0, "Level 1", "1", "2"},
+                 {-5, "Level 1", "1", "2"},
+                 {std::numeric_limits<int>::min(), "Level 1", "1", "2"},
+                 {std::numeric_limits<int>::max(), "Level 2147483647", "2147483647", "2147483648"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        platform::Log::ClearCapture();
+        prefs().SetInt(Data::Level, c.stored);
+        PanelManager::ShowPanel<PausePanel>(true, true);
+        PanelManager::ShowLastPanelOnHistory();
+        Object(kPlay + "LevelSlider")->SetActive(false);
+        Object(kPlay + "LevelSlider")->SetActive(true);
+        EXPECT_EQ(TextAt(kPlay + "Level"), c.title);
+        EXPECT_EQ(TextAt(kPlay + "LevelSlider/Current/Text"), c.current);
+        EXPECT_EQ(TextAt(kPlay + "LevelSlider/Next/Text"), c.next);
+        EXPECT_EQ(platform::Log::Contains("is below 1; it reads as level 1"), c.stored < 1);
+    }
 }
 
 TEST_F(GamePlayPanelTest, WalletTextCountsTheUnbankedCurrencyAtTheNextRefresh) {
