@@ -6,6 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 
+#include <limits>
+
 void Data::InitializePlayerPrefs(platform::PreferenceStore& prefs, const std::vector<UpgradeVariable*>& upgrades,
                                  const FloatVariable* totalCurrencyVaraible) {
     if (prefs.GetFloat(Version, 0.0f) >= 1.0f) return;
@@ -32,6 +34,19 @@ void Data::InitializePlayerPrefs(platform::PreferenceStore& prefs, const std::ve
     prefs.Save();
 }
 
+int Data::GetLevel(const platform::PreferenceStore& prefs, int missingDefault) {
+    if (!prefs.HasKey(Level)) return missingDefault;
+    int level = prefs.GetInt(Level, 1);
+    if (level >= 1) return level;
+    platform::Log::Warning("Stored level " + std::to_string(level) + " is below 1; it reads as level 1");
+    return 1;
+}
+
+void Data::RaiseLevel(platform::PreferenceStore& prefs) {
+    int level = GetLevel(prefs);
+    prefs.SetInt(Level, level < std::numeric_limits<int>::max() ? level + 1 : level);
+}
+
 void Data::SetBool(platform::PreferenceStore& prefs, const std::string& key, bool value) {
     prefs.SetInt(key, value ? 1 : 0);
 }
@@ -40,8 +55,8 @@ bool Data::GetBool(const platform::PreferenceStore& prefs, const std::string& ke
     return prefs.GetInt(key, defaultValue ? 1 : 0) == 1;
 }
 
-bool Data::ApplyProfileLinkSetting(const platform::ProjectSettings& settings) {
+bool Data::ApplyProfileLinkSetting(platform::World& world, const platform::ProjectSettings& settings) {
     if (settings.profileLink.empty()) return false;
-    TovikURL = settings.profileLink;
+    TovikURL.Set(world, settings.profileLink);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "framework/Data.h"
 #include "framework/DataAssets.h"
 #include "framework/LevelFlowPanels.h"
+#include "framework/LevelFlowSignals.h"
 #include "framework/LevelSceneChoice.h"
 #include "framework/MasterVolume.h"
 #include "framework/TutorialProgress.h"
@@ -18,13 +19,6 @@
 #include "platform/device/Haptics.h"
 #include "platform/motion/Tweens.h"
 #include "platform/prefs/Prefs.h"
-// Only the panels' static events, the progress bar's value and the manager's instance are used from these headers;
-// the calls go through LevelFlowPanels, so this library does not link against the panels.
-#include "ui/GameOverPanel.h"
-#include "ui/GamePlayPanel.h"
-#include "ui/LevelCompletedPanel.h"
-#include "ui/LevelSliderController.h"
-#include "ui/PanelManager.h"
 
 PR_REGISTER_COMPONENT(GameController);
 PR_REGISTER_UI_ACTION(GameController, OpenInstagramPage);
@@ -33,7 +27,7 @@ PR_REGISTER_UI_ACTION(GameController, LevelCompleted);
 PR_REGISTER_UI_ACTION(GameController, GameOver);
 
 namespace {
-LevelFlowPanels* Panels() { return PanelManager::instance(); }
+LevelFlowPanels* Panels() { return LevelFlowPanels::registered(); }
 }  // namespace
 
 void GameController::Fields(platform::FieldVisitor& f) {
@@ -50,10 +44,10 @@ void GameController::Fields(platform::FieldVisitor& f) {
 void GameController::Awake() {
     registered_ = RegisterSingleton();
     if (!registered_) return;
-    LevelCompletedPanel::OnNextLevelButtonPressed.Subscribe(this, &GameController::LoadNextLevel);
-    PanelManager::OnPanelsInitialized.Subscribe(this, &GameController::ResetCollectable);
-    GamePlayPanel::OnLevelRestart.Subscribe(this, &GameController::RestartGame);
-    GameOverPanel::OnRestartButtonPressed.Subscribe(this, &GameController::RestartGame);
+    LevelFlowSignals::OnNextLevelButtonPressed.Subscribe(this, &GameController::LoadNextLevel);
+    LevelFlowSignals::OnPanelsInitialized.Subscribe(this, &GameController::ResetCollectable);
+    LevelFlowSignals::OnLevelRestart.Subscribe(this, &GameController::RestartGame);
+    LevelFlowSignals::OnRestartButtonPressed.Subscribe(this, &GameController::RestartGame);
     world().input().SetMultiTouchEnabled(false);
     world().time().SetTargetFrameRate(60);
     ApplySettings();
@@ -70,10 +64,10 @@ void GameController::Awake() {
 }
 
 void GameController::OnDestroy() {
-    LevelCompletedPanel::OnNextLevelButtonPressed.Unsubscribe(this, &GameController::LoadNextLevel);
-    PanelManager::OnPanelsInitialized.Unsubscribe(this, &GameController::ResetCollectable);
-    GamePlayPanel::OnLevelRestart.Unsubscribe(this, &GameController::RestartGame);
-    GameOverPanel::OnRestartButtonPressed.Unsubscribe(this, &GameController::RestartGame);
+    LevelFlowSignals::OnNextLevelButtonPressed.Unsubscribe(this, &GameController::LoadNextLevel);
+    LevelFlowSignals::OnPanelsInitialized.Unsubscribe(this, &GameController::ResetCollectable);
+    LevelFlowSignals::OnLevelRestart.Unsubscribe(this, &GameController::RestartGame);
+    LevelFlowSignals::OnRestartButtonPressed.Unsubscribe(this, &GameController::RestartGame);
 }
 
 void GameController::ApplySettings() {
@@ -93,24 +87,27 @@ void GameController::LevelCompleted() {
     platform::PreferenceStore& prefs = platform::Prefs::Of(world());
     if (passLevel) {
         OnLevelCompleted.Raise();
-        LevelSliderController::value = 0;
+        panels->ResetLevelSlider();
         panels->ShowLevelCompletedPanel();
         if (TutorialProgress::Read(prefs) == TutorialStep::FirstStart)
             TutorialProgress::Set(world(), TutorialStep::LevelCompleted);
-        prefs.SetInt(Data::Level, prefs.GetInt(Data::Level, 1) + 1);
+        Data::RaiseLevel(prefs);
         prefs.SetFloat(Data::TotalCurrency, prefs.GetFloat(Data::TotalCurrency, 0) + SessionValue());
     } else {
         OnLevelCompletedSameScene.Raise();
-        prefs.SetInt(Data::Level, prefs.GetInt(Data::Level, 1) + 1);
+        Data::RaiseLevel(prefs);
     }
     prefs.Save();
 }
 
 void GameController::GameOver() {
     OnGameOver.Raise();
-    LevelSliderController::value = 0;
-    if (LevelFlowPanels* panels = Panels()) panels->ShowGameOverPanel();
-    else platform::Log::Error("GameOver: the scene has no panel manager to show the game-over panel");
+    if (LevelFlowPanels* panels = Panels()) {
+        panels->ResetLevelSlider();
+        panels->ShowGameOverPanel();
+    } else {
+        platform::Log::Error("GameOver: the scene has no panel manager to show the game-over panel");
+    }
 }
 
 void GameController::LoadScene(const std::string& name) {
@@ -129,7 +126,7 @@ void GameController::LoadNextLevel() {
         LoadScene(scenes ? scenes->activeSceneName() : std::string());
         return;
     }
-    int level = platform::Prefs::Of(world()).GetInt(Data::Level, 1);
+    int level = Data::GetLevel(platform::Prefs::Of(world()));
     LevelSceneChoice choice = LevelSceneChoice::For(level, scenes ? scenes->sceneCountInBuildSettings() : 0);
     if (!choice.valid()) {
         // The level number is already raised and saved; the player stays on this screen.

@@ -37,7 +37,7 @@ void LevelController::LoadNextScene() {
         platform::Log::Error("LevelController: no scene manager to load the level scene with");
         return;
     }
-    int level = platform::Prefs::Of(world()).GetInt(Data::Level, 1);
+    int level = Data::GetLevel(platform::Prefs::Of(world()));
     LevelSceneChoice choice = LevelSceneChoice::For(level, scenes->sceneCountInBuildSettings());
     if (!choice.valid()) {
         platform::Log::Error("LevelController: the build list holds no level scenes (" +

@@ -2,11 +2,11 @@
 
 LevelSceneChoice LevelSceneChoice::For(int level, int sceneCount) {
     LevelSceneChoice c;
-    c.level = level;
+    c.level = level < 1 ? 1 : level;  // no scene "Level -5": the level flow reads a stored level below 1 as 1
     c.sceneCount = sceneCount;
     c.levelSceneCount = sceneCount - kScenesBeforeLevels;
     if (!c.valid()) return c;
-    c.remainder = level % c.levelSceneCount;
+    c.remainder = c.level % c.levelSceneCount;
     c.sceneNumber = c.remainder != 0 ? c.remainder : c.levelSceneCount;
     return c;
 }

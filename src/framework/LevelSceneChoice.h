@@ -22,5 +22,6 @@ struct LevelSceneChoice {
     // The developer line of the next-level load: "Check 1: ..." for a remainder of 0, else "Check 2: ...".
     std::string CheckLine() const;
 
+    // A level below 1 counts as level 1.
     static LevelSceneChoice For(int level, int sceneCount);
 };

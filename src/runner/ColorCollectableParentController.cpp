@@ -12,7 +12,7 @@ using namespace platform;
 PR_REGISTER_COMPONENT(ColorCollectableParentController);
 
 void ColorCollectableParentController::Start() {
-    world().random().InitState(static_cast<uint32_t>(Prefs::Of(world()).GetInt(Data::Level, 0)));
+    world().random().InitState(static_cast<uint32_t>(Data::GetLevel(Prefs::Of(world()), 0)));
     int children = static_cast<int>(transform().childCount());
     if (children == 0) {
         Log::Warning("Colour-collectable group " + sceneObject().name() + " has no variants");

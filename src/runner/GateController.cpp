@@ -64,7 +64,7 @@ void GateController::OnCreate() {
 
 void GateController::IncreaseGateAmountPerLevel(int level, float multiplier) {
     if (!shouldIncreaseAmountPerLevel) return;
-    int L = Prefs::Of(world()).GetInt(Data::Level, 0);
+    int L = Data::GetLevel(Prefs::Of(world()), 0);
     int k = level == 0 ? 0 : L / level;
     BuffAmount = BuffAmount + BuffAmount * static_cast<float>(k) * multiplier;
     AssignGateModel();

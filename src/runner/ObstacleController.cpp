@@ -115,7 +115,10 @@ void ObstacleController::ColorFill(float damage, int gunIndex) {
             Log::Info("damage" + TovikExtensions::VX_ToText(currentHealth));
             TovikExtensions::VX_Bounce(transform(), startScale, 0.2f, 1.1f);
             if (showHealthText) RefreshLabel();
-            if (r1 >= kFullFillRate && !paid_) {
+            // The shares are summed in single precision, so a block hit for exactly its health can end a rounding
+            // step short of full; an emptied health, or a fill that close to full, pays.
+            bool full = r1 >= kFullFillRate * (1 - kFullFillTolerance) || currentHealth <= 0;
+            if (full && !paid_) {
                 paid_ = true;
                 SwitchCollidersOff();
                 Tweens::Kill(transform());

@@ -21,6 +21,8 @@ class ObstacleController : public platform::Component {
 public:
     // The fill rate of a wall block's colour surface when it is full.
     static constexpr float kFullFillRate = 1.35f;
+    // Relative shortfall of a summed fill that still counts as full (far below one hit's share on any wall).
+    static constexpr float kFullFillTolerance = 1e-5f;
 
     bool showHealthText = false;
     bool isObstacleImmune = false;

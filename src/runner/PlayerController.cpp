@@ -4,13 +4,12 @@
 
 #include "framework/Data.h"
 #include "framework/DataAssets.h"
-#include "clicker/UpgradeRingsButtonController.h"
 #include "framework/GameController.h"
 #include "framework/TovikExtensions.h"
 #include "framework/TutorialProgress.h"
 #include "merge/MergeAreaController.h"
-#include "merge/SprayCanController.h"
-#include "merge/SprayCanManager.h"
+#include "spray_cans/SprayCanController.h"
+#include "spray_cans/SprayCanManager.h"
 #include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -122,7 +121,7 @@ void PlayerController::OnEnable() {
     GunLevelSliderController::OnGunUpgraded.Subscribe(this, &PlayerController::UpgradeSlider);
     StartPanel::OnGameStart.Subscribe(this, &PlayerController::GameStarted);
     PlayButtonController::OnPlayButtonPressed.Subscribe(this, &PlayerController::OnPlayButtonPressed);
-    UpgradeRingsButtonController::OnUpgradeButtonPressed.Subscribe(this, &PlayerController::OnUpgradeButtonPressed);
+    ModeSignals::OnFillSceneOpened.Subscribe(this, &PlayerController::OnUpgradeButtonPressed);
     FireRateUpgradeController::OnFireRateUpgraded.Subscribe(this, &PlayerController::OnFireRateUpgraded);
     InitialLevelUpgradeController::OnInitialLevelUpgraded.Subscribe(this, &PlayerController::OnInitialLevelUpgraded);
 }
@@ -131,7 +130,7 @@ void PlayerController::OnDisable() {
     GunLevelSliderController::OnGunUpgraded.Unsubscribe(this, &PlayerController::UpgradeSlider);
     StartPanel::OnGameStart.Unsubscribe(this, &PlayerController::GameStarted);
     PlayButtonController::OnPlayButtonPressed.Unsubscribe(this, &PlayerController::OnPlayButtonPressed);
-    UpgradeRingsButtonController::OnUpgradeButtonPressed.Unsubscribe(this, &PlayerController::OnUpgradeButtonPressed);
+    ModeSignals::OnFillSceneOpened.Unsubscribe(this, &PlayerController::OnUpgradeButtonPressed);
     FireRateUpgradeController::OnFireRateUpgraded.Unsubscribe(this, &PlayerController::OnFireRateUpgraded);
     InitialLevelUpgradeController::OnInitialLevelUpgraded.Unsubscribe(this, &PlayerController::OnInitialLevelUpgraded);
 }

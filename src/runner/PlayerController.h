@@ -12,6 +12,7 @@
 #include "platform/core/Routine.h"
 #include "platform/motion/Tween.h"
 #include "runner/GateBuffType.h"
+#include "spray_cans/SprayCanShooter.h"
 #include "ui/ModeSignals.h"
 
 namespace platform {
@@ -28,7 +29,7 @@ class UpgradeVariable;
 class GunController;
 class SprayCanManager;
 
-class PlayerController : public platform::Component {
+class PlayerController : public platform::Component, public SprayCanShooter {
     PR_COMPONENT(PlayerController)
 
 public:
@@ -90,9 +91,11 @@ public:
     void OnFireRateUpgraded();
 
     // The spray cycle: one shot of the loaded cans, the end of one can's shot, its way back to the queue.
-    platform::Routine Shoot();
+    platform::Routine Shoot() override;
     platform::Routine ShootEnd(platform::Ref<platform::SceneObject> spray, int index);
     platform::Routine ResetSprayCans(platform::Ref<platform::SceneObject> sprayCan, int index);
+
+    bool IsRunStarted() const override { return gameStarted; }
 
     // The runner three parent levels above a paint collider; nullptr (logged) when there is none.
     static PlayerController* FromPaintCollider(platform::Collider& paint);

@@ -64,7 +64,7 @@ void GameOverPanel::AdjustCollectable() {
 void GameOverPanel::AdjustLevelText() {
     if (activateShowLevelText) {
         if (level) level->SetActive(true);
-        if (levelText) levelText->SetText("Level " + std::to_string(platform::Prefs::Of(world()).GetInt(Data::Level, 1)));
+        if (levelText) levelText->SetText("Level " + std::to_string(Data::GetLevel(platform::Prefs::Of(world()))));
     } else if (level) {
         level->SetActive(false);
     }

@@ -139,7 +139,7 @@ void GamePlayPanel::AdjustLevelSlider() {
 void GamePlayPanel::AdjustLevelText() {
     if (openLevelText) {
         if (levelTextObject) levelTextObject->SetActive(true);
-        if (levelText) levelText->SetText("Level " + std::to_string(platform::Prefs::Of(world()).GetInt(Data::Level, 1)));
+        if (levelText) levelText->SetText("Level " + std::to_string(Data::GetLevel(platform::Prefs::Of(world()))));
     } else if (levelTextObject) {
         levelTextObject->SetActive(false);
     }

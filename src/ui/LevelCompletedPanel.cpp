@@ -78,7 +78,7 @@ void LevelCompletedPanel::AdjustCollectable() {
 void LevelCompletedPanel::AdjustLevelText() {
     if (activateShowLevelText) {
         if (level) level->SetActive(true);
-        if (levelText) levelText->SetText("Level " + std::to_string(platform::Prefs::Of(world()).GetInt(Data::Level, 1)));
+        if (levelText) levelText->SetText("Level " + std::to_string(Data::GetLevel(platform::Prefs::Of(world()))));
     } else if (level) {
         level->SetActive(false);
     }
@@ -102,7 +102,7 @@ platform::TextLabel* LevelCompletedPanel::progressText() const {
 void LevelCompletedPanel::FillProgressSlider(int perLevel) {
     if (!RequiredField::Check(*this, "progressSlider", progressSlider)) return;
     platform::PreferenceStore& prefs = platform::Prefs::Of(world());
-    int L = prefs.GetInt(Data::Level, 1);
+    int L = Data::GetLevel(prefs);
     int c = prefs.GetInt(Data::CurrentCharacter, 0);
     if (c < 0) {
         platform::Log::Error("LevelCompletedPanel: stored \"" + Data::CurrentCharacter + "\" is " + std::to_string(c) +

@@ -28,12 +28,12 @@ void LevelSliderController::Awake() {
 }
 
 void LevelSliderController::OnEnable() {
-    int level = platform::Prefs::Of(world()).GetInt(Data::Level, 1);
-    auto setText = [](const platform::Ref<platform::SceneObject>& o, int n) {
+    int level = Data::GetLevel(platform::Prefs::Of(world()));
+    auto setText = [](const platform::Ref<platform::SceneObject>& o, long long n) {
         if (auto* label = o ? o->GetComponent<platform::TextLabel>() : nullptr) label->SetText(std::to_string(n));
     };
     if (RequiredField::Check(*this, "currentLevelText", currentLevelText)) setText(currentLevelText, level);
-    if (RequiredField::Check(*this, "nextLevelText", nextLevelText)) setText(nextLevelText, level + 1);
+    if (RequiredField::Check(*this, "nextLevelText", nextLevelText)) setText(nextLevelText, static_cast<long long>(level) + 1);
 }
 
 float LevelSliderController::FillFor(float v, float max) {

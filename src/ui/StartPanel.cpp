@@ -84,7 +84,7 @@ void StartPanel::AdjustSettingButton() {
 void StartPanel::AdjustLevelText() {
     if (activateShowLevelText) {
         if (level) level->SetActive(true);
-        if (levelText) levelText->SetText("Level " + std::to_string(platform::Prefs::Of(world()).GetInt(Data::Level, 1)));
+        if (levelText) levelText->SetText("Level " + std::to_string(Data::GetLevel(platform::Prefs::Of(world()))));
     } else if (level) {
         level->SetActive(false);
     }
@@ -108,7 +108,7 @@ void StartPanel::SettingButtonClicked() {
 void StartPanel::StartGameButtonClicked() {
     OnGameStart.Raise();
     PanelManager::ShowPanel<GamePlayPanel>(false, true);
-    EventController::SendLevelStartedEvent(platform::Prefs::Of(world()).GetInt(Data::Level, 1));
+    EventController::SendLevelStartedEvent(Data::GetLevel(platform::Prefs::Of(world())));
     OnLevelStarted.Raise();
 }
 

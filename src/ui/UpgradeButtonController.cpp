@@ -106,13 +106,15 @@ void UpgradeButtonController::Upgrade() {
                              "\": no GameController to pay with; nothing bought");
         return;
     }
-    controller->SetCollectable(-currentUpgradePrice);
+    // The level goes up before the wallet event, so every other button of this upgrade re-checks against the new
+    // level and asks its price; the wallet's save stores all three.
+    const float price = currentUpgradePrice;
     platform::PreferenceStore& prefs = platform::Prefs::Of(world());
     const std::string levelKey = upgradeVar->UpgradeName + Data::Level;
     const std::string amountKey = upgradeVar->UpgradeName + Data::Amount;
     prefs.SetInt(levelKey, prefs.GetInt(levelKey, 1) + 1);
     prefs.SetFloat(amountKey, prefs.GetFloat(amountKey, 1) + upgradeVar->valueIncreasePerLevel);
-    prefs.Save();
+    controller->SetCollectable(-price);
     CheckAvailability();
     TovikSDK::Tovik::VibrateSoft(world());
 }

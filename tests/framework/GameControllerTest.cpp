@@ -2,6 +2,7 @@
 // collecting money, the sound holders and the loader scene.
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <unistd.h>
 
@@ -47,7 +48,6 @@ protected:
         GameController::OnGameOver.Unsubscribe(&CountGameOver);
         GameController::OnTotalMoneyChanged.Unsubscribe(&CountWallet);
         GameController::OnCollectableCollected.Unsubscribe(&CountCollected);
-        LevelSliderController::value = 0;
         ShellTest::TearDown();
     }
     void PlayFromGameplay(int level = 1, int tutorial = 1) {
@@ -148,7 +148,7 @@ TEST_F(GameControllerTest, LevelCompletion) {
         prefs().SetFloat(Data::TotalCurrency, 100);
         Game().passLevel = c.passLevel;
         Session().Value = 25;
-        LevelSliderController::value = 3;
+        LevelSliderController::value.Set(world, 3);
         Game().LevelCompleted();
         EXPECT_EQ(Current(), c.panelAfter);
         bool counted = c.completed + c.same > 0;
@@ -164,7 +164,7 @@ TEST_F(GameControllerTest, LevelCompletion) {
 
 TEST_F(GameControllerTest, GameOverShowsItsPanelAndResetsTheProgress) {
     PlayFromGameplay(3);
-    LevelSliderController::value = 5;
+    LevelSliderController::value.Set(world, 5);
     Game().GameOver();
     EXPECT_EQ(Current(), "GameOverPanel");
     EXPECT_EQ(Count("over"), 1);
@@ -269,7 +269,6 @@ TEST_F(GameControllerTest, UnsetAssetsAreReportedAndNothingBreaks) {
 }
 
 TEST_F(GameControllerTest, OpenInstagramPageOpensTheProfileLinkSetting) {
-    std::string saved = Data::TovikURL;
     std::vector<std::string> opened;
     world.EmplaceSystem<platform::Application>(platform::UrlPolicy({"instagram"}), [&](const std::string& url) {
         opened.push_back(url);
@@ -282,7 +281,6 @@ TEST_F(GameControllerTest, OpenInstagramPageOpensTheProfileLinkSetting) {
     LoadPanels();
     Game().OpenInstagramPage();
     EXPECT_EQ(opened, std::vector<std::string>{"instagram://user?username=test.account"});
-    Data::TovikURL = saved;
 }
 
 TEST_F(GameControllerTest, SoundHoldersRegisterTheirOwnInstance) {
@@ -335,6 +333,28 @@ TEST_F(SceneChoiceTest, TwelveScenesAndTheirLogLines) {
         ASSERT_EQ(platform::Log::Captured().size(), 1u);
         EXPECT_EQ(platform::Log::Captured()[0], c.line);
         Frames(1);  // the scene loads at the end of the frame
+        EXPECT_EQ(scenes->activeSceneName(), c.scene);
+    }
+}
+
+// Stored data can hold any level: the largest int is completed without wrapping round, and below 1 plays level 1.
+TEST_F(SceneChoiceTest, StoredLevelsOutOfRangeStillLoadALevelScene) {
+    const struct {
+        int stored, after;
+        const char* scene;
+    } cases[] = {{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), "Level 7"},
+                 {0, 2, "Level 2"},
+                 {-5, 2, "Level 2"},
+                 {std::numeric_limits<int>::min(), 2, "Level 2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TearDown();
+        SetUp();
+        PlayFromGameplay(c.stored);
+        Game().LevelCompleted();
+        EXPECT_EQ(prefs().GetInt(Data::Level), c.after);
+        Game().LoadNextLevel();
+        Frames(1);
         EXPECT_EQ(scenes->activeSceneName(), c.scene);
     }
 }
@@ -402,6 +422,18 @@ TEST_F(LoaderTest, SendsTheAppToTheCurrentLevelsSceneAfterOneFrame) {
         EXPECT_EQ(scenes->activeSceneName(), "Loader");
         Frames(1);
         EXPECT_EQ(scenes->activeSceneName(), scene);
+    }
+}
+
+TEST_F(LoaderTest, AStoredLevelBelowOnePlaysLevelOne) {
+    for (int level : {0, -5, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(level);
+        platform::Log::ClearCapture();
+        platform::Prefs::Of(world).SetInt(Data::Level, level);
+        ASSERT_TRUE(scenes->LoadSceneNow("Loader"));
+        Frames(2);
+        EXPECT_EQ(scenes->activeSceneName(), "Level 1");
+        EXPECT_TRUE(platform::Log::Contains("Stored level " + std::to_string(level) + " is below 1; it reads as level 1"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "framework/LevelSceneChoice.h"
 
 TEST(LevelSceneChoiceTest, TwelveScenesWrapOverTenLevelScenes) {
@@ -42,4 +44,12 @@ TEST(LevelSceneChoiceTest, NoLevelScenesIsInvalidInsteadOfDividingByZero) {
         EXPECT_FALSE(choice.valid()) << count;
         EXPECT_EQ(choice.sceneNumber, 0);
     }
+}
+
+TEST(LevelSceneChoiceTest, LevelsBelowOnePlayTheFirstSceneAndTheLargestWraps) {
+    for (int level : {0, -5, -10, std::numeric_limits<int>::min()}) {
+        LevelSceneChoice choice = LevelSceneChoice::For(level, 12);
+        EXPECT_EQ(choice.SceneName(), "Level 1") << level;
+    }
+    EXPECT_EQ(LevelSceneChoice::For(std::numeric_limits<int>::max(), 12).SceneName(), "Level 7");
 }

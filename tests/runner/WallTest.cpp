@@ -9,6 +9,7 @@
 #include "platform/canvas/TextLabel.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/SceneLoader.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Material.h"
@@ -143,6 +144,66 @@ TEST_F(WallTest, OverlappingHitsPayTheBlockOnce) {
     Seconds(0.3f);
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(Wallet(), 12);
+}
+
+// Every whole damage that divides a block's health, from guns 0 and 8, on the shipped block template: the block pays
+// exactly at the hit that empties its health (gun 8 fills twice as fast and pays when the fill is full), never before.
+// The single-precision sum of the fill shares ends just short of 1.35 for many of these (Level 1's rows 12, 17, 30
+// and 38 with damage 1 among them); a few fractional damages pay when the fill is full within a rounding step.
+TEST_F(WallTest, EveryBlockPaysAtTheHitThatFillsIt) {
+    struct Case {
+        float health, damage;
+        int gun, hits;
+    };
+    std::vector<Case> cases;
+    for (int h = 1; h <= 79; ++h)
+        for (int d = 1; d <= h; ++d) {
+            if (h % d != 0) continue;
+            cases.push_back({float(h), float(d), 0, h / d});
+            cases.push_back({float(h), float(d), 8, (h / d + 1) / 2});
+        }
+    for (float h : {12.f, 17.f, 30.f, 38.f}) cases.push_back({h, 1, 3, int(h)});  // Level 1's wall with a first gun
+    for (Case c : {Case{10, 2.5f, 0, 4}, Case{3, 1.5f, 0, 2}, Case{7, 3.5f, 2, 2}, Case{12, 0.6f, 0, 20},
+                   Case{9, 0.3f, 0, 30}})
+        cases.push_back(c);
+
+    AssetDatabase db(PR_CONTENT_DIR);
+    const Template* tmpl = db.Load<Template>("WallBlock");
+    ASSERT_NE(tmpl, nullptr);
+    SceneObject& w = Make("Wall");
+    wall = &w.AddComponent<EndGameManager>();
+    std::vector<ObstacleController*> blocks;
+    std::vector<Ref<SceneObject>> alive;
+    float owed = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SceneObject* o = Instantiate(world, *tmpl, Vec3(float(i % 40) * 3, 0, 60 + float(i / 40) * 3), Quat(1, 0, 0, 0),
+                                     &w.transform());
+        ASSERT_NE(o, nullptr);
+        blocks.push_back(o->GetComponent<ObstacleController>());
+        blocks.back()->ChangeHealth(cases[i].health);
+        alive.emplace_back(o);
+        owed += float(int(cases[i].health * 3));
+    }
+    Frames(1);
+    int longest = 0;
+    for (const Case& c : cases) longest = std::max(longest, c.hits);
+    for (int hit = 1; hit <= longest; ++hit) {
+        for (size_t i = 0; i < cases.size(); ++i)
+            if (hit <= cases[i].hits) blocks[i]->DecreaseHealth(cases[i].damage, cases[i].gun);
+        Seconds(0.25f);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            if (hit < c.hits) {
+                ASSERT_TRUE(alive[i]) << "health " << c.health << " damage " << c.damage << " gun " << c.gun
+                                      << " paid at hit " << hit << " of " << c.hits;
+            } else if (hit == c.hits) {
+                EXPECT_FALSE(alive[i]) << "health " << c.health << " damage " << c.damage << " gun " << c.gun
+                                       << " not paid after " << c.hits << " hits";
+            }
+        }
+    }
+    Seconds(0.6f);
+    EXPECT_FLOAT_EQ(Wallet(), owed);
 }
 
 TEST_F(WallTest, PaintOnABlockUsesTheShotsDamageAndGun) {

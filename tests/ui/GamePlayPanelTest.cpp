@@ -1,4 +1,6 @@
 // The gameplay HUD: texts, the level progress bar, the sliding icon and the stacked "+N" counter.
+#include <limits>
+
 #include "framework/RemoteVariables.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/RectTransform.h"
@@ -6,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "ui/GamePlayPanel.h"
 #include "ui/LevelSliderController.h"
+#include "ui/PausePanel.h"
 #include "ui/SafeAreaFitter.h"
 #include "ui/ShellFixture.h"
 
@@ -37,9 +40,6 @@ protected:
     }
     void TearDown() override {
         GameController::OnTotalMoneyChanged.Unsubscribe(&CountWallet);
-        LevelSliderController::value = 0;
-        LevelSliderController::maxValue = 0;
-        RemoteVariables::show_economy_button = false;
         ShellTest::TearDown();
     }
     std::string Counter() { return TextAt(kPlay + "CollectableCounter/Text"); }
@@ -60,6 +60,30 @@ TEST_F(GamePlayPanelTest, ShowsLevelWalletAndTheProgressBarNumbers) {
     EXPECT_FALSE(Shown(kPlay + "CollectableCounter"));
 }
 
+// Stored data can hold any level: below 1 reads as 1, and the largest int still has a next level.
+TEST_F(GamePlayPanelTest, StoredLevelsOutOfRangeShowSoundNumbers) {
+    const struct {
+        int stored;
+        const char *title, *current, *next;
+    } cases[] = {{0, "Level 1", "1", "2"},
+                 {-5, "Level 1", "1", "2"},
+                 {std::numeric_limits<int>::min(), "Level 1", "1", "2"},
+                 {std::numeric_limits<int>::max(), "Level 2147483647", "2147483647", "2147483648"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        platform::Log::ClearCapture();
+        prefs().SetInt(Data::Level, c.stored);
+        PanelManager::ShowPanel<PausePanel>(true, true);
+        PanelManager::ShowLastPanelOnHistory();
+        Object(kPlay + "LevelSlider")->SetActive(false);
+        Object(kPlay + "LevelSlider")->SetActive(true);
+        EXPECT_EQ(TextAt(kPlay + "Level"), c.title);
+        EXPECT_EQ(TextAt(kPlay + "LevelSlider/Current/Text"), c.current);
+        EXPECT_EQ(TextAt(kPlay + "LevelSlider/Next/Text"), c.next);
+        EXPECT_EQ(platform::Log::Contains("is below 1; it reads as level 1"), c.stored < 1);
+    }
+}
+
 TEST_F(GamePlayPanelTest, WalletTextCountsTheUnbankedCurrencyAtTheNextRefresh) {
     Session().Value = 50;
     EXPECT_EQ(TextAt(kPlay + "Wallet/Amount"), "100");  // nothing refreshed it yet
@@ -75,13 +99,13 @@ TEST_F(GamePlayPanelTest, ProgressFill) {
     auto* fill = ComponentAt<platform::Image>(kPlay + "LevelSlider/Fill");
     ASSERT_NE(fill, nullptr);
     for (const Case& c : cases) {
-        LevelSliderController::value = c.value;
-        LevelSliderController::maxValue = c.max;
+        LevelSliderController::value.Set(world, c.value);
+        LevelSliderController::maxValue.Set(world, c.max);
         Frames(1);
         EXPECT_FLOAT_EQ(fill->fillAmount(), c.fill) << c.value << " of " << c.max;
         EXPECT_FLOAT_EQ(LevelSliderController::FillFor(c.value, c.max), c.fill);
     }
-    LevelSliderController::value = 0;
+    LevelSliderController::value.Set(world, 0);
     Object(kPlay + "LevelSlider")->SetActive(false);  // disabled at 0: emptied at once
     EXPECT_EQ(fill->fillAmount(), 0);
 }
@@ -187,7 +211,7 @@ TEST_F(GamePlayPanelTest, RetryReloadsTheSceneAndDropsTheLevelCurrency) {
 }
 
 TEST_F(GamePlayPanelTest, EconomyButtonFollowsTheRemoteSetting) {
-    RemoteVariables::show_economy_button = true;
+    RemoteVariables::show_economy_button.Set(world, true);
     PanelManager::ShowPanel<GamePlayPanel>(false, true);  // enabled again
     EXPECT_TRUE(Shown(kPlay + "EconomyButton"));
 }

@@ -111,8 +111,9 @@ TEST_F(UpgradeButtonTest, AWalletEqualToThePriceEnablesAndTooLittleDisables) {
     EXPECT_EQ(prefs().GetInt("InitialLevelLevel"), 1);
 }
 
-TEST_F(UpgradeButtonTest, TwoButtonsOfOneUpgradeFollowTheWallet) {
-    Open(100);
+// A purchase on one button shows on the other at once, and the other charges the level's current price.
+TEST_F(UpgradeButtonTest, TwoButtonsOfOneUpgradeStayInStep) {
+    Open(200);
     // The income button sells the fire-rate upgrade too; re-enabling it runs its check.
     auto* second = ComponentAt<IncomeUpgradeController>(kIncome);
     second->upgradeVar = Upgrade("FireRate");
@@ -121,15 +122,20 @@ TEST_F(UpgradeButtonTest, TwoButtonsOfOneUpgradeFollowTheWallet) {
     EXPECT_EQ(Price(kIncome), "50");
 
     Press(kFire);
-    EXPECT_EQ(Wallet(), 50);
-    EXPECT_FALSE(Interactable(kFire));  // level 2 costs 75
-    // The other button checked again when the wallet changed, before the level went up.
-    EXPECT_TRUE(Interactable(kIncome));
-    EXPECT_EQ(Level(kIncome), "LEVEL 1");
-    Game().SetCollectable(0);
-    EXPECT_EQ(Level(kIncome), "LEVEL 2");
-    EXPECT_EQ(Price(kIncome), "75");
-    EXPECT_FALSE(Interactable(kIncome));
+    EXPECT_EQ(Wallet(), 150);
+    for (const std::string& b : {kFire, kIncome}) {
+        EXPECT_EQ(Level(b), "LEVEL 2") << b;
+        EXPECT_EQ(Price(b), "75") << b;
+        EXPECT_TRUE(Interactable(b)) << b;
+    }
+    Press(kIncome);
+    EXPECT_EQ(Wallet(), 75);
+    EXPECT_EQ(prefs().GetInt("FireRateLevel"), 3);
+    for (const std::string& b : {kFire, kIncome}) {
+        EXPECT_EQ(Level(b), "LEVEL 3") << b;
+        EXPECT_EQ(Price(b), "110") << b;
+        EXPECT_FALSE(Interactable(b)) << b;
+    }
 }
 
 TEST_F(UpgradeButtonTest, PurchasesApplyTheirEffectsAndPulse) {
