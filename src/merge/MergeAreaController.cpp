@@ -142,8 +142,9 @@ void MergeAreaController::Press() {
                                                      platform::PhysicsWorld::kAllLayers, &hit))
         return;
     platform::Transform* t = hit.transform();
-    if (!t || t->sceneObject().tag() != kHolderTag) return;
-    HolderController* holder = t->sceneObject().GetComponent<HolderController>();
+    // A ring on a container is hit before its container: the press lifts it from that holder.
+    SceneObject* holderObject = t ? MergeGateController::HolderOfHit(t->sceneObject()) : nullptr;
+    HolderController* holder = holderObject ? holderObject->GetComponent<HolderController>() : nullptr;
     if (!holder) return;
     SceneObject* lifted = holder->IsHolderSelectable();
     selectedObject = Ref<SceneObject>(lifted);

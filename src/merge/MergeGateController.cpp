@@ -91,6 +91,13 @@ void MergeGateController::ActivateGate(AvailableVersions version) {
             label->SetText("+" + std::to_string(v + 1));
 }
 
+SceneObject* MergeGateController::HolderOfHit(SceneObject& hit) {
+    if (hit.tag() == kHolderTag) return &hit;
+    auto* ring = hit.GetComponent<MergeGateController>();
+    SceneObject* holder = ring ? ring->currentHolder.Get() : nullptr;
+    return holder && holder->tag() == kHolderTag ? holder : nullptr;
+}
+
 bool MergeGateController::IsSelectable() {
     if (!isSelectable) return false;
     GateSelected();
@@ -126,13 +133,17 @@ SceneObject* MergeGateController::ThrowRay(const Vec3& rayDirection) {
         const float dx = 0.8f - 0.1f * static_cast<float>(col);
         for (int row = 0; row < kRayRows; ++row) {
             const float dy = 0.1f * static_cast<float>(row);
-            platform::RaycastHit hit;
-            if (!physics.Raycast(Vec3(p.x + dx, p.y - dy, p.z), dir, kRayDistance, platform::PhysicsWorld::kAllLayers,
-                                 &hit))
-                continue;
-            platform::Transform* t = hit.transform();
-            if (!t || t->sceneObject().tag() != kHolderTag) continue;
-            SceneObject* h = &t->sceneObject();
+            physics.RaycastAll(Vec3(p.x + dx, p.y - dy, p.z), dir, kRayDistance, platform::PhysicsWorld::kAllLayers,
+                               rayHits_);
+            // The nearest hit decides, past the dragged ring itself; a seated ring counts for its holder.
+            SceneObject* h = nullptr;
+            for (const platform::RaycastHit& hit : rayHits_) {
+                platform::Transform* t = hit.transform();
+                if (!t || &t->sceneObject() == &sceneObject()) continue;
+                h = HolderOfHit(t->sceneObject());
+                break;
+            }
+            if (!h) continue;
             size_t i = 0;
             while (i < hitHolders_.size() && hitHolders_[i] != h) ++i;
             if (i == hitHolders_.size()) {

@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/motion/Tween.h"
+#include "platform/physics/RaycastHit.h"
 
 namespace platform {
 class Collider;
@@ -54,6 +55,10 @@ public:
     bool IsTopVersion() const { return IsTopVersion(availableVersion); }
     static bool IsTopVersion(AvailableVersions v) { return kVersionCount == static_cast<int>(v) + 1; }
 
+    // The holder a ray hit on `hit` stands for: the object itself when it is tagged "Holder", the holder a seated
+    // ring sits on (a ring on a container has a collider of its own, in front of the container's), else nullptr.
+    static platform::SceneObject* HolderOfHit(platform::SceneObject& hit);
+
     bool IsSelectable();
     void GateSelected();
     platform::SceneObject* MoveGate(float xPos, float yPos, const platform::Vec3& rayDirection);
@@ -80,6 +85,7 @@ private:
     // Ray-grid scratch: distinct holders hit and their counts, reused every drag frame.
     std::vector<platform::SceneObject*> hitHolders_;
     std::vector<int> hitCounts_;
+    std::vector<platform::RaycastHit> rayHits_;
 };
 
 PR_ENUM_NAMES(MergeGateController::AvailableVersions, {"one", 0}, {"two", 1}, {"three", 2}, {"four", 3}, {"five", 4},

@@ -8,6 +8,11 @@
 #include "platform/canvas/Button.h"
 #include "platform/core/Log.h"
 #include "ui/TutorialPanel.h"
+#include "framework/TutorialStep.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/canvas/CanvasSystem.h"
+#include "platform/content/SceneLoader.h"
+#include "platform/physics/Collider.h"
 
 namespace fill_test {
 namespace {
@@ -286,6 +291,117 @@ TEST_F(AddGateButtonTest, PastTheMaximumLevelTheButtonShowsMax) {
     prefs().SetInt("AddRing" + Data::Level, 2);
     GameController::OnTotalMoneyChanged.Raise();
     EXPECT_FALSE(uiButton->interactable());
+}
+
+}  // namespace
+}  // namespace fill_test
+
+namespace fill_test {
+namespace {
+
+// The fill scene as shipped (content/scenes/TestFill.json: the real ring, slot and container templates), played with
+// the pointer. A ring seated on a container sits in front of the container's box with a collider of its own.
+class ShippedFillSceneTest : public ::testing::Test {
+protected:
+    static constexpr float kDt = 1.0f / 60.0f;
+    platform::PreferenceStore store;
+    std::unique_ptr<platform::World> world;
+    std::unique_ptr<platform::AssetDatabase> db;
+
+    void SetUp() override {
+        store.SetFloat(Data::Version, 1);
+        store.SetInt(Data::Tutorial, static_cast<int>(TutorialStep::SpeedBought));
+        store.SetFloat(Data::ringSpeed, 4);
+        store.SetFloat(Data::TotalCurrency, 500);
+        world = std::make_unique<platform::World>();
+        world->EmplaceSystem<platform::Prefs>(store);
+        world->EmplaceSystem<platform::CanvasSystem>(PR_CONTENT_DIR);
+        world->EmplaceSystem<platform::AudioSystem>(platform::AudioOutput::Silent);
+        platform::TweenEngine::Install(*world);
+        platform::PhysicsWorld::Of(*world);
+        db = std::make_unique<platform::AssetDatabase>(PR_CONTENT_DIR);
+    }
+    void TearDown() override { world.reset(); }
+
+    void Load() {
+        ASSERT_TRUE(platform::SceneLoader::Load(*world, *db, "TestFill").has_value());
+        Step(20);
+        ASSERT_TRUE(PanelManager::IsPanelActive<GamePlayPanel>());
+    }
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            world->input().BeginFrame();
+            world->Step(kDt);
+        }
+    }
+    Vec2 ScreenOf(const Vec3& p) {
+        Vec3 s = platform::Camera::main(*world)->WorldToScreenPoint(p);
+        return Vec2(s.x, s.y);
+    }
+    void Feed(int kind, Vec2 p) {
+        world->input().BeginFrame();
+        if (kind == 0) world->input().FeedPointerDown(p);
+        if (kind == 1) world->input().FeedPointerMove(p);
+        if (kind == 2) world->input().FeedPointerUp(p);
+        world->Step(kDt);
+    }
+    // Presses on a ring and drags it onto a holder, following the holder as it rides the spline.
+    void DragTo(SceneObject& ring, HolderController& to) {
+        Vec3 start = ring.transform().position();
+        Feed(0, ScreenOf(start));
+        for (int i = 1; i <= 8; ++i)
+            Feed(1, ScreenOf(start + (to.transform().position() - start) * (static_cast<float>(i) / 8)));
+        Feed(1, ScreenOf(to.transform().position()));
+        Feed(2, ScreenOf(to.transform().position()));
+        Step(30);
+    }
+    HolderController& Holder(const std::string& name) {
+        SceneObject* o = world->Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o->GetComponent<HolderController>();
+    }
+    MergeGateController* RingOn(HolderController& h) {
+        SceneObject* g = h.GetCurrentObject();
+        return g ? g->GetComponent<MergeGateController>() : nullptr;
+    }
+};
+
+TEST_F(ShippedFillSceneTest, RingsOnContainersCanBeLiftedAndMergedInto) {
+    store.SetInt("Merge Slot 1", 1);
+    store.SetInt("Ring Container 2", 1);
+    store.SetInt("Ring Container 5", 3);
+    Load();
+    HolderController& slot1 = Holder("Merge Slot 1");
+    HolderController& slot3 = Holder("Merge Slot 3");
+    HolderController& container2 = Holder("Ring Container 2");
+    HolderController& container5 = Holder("Ring Container 5");
+    ASSERT_NE(RingOn(container2), nullptr);
+    ASSERT_NE(RingOn(container5), nullptr);
+
+    // Drop-merge: the slot's ring onto the equal ring riding on a container.
+    DragTo(*slot1.GetCurrentObject(), container2);
+    ASSERT_NE(RingOn(container2), nullptr);
+    EXPECT_EQ(RingOn(container2)->availableVersion, Version::two);
+    EXPECT_EQ(RingOn(slot1), nullptr);
+    EXPECT_EQ(store.GetInt("Ring Container 2", 0), 2);
+
+    // Lift a ring off a container and put it back in a slot: its collider goes off there.
+    SceneObject* three = container5.GetCurrentObject();
+    DragTo(*three, slot3);
+    EXPECT_EQ(slot3.GetCurrentObject(), three);
+    EXPECT_EQ(container5.GetCurrentObject(), nullptr);
+    EXPECT_TRUE(container5.IsHolderAvailable());
+    EXPECT_EQ(store.GetInt("Merge Slot 3", 0), 3);
+    EXPECT_EQ(store.GetInt("Ring Container 5", 0), 0);
+    EXPECT_FALSE(three->GetComponent<platform::Collider>()->enabled());
+
+    // And the merged ring from its container onto another free container.
+    SceneObject* two = container2.GetCurrentObject();
+    HolderController& container8 = Holder("Ring Container 8");
+    DragTo(*two, container8);
+    EXPECT_EQ(container8.GetCurrentObject(), two);
+    EXPECT_EQ(store.GetInt("Ring Container 8", 0), 2);
+    EXPECT_EQ(store.GetInt("Ring Container 2", 0), 0);
 }
 
 }  // namespace
