@@ -136,7 +136,8 @@ void MergeAreaController::LateUpdate() {
 void MergeAreaController::Press() {
     platform::Camera* cam = platform::Camera::main(world());
     if (!cam) return;
-    const platform::Ray ray = cam->ScreenPointToRay(world().input().pointerPosition());
+    // Where the finger went down: a drag that moves at once has left the ring by the time this frame is handled.
+    const platform::Ray ray = cam->ScreenPointToRay(world().input().pointerDownPosition());
     platform::RaycastHit hit;
     if (!platform::PhysicsWorld::Of(world()).Raycast(ray.origin, ray.direction, MergeGateController::kRayDistance,
                                                      platform::PhysicsWorld::kAllLayers, &hit))

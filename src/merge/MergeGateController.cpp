@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "framework/Tovik.h"
 #include "framework/TutorialProgress.h"
 #include "merge/HolderController.h"
 #include "merge/MergeObjectTrail.h"
@@ -105,6 +106,11 @@ bool MergeGateController::IsSelectable() {
 }
 
 void MergeGateController::GateSelected() {
+    if (refusedFlash_.IsActive()) {  // lifted again while it still shows the last refusal
+        refusedFlash_.Kill();
+        ResetMaterial();
+    }
+    draggedSinceLift_ = false;
     transform().SetParent(nullptr, true);
     lastHolder = currentHolder;
     currentHolder = Ref<SceneObject>();
@@ -117,6 +123,7 @@ void MergeGateController::GateSelected() {
 }
 
 SceneObject* MergeGateController::MoveGate(float xPos, float yPos, const Vec3& rayDirection) {
+    draggedSinceLift_ = true;
     if (platform::Camera* cam = platform::Camera::main(world()))
         transform().SetPosition(cam->ScreenToWorldPoint(Vec3(xPos, yPos, kDragDepth)));
     return ThrowRay(rayDirection);
@@ -252,8 +259,16 @@ void MergeGateController::FinishSeat(bool disableOutline, bool tutorialMove) {
 }
 
 void MergeGateController::GatePlaced(SceneObject* detectedArea) {
-    ResetMaterial();
-    MergeSoundPlayer::Play(*this, MergeSound::gateDropSound);
+    // A tap (lift and put back without a drag) is no refusal; a drag let go off every holder is.
+    const bool refused = currentState == CurrentStates::onNotAvailableSpot ||
+                         (currentState == CurrentStates::selected && draggedSinceLift_ && lastHolder);
+    draggedSinceLift_ = false;
+    if (refused) {
+        ShowRefused();
+    } else {
+        ResetMaterial();
+        MergeSoundPlayer::Play(*this, MergeSound::gateDropSound);
+    }
     switch (currentState) {
         case CurrentStates::notSelected: {
             HolderController* holder = detectedArea ? detectedArea->GetComponent<HolderController>() : nullptr;
@@ -290,7 +305,7 @@ void MergeGateController::GatePlaced(SceneObject* detectedArea) {
             if (!holder) break;
             currentHolder = lastHolder;
             lastHolder = Ref<SceneObject>();
-            SeatOn(*holder, [this] { FinishSeat(true, false); });
+            SeatOn(*holder, [this] { FinishSeat(false, false); });  // the refusal's red goes after its moment
             break;
         }
         case CurrentStates::onMergeSpot:
@@ -298,6 +313,15 @@ void MergeGateController::GatePlaced(SceneObject* detectedArea) {
             break;
     }
     UpdateColliderForHolder();
+}
+
+void MergeGateController::ShowRefused() {
+    FindOutline();
+    ChangeColor(kRed);
+    MergeSoundPlayer::Play(*this, MergeSound::gateRefusedSound);
+    TovikSDK::Tovik::VibrateAType(world(), 3);
+    refusedFlash_.Kill();
+    refusedFlash_ = Tweens::DelayedCall(*this, kRefusedOutlineSeconds, [this] { ResetMaterial(); });
 }
 
 void MergeGateController::UpdateColliderForHolder() {

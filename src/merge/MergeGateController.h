@@ -30,6 +30,8 @@ public:
     static constexpr float kDragDepth = 15;
     static constexpr float kRayDistance = 300;
     static constexpr float kOutlineWidth = 7;
+    // How long a refused drop keeps its red outline after the ring went back.
+    static constexpr float kRefusedOutlineSeconds = 0.5f;
 
     static inline platform::Event<> OnGateObjectPlaced;
 
@@ -81,11 +83,16 @@ private:
     void FinishSeat(bool disableOutline, bool tutorialMove);
     void Merge(platform::SceneObject& detectedArea);
     void UpdateColliderForHolder();
+    // The drop was refused (another ring there, or released off every holder after a drag): red for a moment, the
+    // refusal sound and the failure haptic, so the player sees why the ring went back.
+    void ShowRefused();
 
     // Ray-grid scratch: distinct holders hit and their counts, reused every drag frame.
     std::vector<platform::SceneObject*> hitHolders_;
     std::vector<int> hitCounts_;
     std::vector<platform::RaycastHit> rayHits_;
+    bool draggedSinceLift_ = false;
+    platform::Tween refusedFlash_;
 };
 
 PR_ENUM_NAMES(MergeGateController::AvailableVersions, {"one", 0}, {"two", 1}, {"three", 2}, {"four", 3}, {"five", 4},

@@ -13,6 +13,10 @@
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/physics/Collider.h"
+#include "platform/device/Haptics.h"
+#include "platform/render/Outline.h"
+
+#include <cmath>
 
 namespace fill_test {
 namespace {
@@ -402,6 +406,103 @@ TEST_F(ShippedFillSceneTest, RingsOnContainersCanBeLiftedAndMergedInto) {
     EXPECT_EQ(container8.GetCurrentObject(), two);
     EXPECT_EQ(store.GetInt("Ring Container 8", 0), 2);
     EXPECT_EQ(store.GetInt("Ring Container 2", 0), 0);
+}
+
+}  // namespace
+}  // namespace fill_test
+namespace fill_test {
+namespace {
+
+// A drag that moves on its very first frame: a quick flick, where the pointer has moved off the ring by the time the
+// frame of the press is handled.
+TEST_F(ShippedFillSceneTest, ADragThatMovesAtOnceLiftsTheRing) {
+    store.SetInt("Merge Slot 1", 1);
+    store.SetInt("Ring Container 5", 2);
+    Load();
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    for (Case c : {Case{"Merge Slot 1", "Merge Slot 3"}, Case{"Ring Container 5", "Merge Slot 4"}}) {
+        SCOPED_TRACE(c.from);
+        HolderController& from = Holder(c.from);
+        HolderController& to = Holder(c.to);
+        SceneObject* ring = from.GetCurrentObject();
+        ASSERT_NE(ring, nullptr);
+        Vec2 a = ScreenOf(ring->transform().position());
+        Vec2 b = ScreenOf(to.transform().position());
+        // Down and the first 60 pixels of the flick arrive in one frame.
+        world->input().BeginFrame();
+        world->input().FeedPointerDown(a);
+        world->input().FeedPointerMove(a + (b - a) * (60 / std::hypot(b.x - a.x, b.y - a.y)));
+        world->Step(kDt);
+        EXPECT_EQ(from.GetCurrentObject(), nullptr) << "lifted on the frame of the press";
+        for (int i = 1; i <= 3; ++i) Feed(1, a + (b - a) * (static_cast<float>(i) / 3));
+        Feed(2, b);
+        Step(30);
+        EXPECT_EQ(to.GetCurrentObject(), ring);
+    }
+}
+
+// A drop that cannot be taken says so: the red outline stays a moment after the ring went back, with the refusal
+// sound and the failure haptic. A plain tap (lift and put back) and a good drop do not.
+TEST_F(ShippedFillSceneTest, ARefusedDropShowsRedForAMomentWithSoundAndHaptic) {
+    auto& haptics = world->EmplaceSystem<platform::Haptics>(*world, true);
+    store.SetString(Data::Vibration, Data::Enabled);
+    store.SetInt("Merge Slot 1", 1);
+    store.SetInt("Merge Slot 2", 2);
+    SoundRecord sounds;
+    MergeSoundPlayer::OnPlayed.Subscribe(&sounds, &SoundRecord::On);
+    Load();
+    HolderController& slot1 = Holder("Merge Slot 1");
+    HolderController& slot2 = Holder("Merge Slot 2");
+    MergeGateController* ring = RingOn(slot1);
+    ASSERT_NE(ring, nullptr);
+    auto failures = [&] {
+        int n = 0;
+        for (const auto& r : haptics.requests())
+            n += r.kind == platform::HapticRequest::Kind::Pattern && r.pattern == platform::HapticPattern::Failure;
+        return n;
+    };
+    auto red = [&] {
+        platform::Outline* o = ring->outline.Get();
+        return o && o->enabled() && o->outlineColor == platform::Color(1, 0, 0, 1) && o->outlineWidth > 0;
+    };
+    struct Case {
+        const char* name;
+        Vec3 dropAt;  // world point released over
+        bool refused;
+    };
+    const Vec3 slot2At = slot2.transform().position();
+    const Vec3 nearContainer = Holder("Ring Container 6").transform().position() + Vec3(0, 1.6f, 0);
+    for (const Case& c : {Case{"onto a ring of another version", slot2At, true},
+                          Case{"near, not on, a moving container", nearContainer, true},
+                          Case{"a tap", Vec3(0), false}}) {
+        SCOPED_TRACE(c.name);
+        sounds.played.clear();
+        const int before = failures();
+        const Vec2 a = ScreenOf(slot1.transform().position());
+        if (c.refused) {
+            const Vec2 b = ScreenOf(c.dropAt);
+            Feed(0, a);
+            for (int i = 1; i <= 6; ++i) Feed(1, a + (b - a) * (static_cast<float>(i) / 6));
+            Feed(2, b);
+        } else {
+            Feed(0, a);
+            Feed(2, a);
+        }
+        EXPECT_EQ(red(), c.refused) << "at the drop";
+        Step(12);  // 0.2 s: seated again on its slot, still red
+        EXPECT_EQ(slot1.GetCurrentObject(), &ring->sceneObject());
+        EXPECT_EQ(red(), c.refused) << "a moment later";
+        EXPECT_EQ(sounds.Count(MergeSound::gateRefusedSound), c.refused ? 1 : 0);
+        EXPECT_EQ(sounds.Count(MergeSound::gateDropSound), c.refused ? 0 : 1);
+        EXPECT_EQ(failures() - before, c.refused ? 1 : 0);
+        Step(30);
+        EXPECT_FALSE(red()) << "after the moment";
+        EXPECT_FALSE(ring->changedRed);
+    }
+    MergeSoundPlayer::OnPlayed.Unsubscribe(&sounds, &SoundRecord::On);
 }
 
 }  // namespace
