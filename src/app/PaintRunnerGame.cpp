@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "merge/FillSceneDump.h"
+#include "clicker/FillSceneDump.h"
 #include "ui/UiQueries.h"
 
 namespace app {

@@ -3,7 +3,7 @@
 #include "clicker/RingManager.h"
 #include "clicker/UpgradeRingsButtonController.h"
 #include "framework/Tovik.h"
-#include "merge/SprayCanController.h"
+#include "spray_cans/SprayCanController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"

@@ -4,22 +4,22 @@
 // holds the next step back by 0.15 s so that it can land first.
 #include <vector>
 
-#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "spray_cans/SprayCanConveyor.h"
+#include "spray_cans/SprayCanSignals.h"
 
 namespace platform {
 class RenderComponent;
 }
 
-class ClickerSprayCanManager : public platform::Component {
+class ClickerSprayCanManager : public SprayCanConveyor {
     PR_COMPONENT(ClickerSprayCanManager)
 
 public:
-    static inline platform::Event<> OnSprayCansMovement;
+    static inline platform::Event<>& OnSprayCansMovement = SprayCanSignals::OnConveyorBeat;
 
     std::vector<platform::Ref<platform::RenderComponent>> bandRenderer;
-    platform::Ref<platform::SceneObject> currentFillingSprayCan;
     bool isFillScene = true;
     float time = 2;
     float waitTime = 0;

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "ui/ModeSignals.h"
 
 namespace platform {
 class Button;
@@ -12,7 +13,7 @@ class UpgradeRingsButtonController : public platform::Component {
     PR_COMPONENT(UpgradeRingsButtonController)
 
 public:
-    static inline platform::Event<> OnUpgradeButtonPressed;
+    static inline platform::Event<>& OnUpgradeButtonPressed = ModeSignals::OnFillSceneOpened;
 
     platform::Ref<platform::Button> upgradeButton;
 

@@ -3,6 +3,7 @@
 #include "framework/Data.h"
 #include "framework/DataAssets.h"
 #include "framework/LevelFlowPanels.h"
+#include "framework/LevelFlowSignals.h"
 #include "framework/LevelSceneChoice.h"
 #include "framework/MasterVolume.h"
 #include "framework/TutorialProgress.h"
@@ -18,13 +19,6 @@
 #include "platform/device/Haptics.h"
 #include "platform/motion/Tweens.h"
 #include "platform/prefs/Prefs.h"
-// Only the panels' static events, the progress bar's value and the manager's instance are used from these headers;
-// the calls go through LevelFlowPanels, so this library does not link against the panels.
-#include "ui/GameOverPanel.h"
-#include "ui/GamePlayPanel.h"
-#include "ui/LevelCompletedPanel.h"
-#include "ui/LevelSliderController.h"
-#include "ui/PanelManager.h"
 
 PR_REGISTER_COMPONENT(GameController);
 PR_REGISTER_UI_ACTION(GameController, OpenInstagramPage);
@@ -33,7 +27,7 @@ PR_REGISTER_UI_ACTION(GameController, LevelCompleted);
 PR_REGISTER_UI_ACTION(GameController, GameOver);
 
 namespace {
-LevelFlowPanels* Panels() { return PanelManager::instance(); }
+LevelFlowPanels* Panels() { return LevelFlowPanels::registered(); }
 }  // namespace
 
 void GameController::Fields(platform::FieldVisitor& f) {
@@ -50,14 +44,14 @@ void GameController::Fields(platform::FieldVisitor& f) {
 void GameController::Awake() {
     registered_ = RegisterSingleton();
     if (!registered_) return;
-    LevelCompletedPanel::OnNextLevelButtonPressed.Subscribe(this, &GameController::LoadNextLevel);
-    PanelManager::OnPanelsInitialized.Subscribe(this, &GameController::ResetCollectable);
-    GamePlayPanel::OnLevelRestart.Subscribe(this, &GameController::RestartGame);
-    GameOverPanel::OnRestartButtonPressed.Subscribe(this, &GameController::RestartGame);
+    LevelFlowSignals::OnNextLevelButtonPressed.Subscribe(this, &GameController::LoadNextLevel);
+    LevelFlowSignals::OnPanelsInitialized.Subscribe(this, &GameController::ResetCollectable);
+    LevelFlowSignals::OnLevelRestart.Subscribe(this, &GameController::RestartGame);
+    LevelFlowSignals::OnRestartButtonPressed.Subscribe(this, &GameController::RestartGame);
     world().input().SetMultiTouchEnabled(false);
     world().time().SetTargetFrameRate(60);
     ApplySettings();
-    if (auto* scenes = world().GetSystem<platform::SceneManager>()) Data::ApplyProfileLinkSetting(scenes->projectSettings());
+    if (auto* scenes = world().GetSystem<platform::SceneManager>()) Data::ApplyProfileLinkSetting(world(), scenes->projectSettings());
     if (auto* haptics = world().GetSystem<platform::Haptics>()) haptics->Init();
     if (!sessionCurrency)
         platform::Log::Error("GameController on \"" + sceneObject().name() +
@@ -74,10 +68,10 @@ void GameController::OnDestroy() {
     for (platform::Tween& credit : pendingSavedCredits_)
         if (credit.IsActive()) credit.Complete();
     pendingSavedCredits_.clear();
-    LevelCompletedPanel::OnNextLevelButtonPressed.Unsubscribe(this, &GameController::LoadNextLevel);
-    PanelManager::OnPanelsInitialized.Unsubscribe(this, &GameController::ResetCollectable);
-    GamePlayPanel::OnLevelRestart.Unsubscribe(this, &GameController::RestartGame);
-    GameOverPanel::OnRestartButtonPressed.Unsubscribe(this, &GameController::RestartGame);
+    LevelFlowSignals::OnNextLevelButtonPressed.Unsubscribe(this, &GameController::LoadNextLevel);
+    LevelFlowSignals::OnPanelsInitialized.Unsubscribe(this, &GameController::ResetCollectable);
+    LevelFlowSignals::OnLevelRestart.Unsubscribe(this, &GameController::RestartGame);
+    LevelFlowSignals::OnRestartButtonPressed.Unsubscribe(this, &GameController::RestartGame);
 }
 
 void GameController::ApplySettings() {
@@ -97,7 +91,7 @@ void GameController::LevelCompleted() {
     platform::PreferenceStore& prefs = platform::Prefs::Of(world());
     if (passLevel) {
         OnLevelCompleted.Raise();
-        LevelSliderController::value = 0;
+        panels->ResetLevelSlider();
         panels->ShowLevelCompletedPanel();
         if (TutorialProgress::Read(prefs) == TutorialStep::FirstStart)
             TutorialProgress::Set(world(), TutorialStep::LevelCompleted);
@@ -112,9 +106,12 @@ void GameController::LevelCompleted() {
 
 void GameController::GameOver() {
     OnGameOver.Raise();
-    LevelSliderController::value = 0;
-    if (LevelFlowPanels* panels = Panels()) panels->ShowGameOverPanel();
-    else platform::Log::Error("GameOver: the scene has no panel manager to show the game-over panel");
+    if (LevelFlowPanels* panels = Panels()) {
+        panels->ResetLevelSlider();
+        panels->ShowGameOverPanel();
+    } else {
+        platform::Log::Error("GameOver: the scene has no panel manager to show the game-over panel");
+    }
 }
 
 void GameController::LoadScene(const std::string& name) {
@@ -134,12 +131,11 @@ void GameController::LoadNextLevel() {
         return;
     }
     int level = Data::GetLevel(platform::Prefs::Of(world()));
-    LevelSceneChoice choice = LevelSceneChoice::For(level, scenes ? scenes->sceneCountInBuildSettings() : 0);
+    LevelSceneChoice choice = scenes ? LevelSceneChoice::For(level, scenes->buildList()) : LevelSceneChoice::For(level, 0);
     if (!choice.valid()) {
         // The level number is already raised and saved; the player stays on this screen.
         platform::Log::Error("LoadNextLevel: the build list holds no level scenes (" + std::to_string(choice.sceneCount) +
-                             " scenes, the first " + std::to_string(LevelSceneChoice::kScenesBeforeLevels) +
-                             " are not levels); nothing is loaded");
+                             " scenes, none of them a level); nothing is loaded");
         return;
     }
     platform::Log::Info(choice.CheckLine());
@@ -197,7 +193,7 @@ void GameController::SetCollectable(float Amount) {
 void GameController::OpenInstagramPage() {
     auto* app = world().GetSystem<platform::Application>();
     if (!app) {
-        platform::Log::Error("OpenInstagramPage: no application service to open \"" + Data::TovikURL + "\"");
+        platform::Log::Error("OpenInstagramPage: no application service to open \"" + Data::TovikURL.get() + "\"");
         return;
     }
     app->OpenURL(Data::TovikURL);

@@ -2,6 +2,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "spray_cans/SprayCanSignals.h"
 
 namespace platform {
 class Animator;
@@ -18,7 +19,7 @@ public:
     platform::Ref<platform::Animator> anim;
 
     // The gun wants a load of this many cans; the spray-can manager answers.
-    static inline platform::Event<int> OnSprayCanCanPlaced;
+    static inline platform::Event<int>& OnSprayCanCanPlaced = SprayCanSignals::OnGunLoadRequested;
 
     void Fields(platform::FieldVisitor& f) override;
     void Start() override;

@@ -1,7 +1,9 @@
 #pragma once
 // The runner: rides the level's spline, is steered by dragging, carries the gun and its spray cycle, takes what its
 // body touches (gates, obstacles, zones, money, the level-end wall) and moves the camera between the merge area and
-// the track.
+// the track. It holds the fields and events and hands the work to its parts: steering (RunnerSteering), guns and
+// buffs (RunnerGuns), the spray cycle (RunnerSprayCycle), body contacts (RunnerContacts) and the views
+// (RunnerViews).
 #include <string>
 #include <vector>
 
@@ -10,8 +12,13 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
-#include "platform/motion/Tween.h"
 #include "runner/GateBuffType.h"
+#include "runner/RunnerContacts.h"
+#include "runner/RunnerGuns.h"
+#include "runner/RunnerSprayCycle.h"
+#include "runner/RunnerSteering.h"
+#include "runner/RunnerViews.h"
+#include "spray_cans/SprayCanShooter.h"
 #include "ui/ModeSignals.h"
 
 namespace platform {
@@ -28,7 +35,7 @@ class UpgradeVariable;
 class GunController;
 class SprayCanManager;
 
-class PlayerController : public platform::Component {
+class PlayerController : public platform::Component, public SprayCanShooter {
     PR_COMPONENT(PlayerController)
 
 public:
@@ -90,9 +97,11 @@ public:
     void OnFireRateUpgraded();
 
     // The spray cycle: one shot of the loaded cans, the end of one can's shot, its way back to the queue.
-    platform::Routine Shoot();
+    platform::Routine Shoot() override;
     platform::Routine ShootEnd(platform::Ref<platform::SceneObject> spray, int index);
     platform::Routine ResetSprayCans(platform::Ref<platform::SceneObject> sprayCan, int index);
+
+    bool IsRunStarted() const override { return gameStarted; }
 
     // The runner three parent levels above a paint collider; nullptr (logged) when there is none.
     static PlayerController* FromPaintCollider(platform::Collider& paint);
@@ -100,17 +109,15 @@ public:
     GunController* currentGunController() const;
 
 private:
-    void InitializeGun();
-    void SwitchToGun();
-    void MergeAreaEntry();
-    void MergeAreaArrival();
-    void Steer();
-    void ScrollBands();
-    void OnBodyObstacle(platform::SceneObject& other);
+    friend class RunnerSteering;
+    friend class RunnerContacts;
+
     void SetSpeed(float speed);
     float speed() const;
-    platform::SceneObject* MergeAreaContent() const;
 
-    platform::Tween wheelTween_;
-    bool warnedNoFollower_ = false;
+    RunnerSteering steering_{*this};
+    RunnerGuns guns_{*this};
+    RunnerSprayCycle sprayCycle_{*this};
+    RunnerContacts contacts_{*this};
+    RunnerViews views_{*this};
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/LevelFlowSignals.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "ui/Panel.h"
@@ -16,7 +17,7 @@ class GameOverPanel : public Panel {
 public:
     static inline platform::Event<> onGameOverPanelShown;
     static inline platform::Event<> onGameOverPanelHide;
-    static inline platform::Event<> OnRestartButtonPressed;
+    static inline platform::Event<>& OnRestartButtonPressed = LevelFlowSignals::OnRestartButtonPressed;
     static inline platform::Event<> onSettingsButtonPressed;
 
     void Fields(platform::FieldVisitor& f) override;

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/LevelFlowSignals.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -25,7 +26,7 @@ class GamePlayPanel : public Panel {
 public:
     static inline platform::Event<> OnGamePlayPanelShown;
     static inline platform::Event<> OnGamePlayPanelHide;
-    static inline platform::Event<> OnLevelRestart;
+    static inline platform::Event<>& OnLevelRestart = LevelFlowSignals::OnLevelRestart;
     static inline platform::Event<> OnPauseButtonPressed;
     static inline platform::Event<> OnEconomyButtonPressed;
 

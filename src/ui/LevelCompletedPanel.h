@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "framework/LevelFlowSignals.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -23,7 +24,7 @@ class LevelCompletedPanel : public Panel {
 public:
     static inline platform::Event<> OnLevelCompletedPanelShown;
     static inline platform::Event<> OnLevelCompletedPanelHide;
-    static inline platform::Event<> OnNextLevelButtonPressed;
+    static inline platform::Event<>& OnNextLevelButtonPressed = LevelFlowSignals::OnNextLevelButtonPressed;
     static inline platform::Event<> OnSettingsButtonPressed;
 
     void Fields(platform::FieldVisitor& f) override;

@@ -1,12 +1,16 @@
 #pragma once
 #include "platform/core/Event.h"
 
-// Events that the game modes raise and the UI shell listens to. The modes' classes publish them under their own
-// names (PlayerController::OnPlayButtonActive, IdlePlayerController::OnIdlePlayerActive) as references to these, so
-// the shell does not depend on the modes built on top of it.
+// Events that the game modes raise and the UI shell listens to, or that one mode raises for another beside it. The
+// raising classes publish them under their own names (PlayerController::OnPlayButtonActive,
+// IdlePlayerController::OnIdlePlayerActive, UpgradeRingsButtonController::OnUpgradeButtonPressed) as references to
+// these, so that no module depends on one built on top of it or beside it.
 struct ModeSignals {
     // The runner's merge-area view is ready: the play button may show.
     static inline platform::Event<> OnPlayButtonActive;
     // The idle mode's player is active: the gameplay panel shows its joystick.
     static inline platform::Event<> OnIdlePlayerActive;
+    // The fill scene is opened (its button in the clicker): the runner flies the camera to the merge area, and the
+    // ring spline, the rings and the conveyor start.
+    static inline platform::Event<> OnFillSceneOpened;
 };

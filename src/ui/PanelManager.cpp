@@ -10,6 +10,7 @@
 #include "ui/GameOverPanel.h"
 #include "ui/GamePlayPanel.h"
 #include "ui/LevelCompletedPanel.h"
+#include "ui/LevelSliderController.h"
 #include "ui/PausePanel.h"
 #include "ui/StartPanel.h"
 
@@ -96,6 +97,12 @@ void PanelManager::OnApplicationPause(bool pauseStatus) {
             if (dynamic_cast<PausePanel*>(p)) Switch(*p, true, true);
     }
 }
+
+void PanelManager::Awake() {
+    if (RegisterSingleton()) LevelFlowPanels::Register(platform::Ref<LevelFlowPanels>(this, lifeToken()));
+}
+
+void PanelManager::ResetLevelSlider() { LevelSliderController::value.Set(world(), 0); }
 
 bool PanelManager::IsGamePlayPanelActive() const { return dynamic_cast<GamePlayPanel*>(_currentPanel.Get()) != nullptr; }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "framework/LevelFlowPanels.h"
+#include "framework/LevelFlowSignals.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
@@ -14,7 +15,7 @@ class PanelManager : public platform::Singleton<PanelManager>, public LevelFlowP
     PR_COMPONENT(PanelManager)
 
 public:
-    static inline platform::Event<> OnPanelsInitialized;
+    static inline platform::Event<>& OnPanelsInitialized = LevelFlowSignals::OnPanelsInitialized;
 
     platform::Ref<Panel> _startingPanel;         // chosen at start
     std::vector<platform::Ref<Panel>> _panels;   // initialised and searched in this order
@@ -23,6 +24,7 @@ public:
     bool isGameStarted = false;                  // set by the mode once the player is playing
 
     void Fields(platform::FieldVisitor& f) override;
+    void Awake() override;
     void Start() override;
     void OnApplicationPause(bool pauseStatus) override;
 
@@ -30,6 +32,7 @@ public:
     bool IsGamePlayPanelActive() const override;
     void ShowLevelCompletedPanel() override;
     void ShowGameOverPanel() override;
+    void ResetLevelSlider() override;
     bool SlideCollectableImageOnScreen(platform::Transform& collectableTransform,
                                        const platform::Template* collectableImagePrefab, float time) override;
     bool StackCollectableOnUI(const platform::Template* collectableImagePrefab, float amount, float time,

@@ -59,3 +59,31 @@ TEST_F(HeadlessRunTest, TestRunnerTrackFromTheStartTapToTheWall) {
     EXPECT_GT(d["wallet"].get<float>(), 0.0f);  // pickups and paid blocks
     EXPECT_GT(d["prefs"]["HighscoreZPos"]["value"].get<float>(), 0.0f);
 }
+
+TEST_F(HeadlessRunTest, DeveloperLinesGoToTheLogOnlyAndTheConsoleSaysWhereItIs) {
+    std::ofstream(dir / "run.txt") << "0.5 press Canvas/SafeArea/StartPanel/StartArea\n";
+    const fs::path log = dir / "run.log", out = dir / "stdout.txt";
+    ASSERT_EQ(Run("--scene \"Level 1\" --seconds 12 --script " + (dir / "run.txt").string() + " --log " + log.string() +
+                  " >" + out.string()),
+              0);
+    const std::string logText = Read(log), console = Read(out) + Read(dir / "stderr.txt");
+    auto hasLine = [](const std::string& text, const std::string& line) {
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);)
+            if (l == line) return true;
+        return false;
+    };
+    // Lines the runner, its gates and its coins write on the way to the first gates.
+    for (const char* line : {"gun0", "buff6", "textUpgraded", "TaskOVer"}) {
+        EXPECT_TRUE(hasLine(logText, line)) << line << " is missing from the log";
+        EXPECT_FALSE(hasLine(console, line)) << line << " reached the console";
+    }
+    EXPECT_EQ(Read(out), "Log: " + log.string() + "\n");
+    EXPECT_EQ(Read(dir / "stderr.txt"), "");
+
+    // Without --log the log is kept in the data folder.
+    ASSERT_EQ(Run("--frames 5 >" + out.string()), 0);
+    const fs::path kept = dir / "data" / "paintrunner.log";
+    EXPECT_EQ(Read(out), "Log: " + kept.string() + "\n");
+    EXPECT_TRUE(fs::exists(kept));
+}

@@ -2,7 +2,7 @@
 #include "ClickerFixture.h"
 #include "clicker/ClickerSprayCanManager.h"
 #include "clicker/UpgradeRingsButtonController.h"
-#include "merge/SprayCanController.h"
+#include "spray_cans/SprayCanController.h"
 #include "framework/Data.h"
 #include "platform/core/Log.h"
 #include "platform/device/Haptics.h"

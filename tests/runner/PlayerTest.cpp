@@ -2,7 +2,7 @@
 #include "clicker/UpgradeRingsButtonController.h"
 #include "merge/HolderController.h"
 #include "merge/MergeAreaController.h"
-#include "merge/SprayCanController.h"
+#include "spray_cans/SprayCanController.h"
 #include "platform/core/Log.h"
 #include "platform/motion/SplineFollower.h"
 #include "platform/physics/BoxCollider.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "merge/SprayCanController.h"
-#include "merge/SprayCanManager.h"
+#include "spray_cans/SprayCanController.h"
+#include "spray_cans/SprayCanManager.h"
 #include "platform/motion/Spline.h"
 #include "platform/motion/SplineFollower.h"
 #include "platform/physics/BoxCollider.h"

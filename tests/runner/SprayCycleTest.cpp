@@ -1,6 +1,6 @@
 // The gun's spray cycle: the timing of one shot, where the effects and cans go, and the cycle through the can queue.
-#include "merge/SprayCanController.h"
-#include "merge/SprayCanManager.h"
+#include "spray_cans/SprayCanController.h"
+#include "spray_cans/SprayCanManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"

@@ -6,7 +6,7 @@
 
 #include "framework/Data.h"
 #include "framework/GameController.h"
-#include "merge/SprayCanManager.h"
+#include "spray_cans/SprayCanManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"

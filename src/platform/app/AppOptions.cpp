@@ -29,7 +29,7 @@ std::string Usage(const std::string& programName) {
            "  --frames N            stop after N frames\n"
            "  --seconds S           stop after S seconds\n"
            "  --script FILE         timed input events\n"
-           "  --log FILE            write the platform log to FILE\n"
+           "  --log FILE            write the platform log to FILE (default: " + programName + ".log in the data folder)\n"
            "  --data-dir DIR        where progress is kept\n"
            "  --dump FILE           write the final state as JSON\n"
            "  --device NAME         emulate a phone's screen and safe area\n"

@@ -65,10 +65,11 @@ int AppRunner::Main(const GameInfo& game, int argc, char** argv) {
 }
 
 bool AppRunner::Init(std::string& error) {
-    if (!options_.logFile.empty() && !Log::OpenFile(options_.logFile)) {
-        error = options_.logFile + ": cannot open the log file";
-        return false;
-    }
+    std::string dataDir = options_.dataDir.empty() ? PreferenceStore::DefaultDataDir(game_.dataFolderName)
+                                                   : options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (!OpenLog(dataDir, error)) return false;
     if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
     contentDir_ = options_.contentDir.empty() ? game_.contentDir : options_.contentDir;
     if (!std::filesystem::is_directory(contentDir_)) {
@@ -76,10 +77,6 @@ bool AppRunner::Init(std::string& error) {
         return false;
     }
 
-    std::string dataDir = options_.dataDir.empty() ? PreferenceStore::DefaultDataDir(game_.dataFolderName)
-                                                   : options_.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
     prefs_ = std::make_unique<PreferenceStore>(dataDir + "/" + std::string(PreferenceStore::kFileName));
 
     if (!options_.traceFile.empty()) Profiler::Start();
@@ -89,6 +86,22 @@ bool AppRunner::Init(std::string& error) {
     dt_ = options_.dt;
     if (!InitDevice(error)) return false;
     return InitContent(error);
+}
+
+bool AppRunner::OpenLog(const std::string& dataDir, std::string& error) {
+    if (!options_.logFile.empty()) {
+        if (!Log::OpenFile(options_.logFile)) {
+            error = options_.logFile + ": cannot open the log file";
+            return false;
+        }
+        Log::Notice("Log: " + options_.logFile);
+        return true;
+    }
+    // Without --log the log still lands somewhere a player can find and send.
+    std::string path = (std::filesystem::path(dataDir) / (game_.name + ".log")).string();
+    if (Log::OpenFile(path)) Log::Notice("Log: " + path);
+    else Log::Warning(path + ": cannot open the log file; the log is not kept");
+    return true;
 }
 
 bool AppRunner::InitDevice(std::string& error) {
@@ -216,7 +229,7 @@ void AppRunner::TakeScreenshots() {
            options_.screenshots[nextScreenshot_].time <= world_->time().unscaledTime() + 1e-6) {
         const std::string& file = options_.screenshots[nextScreenshot_++].file;
         std::string error;
-        if (SaveScreenshot(*renderer_, file, error)) Log::Info("Screenshot: " + file);
+        if (SaveScreenshot(*renderer_, file, error)) Log::Notice("Screenshot: " + file);
         else Log::Error(error);
     }
 }

@@ -35,6 +35,8 @@ public:
 
 private:
     bool Init(std::string& error);
+    // The log file: --log FILE, else <program name>.log in the data folder.
+    bool OpenLog(const std::string& dataDir, std::string& error);
     bool InitDevice(std::string& error);
     bool InitContent(std::string& error);
     void Frame();

@@ -93,17 +93,29 @@ float AffineScale(const Mat4& m) {
 }  // namespace
 
 bool CanvasSystem::PixelsPerWorldUnit(const Vec3& at, float& out) const {
-    // Screen lengths of three small orthogonal steps: their squares sum to twice the square of the scale across the
-    // view, whatever the camera's orientation.
+    // The scale of a small square facing the camera here. Depth grows along the view direction only, so steps along
+    // the world axes give that direction; across it the screen moves by the scale per unit wherever the point is.
+    // (Steps along the world axes themselves also pick up the perspective shift of points off the view's centre,
+    // which grows without bound near the camera: a label passing under it was scaled to cover the screen.)
     Vec3 s0;
     if (!projection_ || !*projection_ || !(*projection_)(at, s0) || !(s0.z > 0)) return false;
     const float d = std::max(1e-3f, 0.01f * s0.z);
-    float sum = 0;
+    Vec3 gradient;
     for (int axis = 0; axis < 3; ++axis) {
         Vec3 p = at;
         p[axis] += d;
         Vec3 s;
         if (!(*projection_)(p, s)) return false;
+        gradient[axis] = (s.z - s0.z) / d;
+    }
+    if (!(glm::dot(gradient, gradient) > 1e-12f)) return false;
+    const Vec3 forward = glm::normalize(gradient);
+    const Vec3 a = glm::normalize(glm::cross(forward, std::abs(forward.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+    const Vec3 across[2] = {a, glm::cross(forward, a)};
+    float sum = 0;
+    for (const Vec3& step : across) {
+        Vec3 s;
+        if (!(*projection_)(at + step * d, s)) return false;
         const float l = glm::length(Vec2(s) - Vec2(s0)) / d;
         sum += l * l;
     }
@@ -166,12 +178,13 @@ void CanvasSystem::BuildFrame(World& world) {
     if (!worldToScreen_) {
         if (Camera* cam = Camera::main(world)) {
             // The camera's pose as of now (after LateUpdate), taken once for the whole frame; same mapping as
-            // Camera::WorldToScreenPoint.
+            // Camera::WorldToScreenPoint. Points nearer than the near plane are clipped away in the 3D view; here
+            // they would land thousands of screens wide (a label passing under the camera covered the world).
             const CameraState st = cam->state();
             cameraProjection = [st](const Vec3& p, Vec3& out) {
                 const Vec4 clip = st.viewProjection * Vec4(p, 1);
                 out.z = glm::dot(p - st.position, st.forward);
-                if (!(std::abs(clip.w) > 1e-12f)) return false;
+                if (!(out.z >= st.nearClip) || !(std::abs(clip.w) > 1e-12f)) return false;
                 out.x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(st.width);
                 out.y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(st.height);
                 return true;

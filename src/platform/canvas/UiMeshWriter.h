@@ -10,7 +10,7 @@ class UiAtlas;
 class FontLibrary;
 
 // Projects a world point to the screen: pixels (origin bottom left) and depth in front of the camera in z.
-// Returns false when there is no camera to project with.
+// Returns false when the point cannot be shown: no camera to project with, or nearer than the camera's near plane.
 using WorldToScreenFn = std::function<bool(const Vec3& world, Vec3& screen)>;
 
 // How an element's local points reach the screen.

@@ -7,6 +7,7 @@ namespace platform {
 namespace {
 struct LogState {
     bool echo = true;
+    bool developerLines = false;
     bool capturing = false;
     std::vector<std::string> captured;
     std::ofstream file;
@@ -26,8 +27,10 @@ const char* Prefix(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view line) {
     LogState& s = State();
-    if (s.echo) {
-        std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
+    if (s.echo && (level != LogLevel::Info || s.developerLines)) {
+        std::FILE* out = level == LogLevel::Notice ? stdout : stderr;
+        std::fprintf(out, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
+        std::fflush(out);
     }
     if (s.file.is_open()) {
         s.file << Prefix(level) << line << '\n';
@@ -37,6 +40,7 @@ void Log::Write(LogLevel level, std::string_view line) {
 }
 
 void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
+void Log::SetDeveloperLinesOnConsole(bool on) { State().developerLines = on; }
 
 bool Log::OpenFile(const std::string& path) {
     LogState& s = State();

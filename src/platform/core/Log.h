@@ -5,18 +5,25 @@
 
 namespace platform {
 
-enum class LogLevel { Info, Warning, Error };
+// Info: developer lines (what the game's code reports about itself); Notice: a line for the person running the
+// program (where a screenshot went); Warning and Error: something went wrong.
+enum class LogLevel { Info, Notice, Warning, Error };
 
-// The platform log: plain text lines to stderr, optionally to a file, and to an in-memory capture that tests read.
-// Process-wide like the engine's console; everything runs on the main thread.
+// The platform log: every line to the log file and to an in-memory capture that tests read. The console carries
+// only what a person running the game needs: notices on stdout, warnings and errors on stderr; developer lines go
+// there too only when asked for. Process-wide like the engine's console; everything runs on the main thread.
 class Log {
 public:
     static void Info(std::string_view line) { Write(LogLevel::Info, line); }
+    static void Notice(std::string_view line) { Write(LogLevel::Notice, line); }
     static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
     static void Write(LogLevel level, std::string_view line);
 
+    // The console as a whole on or off (tests and tools keep it quiet).
     static void SetEchoToStderr(bool echo);
+    // Developer lines on stderr as well (off by default).
+    static void SetDeveloperLinesOnConsole(bool on);
     static bool OpenFile(const std::string& path);
     static void CloseFile();
 

@@ -208,6 +208,50 @@ TEST_F(FrameTest, WorldSpaceCanvasesUseTheMainCameraByDefault) {
     EXPECT_TRUE(backend->last.vertices.empty());
 }
 
+// A gate label passing under the runner's camera (high up, looking down the track). Near the camera the label lies
+// far off the view's centre; it must not be blown up over the screen, nor drawn once nearer than the near plane
+// (the 3D view clips there; projected anyway its glyphs spread over millions of pixels and hid the world).
+TEST_F(FrameTest, WorldLabelsPassingUnderTheCameraStayTheirSize) {
+    SceneObject& cam = world.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetEulerAngles({32, 0, 0});
+    Camera& camera = cam.AddComponent<Camera>();
+    camera.nearClipPlane = 0.3f;
+    for (bool faceCamera : {false, true}) {
+        SCOPED_TRACE(faceCamera ? "facing the camera" : "upright");
+        SceneObject& label = world.CreateObject("Label");
+        label.transform().SetPosition({2.1f, 1.7f, 0});
+        Canvas& c = label.AddComponent<Canvas>();
+        c.SetRenderMode(CanvasRenderMode::WorldSpace);
+        c.SetFaceCamera(faceCamera);
+        RectTransform::Of(label).SetSizeDelta({2, 1});
+        label.AddComponent<Image>().SetColor({0.08f, 0.1f, 0.22f, 1});
+        int drawn = 0;
+        for (int step = 0; step <= 1500; ++step) {
+            const float z = -25.0f + step * 0.02f;
+            cam.transform().SetPosition({0, 7.6f, z});
+            Frame();
+            const UiGeometry& g = backend->last;
+            if (!g.vertices.empty()) ++drawn;
+            const float depth = camera.WorldToScreenPoint(label.transform().position()).z;
+            if (depth < 0.3f) {
+                EXPECT_TRUE(g.vertices.empty()) << "camera at " << z;
+            }
+            Vec2 lo(1e30f), hi(-1e30f);
+            for (const UiGeometryVertex& v : g.vertices) {
+                lo = glm::min(lo, v.position);
+                hi = glm::max(hi, v.position);
+            }
+            if (hi.x > 0 && hi.y > 0 && lo.x < 1080 && lo.y < 1920) {
+                ASSERT_LT(hi.x - lo.x, 1080) << "camera at " << z << ", depth " << depth;
+                ASSERT_LT(hi.y - lo.y, 1920) << "camera at " << z << ", depth " << depth;
+            }
+        }
+        EXPECT_GT(drawn, 500);
+        world.DestroyImmediate(label);
+    }
+}
+
 TEST(FrameWithRenderer, CanvasDrawsThroughTheWorldsRenderer) {
     World world;
     world.screen().Set(1080, 1920, {0, 0, 1080, 1920});

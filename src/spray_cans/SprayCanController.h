@@ -1,7 +1,7 @@
 #pragma once
 // A spray can. Fill-scene cans (isGameSprayCan false) stand on the conveyor: filled at x = 0, capped and announced
 // at x = -4, emptied at x = -16 and put back at x = 16. Run cans wait in the runner's queue (SprayCanManager) and
-// are fired by the gun.
+// are fired by the gun. The conveyor's beats arrive through SprayCanSignals.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -13,7 +13,7 @@ namespace platform {
 class LiquidVolume;
 }
 
-class ClickerSprayCanManager;
+class SprayCanConveyor;
 
 class SprayCanController : public platform::Component {
     PR_COMPONENT(SprayCanController)
@@ -32,7 +32,7 @@ public:
     std::vector<platform::Color> colors;
     float startLiqLevel = 0;
     platform::Vec3 startScale{1, 1, 1};
-    platform::Ref<ClickerSprayCanManager> sprayCanManager;
+    platform::Ref<SprayCanConveyor> sprayCanManager;  // the conveyor, for fill-scene cans
 
     static inline platform::Event<int> OnDamageValueChanged;
     static inline platform::Event<> OnSprayCanCanMove;

@@ -1,6 +1,8 @@
-#include "merge/SprayCanManager.h"
+#include "spray_cans/SprayCanManager.h"
 
-#include "merge/SprayCanController.h"
+#include "spray_cans/SprayCanController.h"
+#include "spray_cans/SprayCanShooter.h"
+#include "spray_cans/SprayCanSignals.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
@@ -9,11 +11,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "runner/GunController.h"
 #include "platform/render/LiquidVolume.h"
 #include "ui/GamePlayPanel.h"
 #include "ui/PanelManager.h"
-#include "runner/PlayerController.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderComponent.h"
 
@@ -45,18 +45,18 @@ void SprayCanManager::Awake() {
 void SprayCanManager::Start() { SetSprayCanData(); }
 
 void SprayCanManager::OnEnable() {
-    GunController::OnSprayCanCanPlaced.Subscribe(this, &SprayCanManager::OnSprayCanCanPlaced);
+    SprayCanSignals::OnGunLoadRequested.Subscribe(this, &SprayCanManager::OnSprayCanCanPlaced);
     SprayCanController::OnDamageValueChanged.Subscribe(this, &SprayCanManager::OnDamageTextUpgraded);
 }
 
 void SprayCanManager::OnDisable() {
-    GunController::OnSprayCanCanPlaced.Unsubscribe(this, &SprayCanManager::OnSprayCanCanPlaced);
+    SprayCanSignals::OnGunLoadRequested.Unsubscribe(this, &SprayCanManager::OnSprayCanCanPlaced);
     SprayCanController::OnDamageValueChanged.Unsubscribe(this, &SprayCanManager::OnDamageTextUpgraded);
 }
 
-PlayerController* SprayCanManager::playerController() const {
+SprayCanShooter* SprayCanManager::playerController() const {
     SceneObject* p = player.Get();
-    return p ? p->GetComponent<PlayerController>() : nullptr;
+    return p ? p->GetComponent<SprayCanShooter>() : nullptr;
 }
 
 void SprayCanManager::OnSprayCanCanPlaced(int sprayCount) {
@@ -97,7 +97,7 @@ void SprayCanManager::OnSprayCanCanPlaced(int sprayCount) {
 }
 
 void SprayCanManager::StartShot() {
-    PlayerController* p = playerController();
+    SprayCanShooter* p = playerController();
     if (!p) {
         Log::Error("Spray-can manager " + sceneObject().name() + " is not under a runner");
         return;
@@ -154,8 +154,8 @@ void SprayCanManager::OnDamageTextUpgraded(int damage) {
 }
 
 void SprayCanManager::SetSprayCansDamageText() {
-    PlayerController* p = playerController();
-    if (!p || p->gameStarted || !PanelManager::IsPanelActive<GamePlayPanel>() || damageList.empty()) return;
+    SprayCanShooter* p = playerController();
+    if (!p || p->IsRunStarted() || !PanelManager::IsPanelActive<GamePlayPanel>() || damageList.empty()) return;
     int count = static_cast<int>(damageList.size());
     for (size_t i = 0; i < sprayCanList.size(); ++i) {
         SceneObject* o = sprayCanList[i].Get();

@@ -10,7 +10,7 @@ namespace platform {
 class RenderComponent;
 }
 
-class PlayerController;
+class SprayCanShooter;
 class SprayCanController;
 
 class SprayCanManager : public platform::Singleton<SprayCanManager> {
@@ -43,7 +43,8 @@ public:
     void SprayCanData();
     void SetSprayCanData();
 
-    PlayerController* playerController() const;
+    // The runner the queue sits on; nullptr when the manager is not under one.
+    SprayCanShooter* playerController() const;
 
 private:
     void StartShot();

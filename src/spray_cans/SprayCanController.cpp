@@ -1,6 +1,4 @@
-#include "merge/SprayCanController.h"
-
-#include "clicker/ClickerSprayCanManager.h"
+#include "spray_cans/SprayCanController.h"
 
 #include "platform/canvas/TextLabel.h"
 #include "platform/core/Log.h"
@@ -10,6 +8,8 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/LiquidVolume.h"
 #include "platform/render/ParticleSystem.h"
+#include "spray_cans/SprayCanConveyor.h"
+#include "spray_cans/SprayCanSignals.h"
 
 using namespace platform;
 
@@ -31,8 +31,8 @@ void SprayCanController::Awake() {
     startScale = transform().localScale();
     Transform* parent = transform().parent();
     Transform* grandparent = parent ? parent->parent() : nullptr;
-    sprayCanManager = Ref<ClickerSprayCanManager>(
-        grandparent ? grandparent->sceneObject().GetComponent<ClickerSprayCanManager>() : nullptr);
+    sprayCanManager = Ref<SprayCanConveyor>(
+        grandparent ? grandparent->sceneObject().GetComponent<SprayCanConveyor>() : nullptr);
     CheckCurrentFillingSprayCan();
     startLiqLevel = liquidLevel();
     if (isGameSprayCan)
@@ -44,11 +44,11 @@ void SprayCanController::Awake() {
 }
 
 void SprayCanController::OnEnable() {
-    ClickerSprayCanManager::OnSprayCansMovement.Subscribe(this, &SprayCanController::SprayCanMovement);
+    SprayCanSignals::OnConveyorBeat.Subscribe(this, &SprayCanController::SprayCanMovement);
 }
 
 void SprayCanController::OnDisable() {
-    ClickerSprayCanManager::OnSprayCansMovement.Unsubscribe(this, &SprayCanController::SprayCanMovement);
+    SprayCanSignals::OnConveyorBeat.Unsubscribe(this, &SprayCanController::SprayCanMovement);
 }
 
 float SprayCanController::liquidLevel() const {
@@ -110,7 +110,7 @@ void SprayCanController::FillTheSprayCan(float liquidFillValue, int ringLevel) {
 
 void SprayCanController::SprayCanMovement() {
     if (isGameSprayCan) return;
-    if (ClickerSprayCanManager* conveyor = sprayCanManager.Get()) conveyor->currentFillingSprayCan.Reset();
+    if (SprayCanConveyor* conveyor = sprayCanManager.Get()) conveyor->currentFillingSprayCan.Reset();
     float x = transform().localPosition().x;
     Tweens::LocalMoveX(transform(), x - 4, 0.3f).SetEase(Ease::Linear).OnComplete([this] {
         CheckCurrentFillingSprayCan();
@@ -125,7 +125,7 @@ void SprayCanController::SprayCanMovement() {
 
 void SprayCanController::CheckCurrentFillingSprayCan() {
     if (transform().localPosition().x != 0 || isGameSprayCan) return;
-    if (ClickerSprayCanManager* conveyor = sprayCanManager.Get())
+    if (SprayCanConveyor* conveyor = sprayCanManager.Get())
         conveyor->currentFillingSprayCan = Ref<SceneObject>(&sceneObject());
 }
 

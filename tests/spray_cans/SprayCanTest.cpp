@@ -1,8 +1,8 @@
 // Spray cans: filling and the conveyor pass of fill-scene cans; the run's can queue with its announced values,
 // loading, returning, and saving and restoring.
-#include "merge/SprayCanController.h"
-#include "merge/SprayCanManager.h"
-#include "merge/SpreyEffect.h"
+#include "spray_cans/SprayCanController.h"
+#include "spray_cans/SprayCanManager.h"
+#include "spray_cans/SpreyEffect.h"
 #include "platform/canvas/TextLabel.h"
 #include "platform/core/Log.h"
 #include "platform/render/LiquidVolume.h"

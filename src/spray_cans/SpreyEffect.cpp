@@ -1,4 +1,4 @@
-#include "merge/SpreyEffect.h"
+#include "spray_cans/SpreyEffect.h"
 
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"

@@ -1,10 +1,10 @@
-#include "merge/FillSceneDump.h"
+#include "clicker/FillSceneDump.h"
 
 #include <cstdio>
 
 #include "merge/HolderController.h"
-#include "merge/SprayCanController.h"
-#include "merge/SprayCanManager.h"
+#include "spray_cans/SprayCanController.h"
+#include "spray_cans/SprayCanManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"

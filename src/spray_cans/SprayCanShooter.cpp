@@ -1,0 +1,3 @@
+#include "spray_cans/SprayCanShooter.h"
+
+SprayCanShooter::~SprayCanShooter() = default;
