@@ -92,7 +92,7 @@ void GameController::LevelCompleted() {
         if (TutorialProgress::Read(prefs) == TutorialStep::FirstStart)
             TutorialProgress::Set(world(), TutorialStep::LevelCompleted);
         Data::RaiseLevel(prefs);
-        prefs.SetFloat(Data::TotalCurrency, prefs.GetFloat(Data::TotalCurrency, 0) + SessionValue());
+        prefs.SetFloat(Data::TotalCurrency, Data::GetWallet(prefs) + SessionValue());
     } else {
         OnLevelCompletedSameScene.Raise();
         Data::RaiseLevel(prefs);
@@ -127,12 +127,11 @@ void GameController::LoadNextLevel() {
         return;
     }
     int level = Data::GetLevel(platform::Prefs::Of(world()));
-    LevelSceneChoice choice = LevelSceneChoice::For(level, scenes ? scenes->sceneCountInBuildSettings() : 0);
+    LevelSceneChoice choice = scenes ? LevelSceneChoice::For(level, scenes->buildList()) : LevelSceneChoice::For(level, 0);
     if (!choice.valid()) {
         // The level number is already raised and saved; the player stays on this screen.
         platform::Log::Error("LoadNextLevel: the build list holds no level scenes (" + std::to_string(choice.sceneCount) +
-                             " scenes, the first " + std::to_string(LevelSceneChoice::kScenesBeforeLevels) +
-                             " are not levels); nothing is loaded");
+                             " scenes, none of them a level); nothing is loaded");
         return;
     }
     platform::Log::Info(choice.CheckLine());
@@ -178,7 +177,7 @@ void GameController::CollectMoney(float Amount) {
 
 void GameController::SetCollectable(float Amount) {
     platform::PreferenceStore& prefs = platform::Prefs::Of(world());
-    prefs.SetFloat(Data::TotalCurrency, prefs.GetFloat(Data::TotalCurrency, 0) + Amount);
+    prefs.SetFloat(Data::TotalCurrency, Data::GetWallet(prefs) + Amount);
     prefs.Save();
     OnTotalMoneyChanged.Raise();
 }
