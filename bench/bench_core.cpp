@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "platform/core/Event.h"
 #include "platform/core/World.h"
 
 using namespace platform;
@@ -29,6 +30,16 @@ public:
     }
     Routine Once() { co_return; }
     Routine OneFrame() { co_await NextFrame(); }
+};
+
+class Listener : public Component {
+    PR_COMPONENT(Listener)
+public:
+    static inline Event<int> OnValue;
+    long sum = 0;
+    void OnEnable() override { OnValue.Subscribe(this, &Listener::Take); }
+    void OnDisable() override { OnValue.Unsubscribe(this, &Listener::Take); }
+    void Take(int v) { sum += v; }
 };
 
 void Step(World& w) {
@@ -75,5 +86,17 @@ void BM_FrameWith10kRoutinesWaitingOnSeconds(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith10kRoutinesWaitingOnSeconds)->Unit(benchmark::kMicrosecond);
 }  // namespace
+
+// One raise of a static event to N enabled components (the events of the level flow have a handful to a few dozen).
+void BM_RaiseEventToComponents(benchmark::State& state) {
+    World w;
+    for (int i = 0; i < state.range(0); ++i) w.CreateObject("l").AddComponent<Listener>();
+    int v = 0;
+    for (auto _ : state) {
+        Listener::OnValue.Raise(++v);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RaiseEventToComponents)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();

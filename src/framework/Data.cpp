@@ -55,8 +55,8 @@ bool Data::GetBool(const platform::PreferenceStore& prefs, const std::string& ke
     return prefs.GetInt(key, defaultValue ? 1 : 0) == 1;
 }
 
-bool Data::ApplyProfileLinkSetting(const platform::ProjectSettings& settings) {
+bool Data::ApplyProfileLinkSetting(platform::World& world, const platform::ProjectSettings& settings) {
     if (settings.profileLink.empty()) return false;
-    TovikURL = settings.profileLink;
+    TovikURL.Set(world, settings.profileLink);
     return true;
 }

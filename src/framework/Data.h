@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/WorldStatic.h"
+
 namespace platform {
 class PreferenceStore;
 struct ProjectSettings;
@@ -23,7 +25,7 @@ struct Data {
     static inline const std::string HighestScore = "HighestScore";
     // The profile deep link; its text is a setting ("profileLink" of the project settings), applied by the level-flow
     // controller on creation.
-    static inline std::string TovikURL = "instagram://user?username=paintrunner.studio";
+    static inline platform::WorldStatic<std::string> TovikURL{"instagram://user?username=paintrunner.studio"};
     static inline const std::string CurrentCharacter = "CurrentCharacter";
     static inline const std::string Price = "Price";
     static inline const std::string Version = "Version";
@@ -52,8 +54,9 @@ struct Data {
     static void InitializePlayerPrefs(platform::PreferenceStore& prefs, const std::vector<UpgradeVariable*>& upgrades,
                                       const FloatVariable* totalCurrencyVaraible);
 
-    // Takes TovikURL from the project settings; an empty setting keeps the link there is. Returns whether it applied.
-    static bool ApplyProfileLinkSetting(const platform::ProjectSettings& settings);
+    // Takes TovikURL from the project settings until `world` ends; an empty setting keeps the link there is. Returns
+    // whether it applied.
+    static bool ApplyProfileLinkSetting(platform::World& world, const platform::ProjectSettings& settings);
 
     // The player's level, int "Level" (missingDefault when the key is missing). Stored data can hold anything: a
     // level below 1 reads as 1, with a log line.

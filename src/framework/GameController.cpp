@@ -51,7 +51,7 @@ void GameController::Awake() {
     world().input().SetMultiTouchEnabled(false);
     world().time().SetTargetFrameRate(60);
     ApplySettings();
-    if (auto* scenes = world().GetSystem<platform::SceneManager>()) Data::ApplyProfileLinkSetting(scenes->projectSettings());
+    if (auto* scenes = world().GetSystem<platform::SceneManager>()) Data::ApplyProfileLinkSetting(world(), scenes->projectSettings());
     if (auto* haptics = world().GetSystem<platform::Haptics>()) haptics->Init();
     if (!sessionCurrency)
         platform::Log::Error("GameController on \"" + sceneObject().name() +
@@ -127,12 +127,11 @@ void GameController::LoadNextLevel() {
         return;
     }
     int level = Data::GetLevel(platform::Prefs::Of(world()));
-    LevelSceneChoice choice = LevelSceneChoice::For(level, scenes ? scenes->sceneCountInBuildSettings() : 0);
+    LevelSceneChoice choice = scenes ? LevelSceneChoice::For(level, scenes->buildList()) : LevelSceneChoice::For(level, 0);
     if (!choice.valid()) {
         // The level number is already raised and saved; the player stays on this screen.
         platform::Log::Error("LoadNextLevel: the build list holds no level scenes (" + std::to_string(choice.sceneCount) +
-                             " scenes, the first " + std::to_string(LevelSceneChoice::kScenesBeforeLevels) +
-                             " are not levels); nothing is loaded");
+                             " scenes, none of them a level); nothing is loaded");
         return;
     }
     platform::Log::Info(choice.CheckLine());
@@ -186,7 +185,7 @@ void GameController::SetCollectable(float Amount) {
 void GameController::OpenInstagramPage() {
     auto* app = world().GetSystem<platform::Application>();
     if (!app) {
-        platform::Log::Error("OpenInstagramPage: no application service to open \"" + Data::TovikURL + "\"");
+        platform::Log::Error("OpenInstagramPage: no application service to open \"" + Data::TovikURL.get() + "\"");
         return;
     }
     app->OpenURL(Data::TovikURL);

@@ -50,7 +50,7 @@ void Tovik::VibrateAType(platform::World& world, int type) {
 
 platform::Routine Tovik::RepeatRoutine(platform::World& world) {
     while (vibrateBool) {
-        switch (currentVibrationType) {
+        switch (currentVibrationType.get()) {
             case VibrationState::Soft: VibrateSoft(world); break;
             case VibrationState::Medium: VibrateMedium(world); break;
             case VibrationState::Hard: VibrateHard(world); break;
@@ -60,8 +60,8 @@ platform::Routine Tovik::RepeatRoutine(platform::World& world) {
 }
 
 void Tovik::VibrationPerSecond(platform::World& world, bool run, VibrationState vibrationType) {
-    vibrateBool = run;
-    currentVibrationType = vibrationType;
+    vibrateBool.Set(world, run);
+    currentVibrationType.Set(world, vibrationType);
     if (GameController* host = repeatHost_.Get()) host->StopRoutine(repeatRoutine_);
     repeatHost_.Reset();
     repeatRoutine_ = {};

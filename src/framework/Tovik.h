@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/WorldStatic.h"
 
 namespace platform {
 class World;
@@ -18,7 +19,7 @@ public:
     enum class VibrationState { Soft = 0, Medium = 1, Hard = 2 };
 
     // Whether the repeating vibration goes on.
-    static inline bool vibrateBool = false;
+    static inline platform::WorldStatic<bool> vibrateBool{false};
     // The wait between repeated vibrations, in seconds of scaled time.
     static constexpr float secondForVibration = 1.0f;
 
@@ -40,7 +41,7 @@ public:
 private:
     static platform::Routine RepeatRoutine(platform::World& world);
 
-    static inline VibrationState currentVibrationType = VibrationState::Soft;
+    static inline platform::WorldStatic<VibrationState> currentVibrationType{VibrationState::Soft};
     static inline platform::Ref<GameController> repeatHost_;
     static inline platform::RoutineHandle repeatRoutine_;
 };

@@ -48,7 +48,6 @@ protected:
         GameController::OnGameOver.Unsubscribe(&CountGameOver);
         GameController::OnTotalMoneyChanged.Unsubscribe(&CountWallet);
         GameController::OnCollectableCollected.Unsubscribe(&CountCollected);
-        LevelSliderController::value = 0;
         ShellTest::TearDown();
     }
     void PlayFromGameplay(int level = 1, int tutorial = 1) {
@@ -149,7 +148,7 @@ TEST_F(GameControllerTest, LevelCompletion) {
         prefs().SetFloat(Data::TotalCurrency, 100);
         Game().passLevel = c.passLevel;
         Session().Value = 25;
-        LevelSliderController::value = 3;
+        LevelSliderController::value.Set(world, 3);
         Game().LevelCompleted();
         EXPECT_EQ(Current(), c.panelAfter);
         bool counted = c.completed + c.same > 0;
@@ -165,7 +164,7 @@ TEST_F(GameControllerTest, LevelCompletion) {
 
 TEST_F(GameControllerTest, GameOverShowsItsPanelAndResetsTheProgress) {
     PlayFromGameplay(3);
-    LevelSliderController::value = 5;
+    LevelSliderController::value.Set(world, 5);
     Game().GameOver();
     EXPECT_EQ(Current(), "GameOverPanel");
     EXPECT_EQ(Count("over"), 1);
@@ -270,7 +269,6 @@ TEST_F(GameControllerTest, UnsetAssetsAreReportedAndNothingBreaks) {
 }
 
 TEST_F(GameControllerTest, OpenInstagramPageOpensTheProfileLinkSetting) {
-    std::string saved = Data::TovikURL;
     std::vector<std::string> opened;
     world.EmplaceSystem<platform::Application>(platform::UrlPolicy({"instagram"}), [&](const std::string& url) {
         opened.push_back(url);
@@ -283,7 +281,6 @@ TEST_F(GameControllerTest, OpenInstagramPageOpensTheProfileLinkSetting) {
     LoadPanels();
     Game().OpenInstagramPage();
     EXPECT_EQ(opened, std::vector<std::string>{"instagram://user?username=test.account"});
-    Data::TovikURL = saved;
 }
 
 TEST_F(GameControllerTest, SoundHoldersRegisterTheirOwnInstance) {

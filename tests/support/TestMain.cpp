@@ -1,5 +1,6 @@
-// Shared test main: every test starts with no static-event subscribers and an empty log capture, and a test that
-// leaves subscriptions behind is reported.
+// Shared test main: every test starts with an empty log capture, and a test that leaves live static-event
+// subscriptions behind is reported (subscriptions of destroyed objects end by themselves, and state set by a world
+// resets when that world ends, so nothing else needs resetting between tests).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,15 +10,12 @@
 
 namespace {
 class EngineTestListener : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override {
-        platform::EventBase::ClearAll();
-        platform::Log::ClearCapture();
-    }
+    void OnTestStart(const testing::TestInfo&) override { platform::Log::ClearCapture(); }
     void OnTestEnd(const testing::TestInfo& info) override {
         size_t left = platform::EventBase::TotalSubscriptions();
-        if (left != 0 && info.result()->Passed()) {
-            ADD_FAILURE() << "test left " << left << " static-event subscription(s) behind";
-        }
+        if (left == 0) return;
+        if (info.result()->Passed()) ADD_FAILURE() << "test left " << left << " static-event subscription(s) behind";
+        // Keeps one faulty test from failing the ones after it.
         platform::EventBase::ClearAll();
     }
 };

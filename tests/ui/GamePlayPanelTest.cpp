@@ -40,9 +40,6 @@ protected:
     }
     void TearDown() override {
         GameController::OnTotalMoneyChanged.Unsubscribe(&CountWallet);
-        LevelSliderController::value = 0;
-        LevelSliderController::maxValue = 0;
-        RemoteVariables::show_economy_button = false;
         ShellTest::TearDown();
     }
     std::string Counter() { return TextAt(kPlay + "CollectableCounter/Text"); }
@@ -102,13 +99,13 @@ TEST_F(GamePlayPanelTest, ProgressFill) {
     auto* fill = ComponentAt<platform::Image>(kPlay + "LevelSlider/Fill");
     ASSERT_NE(fill, nullptr);
     for (const Case& c : cases) {
-        LevelSliderController::value = c.value;
-        LevelSliderController::maxValue = c.max;
+        LevelSliderController::value.Set(world, c.value);
+        LevelSliderController::maxValue.Set(world, c.max);
         Frames(1);
         EXPECT_FLOAT_EQ(fill->fillAmount(), c.fill) << c.value << " of " << c.max;
         EXPECT_FLOAT_EQ(LevelSliderController::FillFor(c.value, c.max), c.fill);
     }
-    LevelSliderController::value = 0;
+    LevelSliderController::value.Set(world, 0);
     Object(kPlay + "LevelSlider")->SetActive(false);  // disabled at 0: emptied at once
     EXPECT_EQ(fill->fillAmount(), 0);
 }
@@ -214,7 +211,7 @@ TEST_F(GamePlayPanelTest, RetryReloadsTheSceneAndDropsTheLevelCurrency) {
 }
 
 TEST_F(GamePlayPanelTest, EconomyButtonFollowsTheRemoteSetting) {
-    RemoteVariables::show_economy_button = true;
+    RemoteVariables::show_economy_button.Set(world, true);
     PanelManager::ShowPanel<GamePlayPanel>(false, true);  // enabled again
     EXPECT_TRUE(Shown(kPlay + "EconomyButton"));
 }

@@ -138,6 +138,8 @@ Json FramePart::ScreenCanvas() const {
     // The whole 1080 x 1920 layout fits every screen; taller or wider ones give the panels more room.
     AddComponent(canvas, "Canvas", {{"referenceResolution", Vec(V2{1080, 1920})}, {"scaleMode", "Expand"}});
     AddComponent(canvas, "RectTransform");
+    // A click and a punch for every button of the scene.
+    AddComponent(canvas, "ButtonFeedbackController", {{"clickSound", "ButtonClickSound"}});
     AddComponent(canvas, "PanelManager",
                  {{"_panels", {"start", "play", "completed", "over", "pause", "settings", FrameIds::upgrades,
                                "recording"}}});

@@ -20,6 +20,17 @@ World::~World() {
     objects_.clear();
     systemOrder_.clear();
     systems_.clear();
+    auto atEnd = std::move(atEnd_);
+    for (auto& [key, fn] : atEnd) fn();
+}
+
+void World::AtEnd(const void* key, std::function<void()> fn) {
+    for (auto& [k, f] : atEnd_)
+        if (k == key) {
+            f = std::move(fn);
+            return;
+        }
+    atEnd_.emplace_back(key, std::move(fn));
 }
 
 SceneObject& World::CreateObject(std::string name, Transform* parent) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,6 +109,10 @@ public:
     // rescanning when nothing moved.
     uint64_t transformEpoch() const { return transformEpoch_; }
 
+    // Runs `fn` when this world ends, after its objects and systems are gone; one call per key (a later call with the
+    // same key replaces the earlier). State that outlives a world (WorldStatic) resets itself this way.
+    void AtEnd(const void* key, std::function<void()> fn);
+
     // Frame phases, for drivers that need to interleave (the headless driver uses Step).
     bool inFrame() const { return inFrame_; }
 
@@ -153,6 +158,7 @@ private:
     int systemWalkDepth_ = 0;
     bool systemsUnsorted_ = false;
     uint64_t transformEpoch_ = 0;
+    std::vector<std::pair<const void*, std::function<void()>>> atEnd_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/core/Log.h"
 #include "platform/core/Singleton.h"
 #include "support/WorldFixture.h"
 
@@ -25,6 +26,20 @@ struct Listener {
     void SubscribeOther() {
         log->push_back(id + ".sub");
         OnPing.Subscribe(other, &Listener::A);
+    }
+};
+
+// Subscribes on enable and never unsubscribes.
+class Forgetful : public Component {
+    PR_COMPONENT(Forgetful)
+public:
+    static inline Event<int> OnValue;
+    static inline std::vector<std::string>* log = nullptr;
+    Forgetful* victim = nullptr;
+    void OnEnable() override { OnValue.Subscribe(this, &Forgetful::Take); }
+    void Take(int v) {
+        log->push_back(sceneObject().name() + "=" + std::to_string(v));
+        if (victim) world().DestroyImmediate(victim->sceneObject());
     }
 };
 
@@ -118,4 +133,76 @@ TEST_F(SingletonTest, DestroyedInstanceCountsAsAbsent) {
     auto& next = world.CreateObject("next").AddComponent<GameBoss>();
     EXPECT_EQ(GameBoss::instance(), &next);
     EXPECT_TRUE(next.initialised);
+}
+
+TEST(EventTest, SecondSubscriptionOfTheSameMethodIsRefused) {
+    std::vector<std::string> log;
+    Listener x{&log, "x"};
+    EXPECT_TRUE(Listener::OnPing.Subscribe(&x, &Listener::A).connected());
+    Connection again = Listener::OnPing.Subscribe(&x, &Listener::A);
+    EXPECT_FALSE(again.connected());
+    EXPECT_TRUE(Log::Contains("Event: this method of this object is subscribed already"));
+    Listener::OnPing.Subscribe(&x, &Listener::B);  // another method of the same object is welcome
+    Listener::OnPing.Raise();
+    EXPECT_EQ(log, (std::vector<std::string>{"x.A", "x.B"}));
+    Listener::OnPing.Unsubscribe(&x, &Listener::A);
+    Listener::OnPing.Unsubscribe(&x, &Listener::B);
+    EXPECT_FALSE(Listener::OnPing.HasSubscribers());
+}
+
+TEST(EventTest, ConnectionsEndTheirSubscription) {
+    std::vector<std::string> log;
+    Listener x{&log, "x"}, y{&log, "y"};
+    Connection cx = Listener::OnValue.Subscribe(&x, &Listener::Value);
+    {
+        ScopedConnection cy = Listener::OnValue.Subscribe(&y, &Listener::Value);
+        Listener::OnValue.Raise(1);
+    }
+    Listener::OnValue.Raise(2);  // y's scoped connection has gone
+    EXPECT_EQ(log, (std::vector<std::string>{"x=1", "y=1", "x=2"}));
+    Connection copy = cx;
+    copy.Disconnect();
+    EXPECT_FALSE(cx.connected());
+    EXPECT_FALSE(Listener::OnValue.HasSubscribers());
+    cx.Disconnect();  // twice is harmless
+
+    // A connection that outlives its event.
+    Connection late;
+    {
+        Event<> local;
+        late = local.Subscribe(&x, &Listener::A);
+        EXPECT_TRUE(late.connected());
+    }
+    EXPECT_FALSE(late.connected());
+    late.Disconnect();
+}
+
+class EventOwnerTest : public testing_support::WorldTest {
+protected:
+    std::vector<std::string> log;
+    void SetUp() override { Forgetful::log = &log; }
+    Forgetful& Make(const std::string& name) { return world.CreateObject(name).AddComponent<Forgetful>(); }
+};
+
+TEST_F(EventOwnerTest, ADestroyedComponentIsNoLongerCalledNorCounted) {
+    Make("a");
+    Forgetful& b = Make("b");
+    EXPECT_EQ(Forgetful::OnValue.SubscriberCount(), 2u);
+    world.Destroy(b.sceneObject());
+    Frames(1);
+    Forgetful::OnValue.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a=1"}));
+    EXPECT_EQ(Forgetful::OnValue.SubscriberCount(), 1u);
+    // A new component at any address subscribes afresh.
+    Make("c");
+    Forgetful::OnValue.Raise(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a=1", "a=2", "c=2"}));
+}
+
+TEST_F(EventOwnerTest, AComponentDestroyedDuringARaiseIsSkippedInThatRaise) {
+    Forgetful& a = Make("a");
+    Forgetful& b = Make("b");
+    a.victim = &b;
+    Forgetful::OnValue.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a=1"}));
 }
