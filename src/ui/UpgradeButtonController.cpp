@@ -6,6 +6,7 @@
 #include "framework/NumberText.h"
 #include "framework/RequiredField.h"
 #include "framework/Tovik.h"
+#include "framework/TutorialProgress.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/TextLabel.h"
@@ -41,6 +42,7 @@ void UpgradeButtonController::OnEnable() {
     currentUpgradePrice = 0;
     GameController::OnTotalMoneyChanged.Subscribe(this, &UpgradeButtonController::CheckAvailability);
     StartPanel::OnGameStart.Subscribe(this, &UpgradeButtonController::ClosePanels);
+    TutorialProgress::OnTutorialStepChanged.Subscribe(this, &UpgradeButtonController::CheckAvailability);
     if (auto* panel = sceneObject().GetComponentInParent<UpgradePanel>()) {
         enabledColor = panel->enabledColor;
         disabledColor = panel->disabledColor;
@@ -52,6 +54,7 @@ void UpgradeButtonController::OnEnable() {
 void UpgradeButtonController::OnDisable() {
     GameController::OnTotalMoneyChanged.Unsubscribe(this, &UpgradeButtonController::CheckAvailability);
     StartPanel::OnGameStart.Unsubscribe(this, &UpgradeButtonController::ClosePanels);
+    TutorialProgress::OnTutorialStepChanged.Unsubscribe(this, &UpgradeButtonController::CheckAvailability);
 }
 
 void UpgradeButtonController::ClosePanels() {
@@ -64,7 +67,7 @@ void UpgradeButtonController::SetButtonName() {
 }
 
 int UpgradeButtonController::StoredLevel() {
-    return platform::Prefs::Of(world()).GetInt(upgradeVar->UpgradeName + Data::Level, 1);
+    return Data::GetUpgradeLevel(platform::Prefs::Of(world()), upgradeVar->UpgradeName);
 }
 
 float UpgradeButtonController::CalculateCurrentPrice(int currentUpgradeLevel) const {
@@ -77,7 +80,7 @@ void UpgradeButtonController::CheckAvailability() {
         if (button) button->SetInteractable(false);
         return;
     }
-    float wallet = platform::Prefs::Of(world()).GetFloat(Data::TotalCurrency, 0);
+    float wallet = Data::GetWallet(platform::Prefs::Of(world()));
     int level = StoredLevel();
     if (upgradeVar->UpgradeMaxLevel != -1 && upgradeVar->UpgradeMaxLevel < level) {
         MaxButton();
@@ -86,6 +89,13 @@ void UpgradeButtonController::CheckAvailability() {
     currentUpgradePrice = upgradeVar->PriceAtLevel(level);
     if (wallet >= currentUpgradePrice) EnableButton();
     else DisableButton();
+}
+
+bool UpgradeButtonController::IsAffordable() {
+    if (!upgradeVar) return false;
+    const int level = StoredLevel();
+    if (upgradeVar->UpgradeMaxLevel != -1 && upgradeVar->UpgradeMaxLevel < level) return false;
+    return platform::Prefs::Of(world()).GetFloat(Data::TotalCurrency, 0) >= upgradeVar->PriceAtLevel(level);
 }
 
 void UpgradeButtonController::Upgrade() {
@@ -102,7 +112,7 @@ void UpgradeButtonController::Upgrade() {
     platform::PreferenceStore& prefs = platform::Prefs::Of(world());
     const std::string levelKey = upgradeVar->UpgradeName + Data::Level;
     const std::string amountKey = upgradeVar->UpgradeName + Data::Amount;
-    prefs.SetInt(levelKey, prefs.GetInt(levelKey, 1) + 1);
+    prefs.SetInt(levelKey, std::min(Data::GetUpgradeLevel(prefs, upgradeVar->UpgradeName) + 1, Data::kMaxUpgradeLevel));
     prefs.SetFloat(amountKey, prefs.GetFloat(amountKey, 1) + upgradeVar->valueIncreasePerLevel);
     controller->SetCollectable(-price);
     CheckAvailability();
@@ -116,6 +126,10 @@ void UpgradeButtonController::SetTextColors(platform::Color c, bool includePrice
 }
 
 void UpgradeButtonController::EnableButton() {
+    if (TutorialPanel::Holds(TutorialPurchase())) {
+        DisableButton();
+        return;
+    }
     if (button) button->SetInteractable(true);
     if (buttonLevelText) buttonLevelText->SetText("LEVEL " + std::to_string(StoredLevel()));
     if (buttonPriceText) buttonPriceText->SetText(NumberText::Default(currentUpgradePrice));
