@@ -51,7 +51,7 @@ void GameController::Awake() {
     world().input().SetMultiTouchEnabled(false);
     world().time().SetTargetFrameRate(60);
     ApplySettings();
-    if (auto* scenes = world().GetSystem<platform::SceneManager>()) Data::ApplyProfileLinkSetting(scenes->projectSettings());
+    if (auto* scenes = world().GetSystem<platform::SceneManager>()) Data::ApplyProfileLinkSetting(world(), scenes->projectSettings());
     if (auto* haptics = world().GetSystem<platform::Haptics>()) haptics->Init();
     if (!sessionCurrency)
         platform::Log::Error("GameController on \"" + sceneObject().name() +
@@ -186,7 +186,7 @@ void GameController::SetCollectable(float Amount) {
 void GameController::OpenInstagramPage() {
     auto* app = world().GetSystem<platform::Application>();
     if (!app) {
-        platform::Log::Error("OpenInstagramPage: no application service to open \"" + Data::TovikURL + "\"");
+        platform::Log::Error("OpenInstagramPage: no application service to open \"" + Data::TovikURL.get() + "\"");
         return;
     }
     app->OpenURL(Data::TovikURL);

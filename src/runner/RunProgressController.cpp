@@ -47,14 +47,14 @@ void RunProgressController::Start() {
     distance_ = front - startZ_;
     travelled_ = 0;
     measuring_ = true;
-    LevelSliderController::maxValue = distance_;
-    LevelSliderController::value = 0;
+    LevelSliderController::maxValue.Set(world(), distance_);
+    LevelSliderController::value.Set(world(), 0);
 }
 
 void RunProgressController::Update() {
     if (!measuring_) return;
     travelled_ = std::clamp(LeadZ() - startZ_, travelled_, distance_);
-    LevelSliderController::value = travelled_;
+    LevelSliderController::value.Set(world(), travelled_);
 }
 
 // The level flow empties the bar when the level ends; from then on it is left alone.

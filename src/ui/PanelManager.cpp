@@ -100,7 +100,7 @@ void PanelManager::Awake() {
     if (RegisterSingleton()) LevelFlowPanels::Register(platform::Ref<LevelFlowPanels>(this, lifeToken()));
 }
 
-void PanelManager::ResetLevelSlider() { LevelSliderController::value = 0; }
+void PanelManager::ResetLevelSlider() { LevelSliderController::value.Set(world(), 0); }
 
 bool PanelManager::IsGamePlayPanelActive() const { return dynamic_cast<GamePlayPanel*>(_currentPanel.Get()) != nullptr; }
 
