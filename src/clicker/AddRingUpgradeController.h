@@ -7,4 +7,5 @@ class AddRingUpgradeController : public UpgradeButtonController {
 
 public:
     void Upgrade() override;
+    TutorialPanel::Purchase TutorialPurchase() const override { return TutorialPanel::Purchase::Ring; }
 };

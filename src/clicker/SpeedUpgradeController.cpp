@@ -12,7 +12,10 @@ void SpeedUpgradeController::Upgrade() {
     OnSpeedUpgraded.Raise();
     const TutorialStep step = TutorialProgress::Read(world());
     if (step <= TutorialStep::RingsMerged)
-        if (TutorialPanel* tutorial = TutorialPanel::instance()) tutorial->speedButtonPressed = true;
+        if (TutorialPanel* tutorial = TutorialPanel::instance()) {
+            tutorial->speedButtonPressed = true;
+            CheckAvailability();  // the tutorial holds a second speed step
+        }
     if (step == TutorialStep::RingPlaced) {
         TutorialProgress::Set(world(), TutorialStep::SpeedBought);
         if (TutorialPanel* tutorial = TutorialPanel::instance()) tutorial->PlayButton();

@@ -11,4 +11,5 @@ public:
 
     void Upgrade() override;
     void CheckAvailability() override;
+    TutorialPanel::Purchase TutorialPurchase() const override { return TutorialPanel::Purchase::Speed; }
 };

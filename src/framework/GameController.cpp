@@ -127,12 +127,11 @@ void GameController::LoadNextLevel() {
         return;
     }
     int level = Data::GetLevel(platform::Prefs::Of(world()));
-    LevelSceneChoice choice = LevelSceneChoice::For(level, scenes ? scenes->sceneCountInBuildSettings() : 0);
+    LevelSceneChoice choice = scenes ? LevelSceneChoice::For(level, scenes->buildList()) : LevelSceneChoice::For(level, 0);
     if (!choice.valid()) {
         // The level number is already raised and saved; the player stays on this screen.
         platform::Log::Error("LoadNextLevel: the build list holds no level scenes (" + std::to_string(choice.sceneCount) +
-                             " scenes, the first " + std::to_string(LevelSceneChoice::kScenesBeforeLevels) +
-                             " are not levels); nothing is loaded");
+                             " scenes, none of them a level); nothing is loaded");
         return;
     }
     platform::Log::Info(choice.CheckLine());

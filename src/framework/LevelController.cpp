@@ -38,7 +38,7 @@ void LevelController::LoadNextScene() {
         return;
     }
     int level = Data::GetLevel(platform::Prefs::Of(world()));
-    LevelSceneChoice choice = LevelSceneChoice::For(level, scenes->sceneCountInBuildSettings());
+    LevelSceneChoice choice = LevelSceneChoice::For(level, scenes->buildList());
     if (!choice.valid()) {
         platform::Log::Error("LevelController: the build list holds no level scenes (" +
                              std::to_string(choice.sceneCount) + " scenes); staying in the loader");

@@ -109,12 +109,15 @@ SceneObject* MergeAreaController::InstantiateGate(HolderController& creationTarg
 
 void MergeAreaController::Tutorial() {
     if (TutorialProgress::Read(world()) != TutorialStep::RingBought) return;
-    std::vector<SceneObject*> rings;
+    std::vector<HolderController*> holding;
     for (const auto& r : holders)
         if (HolderController* h = r.Get())
-            if (SceneObject* g = h->GetCurrentObject()) rings.push_back(g);
-    if (rings.size() != 2) return;
-    if (TutorialPanel* tutorial = TutorialPanel::instance()) tutorial->HandImageMergeMovement(rings[0], rings[1]);
+            if (h->GetCurrentObject()) holding.push_back(h);
+    if (holding.size() != 2) return;
+    // The hand shows a drag from the first ring onto the second; rings on the spline cannot be lifted.
+    if (holding[0]->GetHolderType() == HolderController::HolderType::inGame) std::swap(holding[0], holding[1]);
+    if (TutorialPanel* tutorial = TutorialPanel::instance())
+        tutorial->HandImageMergeMovement(holding[0]->GetCurrentObject(), holding[1]->GetCurrentObject());
 }
 
 bool MergeAreaController::IsInGameHolder(SceneObject* o) {

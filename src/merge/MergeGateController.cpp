@@ -339,11 +339,18 @@ void MergeGateController::UpgradeGate() {
     ActivateGate(version() + 1);
     PunchEffect();
     if (holder) holder->SetCurrentObject(&sceneObject());
-    if (TutorialProgress::Read(world()) == TutorialStep::RingsMerged)
-        if (TutorialPanel* tutorial = TutorialPanel::instance()) {
+    if (TutorialProgress::Read(world()) == TutorialStep::RingsMerged) {
+        TutorialPanel* tutorial = TutorialPanel::instance();
+        if (holder && holder->GetHolderType() == HolderController::HolderType::inGame) {
+            // Merged onto a ring on the spline: the ring is placed as well, so the tutorial moves on.
+            if (tutorial) tutorial->isMovement = false;
+            TutorialProgress::Set(world(), TutorialStep::RingPlaced);
+            if (tutorial) tutorial->UpgradeSpeed();
+        } else if (tutorial) {
             tutorial->HandImageSetPosMovement(&sceneObject());
             tutorial->isMovement = true;
         }
+    }
     isSelectable = true;
 }
 

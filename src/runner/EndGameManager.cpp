@@ -17,15 +17,7 @@ void EndGameManager::Fields(FieldVisitor& f) {
     f("obstaclePrefab", obstaclePrefab);
     f("bigObstaclePrefab", bigObstaclePrefab);
     f("bigPrizePrefab", bigPrizePrefab);
-    f("obstacleStartHealth", obstacleStartHealth);
-    f("obstacleHealthIncrease", obstacleHealthIncrease);
-    f("obstacleHealthIncreaseOfIncrease", obstacleHealthIncreaseOfIncrease);
-    f("bigObstacleExtraHealth", bigObstacleExtraHealth);
-    f("obstacleXAmount", obstacleXAmount);
-    f("obstacleZAmount", obstacleZAmount);
-    f("bigObstacleAppearanceNumber", bigObstacleAppearanceNumber);
-    f("showBigPrize", showBigPrize);
-    f("obstacleLength", obstacleLength);
+    LayoutFields(f);
     f("colors", colors);
     f("useHighscorePost", useHighscorePost);
     f("highscoreSign", highscoreSign);

@@ -6,29 +6,22 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "runner/WallLayoutSettings.h"
 
 namespace platform {
 class Template;
 class TextLabel;
 }  // namespace platform
 
-class EndGameManager : public platform::Component {
+class EndGameManager : public platform::Component, public WallLayoutSettings {
     PR_COMPONENT(EndGameManager)
 
 public:
-    // The layout settings the wall tool reads from the level file.
+    // The templates and colours of the layout; its numbers are the WallLayoutSettings. The wall tool reads all of
+    // them from the level file.
     const platform::Template* obstaclePrefab = nullptr;
     const platform::Template* bigObstaclePrefab = nullptr;
     const platform::Template* bigPrizePrefab = nullptr;
-    int obstacleStartHealth = 10;
-    int obstacleHealthIncrease = 5;
-    int obstacleHealthIncreaseOfIncrease = 2;
-    int bigObstacleExtraHealth = 0;
-    float obstacleXAmount = 2;
-    float obstacleZAmount = 2;
-    int bigObstacleAppearanceNumber = 0;
-    bool showBigPrize = false;
-    int obstacleLength = 0;
     std::vector<platform::Color> colors;
 
     bool useHighscorePost = false;

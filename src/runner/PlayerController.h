@@ -1,7 +1,9 @@
 #pragma once
 // The runner: rides the level's spline, is steered by dragging, carries the gun and its spray cycle, takes what its
 // body touches (gates, obstacles, zones, money, the level-end wall) and moves the camera between the merge area and
-// the track.
+// the track. It holds the fields and events and hands the work to its parts: steering (RunnerSteering), guns and
+// buffs (RunnerGuns), the spray cycle (RunnerSprayCycle), body contacts (RunnerContacts) and the views
+// (RunnerViews).
 #include <string>
 #include <vector>
 
@@ -10,8 +12,12 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
-#include "platform/motion/Tween.h"
 #include "runner/GateBuffType.h"
+#include "runner/RunnerContacts.h"
+#include "runner/RunnerGuns.h"
+#include "runner/RunnerSprayCycle.h"
+#include "runner/RunnerSteering.h"
+#include "runner/RunnerViews.h"
 #include "spray_cans/SprayCanShooter.h"
 #include "ui/ModeSignals.h"
 
@@ -103,17 +109,15 @@ public:
     GunController* currentGunController() const;
 
 private:
-    void InitializeGun();
-    void SwitchToGun();
-    void MergeAreaEntry();
-    void MergeAreaArrival();
-    void Steer();
-    void ScrollBands();
-    void OnBodyObstacle(platform::SceneObject& other);
+    friend class RunnerSteering;
+    friend class RunnerContacts;
+
     void SetSpeed(float speed);
     float speed() const;
-    platform::SceneObject* MergeAreaContent() const;
 
-    platform::Tween wheelTween_;
-    bool warnedNoFollower_ = false;
+    RunnerSteering steering_{*this};
+    RunnerGuns guns_{*this};
+    RunnerSprayCycle sprayCycle_{*this};
+    RunnerContacts contacts_{*this};
+    RunnerViews views_{*this};
 };

@@ -9,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/motion/Tweens.h"
 #include "platform/render/Camera.h"
+#include "ui/UpgradeButtonController.h"
 
 PR_REGISTER_COMPONENT(TutorialPanel);
 PR_REGISTER_UI_ACTION(TutorialPanel, Tap);
@@ -28,6 +29,41 @@ void TutorialPanel::Fields(platform::FieldVisitor& f) {
 }
 
 void TutorialPanel::Start() { AddRing(); }
+
+bool TutorialPanel::Holds(Purchase purchase) {
+    TutorialPanel* tutorial = instance();
+    if (!tutorial || !tutorial->sceneObject().activeInHierarchy()) return false;
+    const TutorialStep step = TutorialProgress::Read(tutorial->world());
+    if (step < TutorialStep::LevelCompleted || step >= TutorialStep::SpeedBought) return false;
+    switch (purchase) {
+        case Purchase::Ring: return step > TutorialStep::RingBought;  // the two rings are bought
+        case Purchase::Speed: return tutorial->speedButtonPressed;    // the one speed step is bought
+        case Purchase::Other: return true;
+    }
+    return true;
+}
+
+platform::SceneObject* TutorialPanel::AwaitedPurchase() {
+    switch (TutorialProgress::Read(world())) {
+        case TutorialStep::LevelCompleted:
+        case TutorialStep::RingBought: return addRingButton.Get();
+        case TutorialStep::RingPlaced: return speedButtonPressed ? nullptr : upgradeSpeedButton.Get();
+        default: return nullptr;
+    }
+}
+
+void TutorialPanel::MoveOnPastUnpayablePurchase() {
+    platform::SceneObject* awaited = AwaitedPurchase();
+    if (!awaited) return;
+    auto* buyer = awaited->GetComponent<UpgradeButtonController>();
+    if (!buyer || buyer->IsAffordable()) return;  // a target that sells nothing is no purchase to wait for
+    platform::Log::Info("Tutorial: the wallet cannot pay \"" + awaited->name() + "\"; on to the play button");
+    if (handImage) platform::Tweens::Kill(handImage->transform());
+    isMovement = false;
+    // The play button stays hidden while the step reads LevelCompleted: move the step on before asking for it.
+    TutorialProgress::Set(world(), TutorialStep::SpeedBought);
+    PlayButton();
+}
 
 void TutorialPanel::MoveHand(const Vec3& to, float duration) {
     if (!RequiredField::Check(*this, "handImage", handImage)) return;
@@ -116,6 +152,7 @@ void TutorialPanel::StartMovement() {
 }
 
 void TutorialPanel::Update() {
+    MoveOnPastUnpayablePurchase();
     if (!isMovement) return;
     timeLeft -= world().time().deltaTime();
     if (timeLeft < 0) {

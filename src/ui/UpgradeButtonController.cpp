@@ -6,6 +6,7 @@
 #include "framework/NumberText.h"
 #include "framework/RequiredField.h"
 #include "framework/Tovik.h"
+#include "framework/TutorialProgress.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/TextLabel.h"
@@ -41,6 +42,7 @@ void UpgradeButtonController::OnEnable() {
     currentUpgradePrice = 0;
     GameController::OnTotalMoneyChanged.Subscribe(this, &UpgradeButtonController::CheckAvailability);
     StartPanel::OnGameStart.Subscribe(this, &UpgradeButtonController::ClosePanels);
+    TutorialProgress::OnTutorialStepChanged.Subscribe(this, &UpgradeButtonController::CheckAvailability);
     if (auto* panel = sceneObject().GetComponentInParent<UpgradePanel>()) {
         enabledColor = panel->enabledColor;
         disabledColor = panel->disabledColor;
@@ -52,6 +54,7 @@ void UpgradeButtonController::OnEnable() {
 void UpgradeButtonController::OnDisable() {
     GameController::OnTotalMoneyChanged.Unsubscribe(this, &UpgradeButtonController::CheckAvailability);
     StartPanel::OnGameStart.Unsubscribe(this, &UpgradeButtonController::ClosePanels);
+    TutorialProgress::OnTutorialStepChanged.Unsubscribe(this, &UpgradeButtonController::CheckAvailability);
 }
 
 void UpgradeButtonController::ClosePanels() {
@@ -88,6 +91,13 @@ void UpgradeButtonController::CheckAvailability() {
     else DisableButton();
 }
 
+bool UpgradeButtonController::IsAffordable() {
+    if (!upgradeVar) return false;
+    const int level = StoredLevel();
+    if (upgradeVar->UpgradeMaxLevel != -1 && upgradeVar->UpgradeMaxLevel < level) return false;
+    return platform::Prefs::Of(world()).GetFloat(Data::TotalCurrency, 0) >= upgradeVar->PriceAtLevel(level);
+}
+
 void UpgradeButtonController::Upgrade() {
     if (!upgradeVar) return;
     GameController* controller = GameController::instance();
@@ -116,6 +126,10 @@ void UpgradeButtonController::SetTextColors(platform::Color c, bool includePrice
 }
 
 void UpgradeButtonController::EnableButton() {
+    if (TutorialPanel::Holds(TutorialPurchase())) {
+        DisableButton();
+        return;
+    }
     if (button) button->SetInteractable(true);
     if (buttonLevelText) buttonLevelText->SetText("LEVEL " + std::to_string(StoredLevel()));
     if (buttonPriceText) buttonPriceText->SetText(NumberText::Default(currentUpgradePrice));

@@ -3,6 +3,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "ui/Panel.h"
+#include "ui/TutorialPanel.h"
 
 namespace platform {
 class Button;
@@ -25,6 +26,8 @@ public:
     bool isSelected(int panelSelection) const { return Panel::isSelected(panelSelection, upgradeButtonShownPanels); }
     // The price found by the last availability check.
     float price() const { return currentUpgradePrice; }
+    // Whether the wallet pays the next level now (never past the last level).
+    bool IsAffordable();
 
 
 protected:
@@ -36,6 +39,8 @@ protected:
     virtual void EnableButton();
     virtual void MaxButton();
     virtual void DisableButton();
+    // What the button sells as far as the tutorial is concerned: a purchase the tutorial holds stays disabled.
+    virtual TutorialPanel::Purchase TutorialPurchase() const { return TutorialPanel::Purchase::Other; }
 
     void SetButtonName();
     // The formula price at a level: InitialPrice at level 1, then each level adds increasePerLevel plus a step that

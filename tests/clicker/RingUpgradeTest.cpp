@@ -120,6 +120,68 @@ INSTANTIATE_TEST_SUITE_P(Steps, SpeedBuyTest,
                          testing::Values(SpeedBuyCase{2, 2, true, 0}, SpeedBuyCase{3, 3, true, 0},
                                          SpeedBuyCase{4, 5, false, 1}, SpeedBuyCase{6, 6, false, 0}));
 
+// While the tutorial shows and waits for a purchase, it holds what it does not need: a third ring, a second speed
+// step, anything else. Held buttons look disabled; from the play hint on, and without the tutorial, nothing is held.
+TEST_F(RingUpgradeTest, TheTutorialHoldsThePurchasesItDoesNotNeed) {
+    UpgradeVariable otherVar;
+    otherVar.UpgradeName = "Other";
+    otherVar.InitialPrice = 10;
+    platform::Button* otherButton = nullptr;
+    Buyer<UpgradeButtonController>("Other", otherVar, otherButton);
+    struct Case {
+        int step;
+        bool ring, speed, other;
+    };
+    const Case cases[] = {{1, true, false, false}, {2, true, true, false}, {3, false, true, false},
+                          {4, false, true, false}, {5, true, true, true},   {6, true, true, true}};
+    for (const Case& c : cases) {
+        prefs().SetInt(Data::Tutorial, c.step);
+        Recheck();
+        EXPECT_EQ(addRingButton->interactable(), c.ring) << c.step;
+        EXPECT_EQ(speedButton->interactable(), c.speed) << c.step;
+        EXPECT_EQ(otherButton->interactable(), c.other) << c.step;
+    }
+    prefs().SetInt(Data::Tutorial, 2);
+    speedButton->Press();
+    EXPECT_TRUE(tutorial->speedButtonPressed);
+    EXPECT_FALSE(speedButton->interactable()) << "one speed step is all the tutorial needs";
+    EXPECT_TRUE(addRingButton->interactable());
+
+    tutorial->sceneObject().SetActive(false);
+    prefs().SetInt(Data::Tutorial, 3);
+    Recheck();
+    EXPECT_TRUE(addRingButton->interactable() && speedButton->interactable() && otherButton->interactable())
+        << "a tutorial that is not shown holds nothing";
+}
+
+// The tutorial waits for a purchase the wallet cannot pay: it moves on to the play button at once.
+TEST_F(RingUpgradeTest, AnUnpayablePurchaseSendsTheTutorialToThePlayButton) {
+    SceneObject& play = world.CreateObject("Play");
+    play.AddComponent<platform::Image>().SetEnabled(false);
+    play.AddComponent<platform::Button>().SetEnabled(false);
+    play.AddComponent<PlayButtonController>();
+    tutorial->addRingButton = platform::Ref<SceneObject>(&addRing->sceneObject());
+    tutorial->upgradeSpeedButton = platform::Ref<SceneObject>(&speed->sceneObject());
+    prefs().SetInt(Data::Tutorial, 1);
+    prefs().SetFloat(Data::TotalCurrency, 9);  // the ring costs 10
+    Recheck();
+    Frames(1);
+    EXPECT_EQ(Step(), 5);
+    EXPECT_EQ(playHints, 1);
+    EXPECT_TRUE(play.GetComponent<platform::Image>()->enabled()) << "shown, although the step read 1 before";
+    EXPECT_TRUE(play.GetComponent<platform::Button>()->enabled());
+
+    // At step 4 the speed step is awaited: affordable, the tutorial waits; unaffordable, it moves on.
+    prefs().SetInt(Data::Tutorial, 4);
+    prefs().SetFloat(Data::TotalCurrency, 20);
+    Frames(1);
+    EXPECT_EQ(Step(), 4);
+    prefs().SetFloat(Data::TotalCurrency, 19);
+    Frames(1);
+    EXPECT_EQ(Step(), 5);
+    EXPECT_EQ(playHints, 2);
+}
+
 TEST_F(RingUpgradeTest, AtStepZeroBuyingARingLeavesTheStep) {
     addRingButton->Press();
     Frames(10);

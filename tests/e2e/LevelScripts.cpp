@@ -15,6 +15,21 @@ void PlayLevelOne(Script& s, double t0) {
     s.Drag(t0 + 14, kThumb, {kThumb.x + 60, kThumb.y}, 0.5, 10);
 }
 
+void SteerLevelOne(Script& s, double t0) {
+    s.Press(t0 + 0.5, kStartArea);
+    // Seconds after the start tap, and the lane (track x) to be in from then on: one pixel of drag is 0.01.
+    struct Lane {
+        double at;
+        float x;
+    };
+    const Lane lanes[] = {{3.9, 2}, {8.1, -2}, {12.3, 2}, {16.5, -2}, {20.4, 2}, {24.2, 0}};
+    float x = 0;
+    for (const Lane& l : lanes) {
+        s.Drag(t0 + 0.5 + l.at, kThumb, {kThumb.x + (l.x - x) * 100, kThumb.y}, 0.3, 6);
+        x = l.x;
+    }
+}
+
 void WalkTutorialAndPlayLevelTwo(Script& s, double t0) {
     const std::string ring = std::string(kUpgrades) + "AddRingUpgradeButton";
     s.Press(t0 + 1.0, ring).Press(t0 + 1.6, ring);

@@ -15,6 +15,10 @@ constexpr const char* kUpgrades = "Canvas/SafeArea/UpgradePanel/Buttons/";
 void PlayLevelOne(Script& s, double t0);
 constexpr double kLevelOneSeconds = 45;
 
+// Level 1 on its start panel, played for money: tap the start area, then steer into the coin rows beside the
+// straight line, around its obstacles, and back to the middle for the last row and the wall.
+void SteerLevelOne(Script& s, double t0);
+
 // Level 2 on the merge-area view at tutorial step 1: buy two rings, merge them, put the merged ring on the ring
 // spline, buy ring speed, tap the spline, press play, then tap the start area and run into the wall.
 void WalkTutorialAndPlayLevelTwo(Script& s, double t0);

@@ -7,9 +7,9 @@
 namespace e2e {
 namespace {
 
-// The first row of coins lies in the runner's path 12 to 21 units down the track; each coin reaches the wallet half
+// The first row of coins lies in the runner's path 10 to 15 units down the track; each coin reaches the wallet half
 // a second after it is picked up. At kInFlight the last coins of the row are picked up and not yet credited.
-constexpr double kInFlight = 4.6;
+constexpr double kInFlight = 3.3;
 
 Script StartLevelOne() {
     Script s;

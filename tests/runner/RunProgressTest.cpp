@@ -63,7 +63,7 @@ TEST_F(RunProgressTest, FirstLevelBarFillsWithTheRunAndIsFullAtTheWall) {
     auto* progress = player->GetComponent<RunProgressController>();
     ASSERT_NE(progress, nullptr);
     EXPECT_GT(progress->distance(), 100.0f);  // the track from the start line to the wall
-    EXPECT_FLOAT_EQ(LevelSliderController::value, 0);
+    EXPECT_FLOAT_EQ(LevelSliderController::value.get(), 0);
 
     ScreenRect r = RectTransform::Of(*world->Find("StartArea")).screenRect();
     Vec2 centre(r.x + r.width / 2, r.y + r.height / 2);
@@ -91,9 +91,9 @@ TEST_F(RunProgressTest, FirstLevelBarFillsWithTheRunAndIsFullAtTheWall) {
     EXPECT_GT(fills.back(), 0.99f);
     EXPECT_TRUE(knockedBack) << "the idle run meets the first obstacle on its straight line";
     // The level flow empties it at the end, and the bar is left alone from then on.
-    EXPECT_FLOAT_EQ(LevelSliderController::value, 0);
+    EXPECT_FLOAT_EQ(LevelSliderController::value.get(), 0);
     Step();
-    EXPECT_FLOAT_EQ(LevelSliderController::value, 0);
+    EXPECT_FLOAT_EQ(LevelSliderController::value.get(), 0);
 }
 
 }  // namespace

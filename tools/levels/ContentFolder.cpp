@@ -1,5 +1,7 @@
 #include "levels/ContentFolder.h"
 
+#include "common/ToolFiles.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -8,23 +10,12 @@ namespace fs = std::filesystem;
 
 namespace levels {
 
-std::optional<std::string> ReadWholeFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+std::optional<std::string> ContentFolder::Read(const std::string& relative) const {
+    return tool_files::ReadWholeFile(root_ / relative);
 }
 
-std::optional<std::string> ContentFolder::Read(const std::string& relative) const { return ReadWholeFile(root_ / relative); }
-
 std::optional<std::string> ContentFolder::FindIn(const char* folder, const std::string& name) const {
-    fs::path dir = root_ / folder;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return std::nullopt;
-    for (const auto& e : fs::recursive_directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().filename() == name + ".json") return ReadWholeFile(e.path());
-    return std::nullopt;
+    return tool_files::FindContentFile(root_, folder, name);
 }
 
 std::vector<std::string> ContentFolder::TemplateNames() const {

@@ -25,6 +25,4 @@ private:
     std::filesystem::path root_;
 };
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& p);
-
 }  // namespace levels

@@ -136,6 +136,8 @@ Json FramePart::ScreenCanvas() const {
     Json canvas = Object(FrameIds::canvas, "Canvas");
     AddComponent(canvas, "Canvas", {{"referenceResolution", Vec(V2{1080, 1920})}, {"matchWidthOrHeight", 0.5}});
     AddComponent(canvas, "RectTransform");
+    // A click and a punch for every button of the scene.
+    AddComponent(canvas, "ButtonFeedbackController", {{"clickSound", "ButtonClickSound"}});
     AddComponent(canvas, "PanelManager",
                  {{"_panels", {"start", "play", "completed", "over", "pause", "settings", FrameIds::upgrades,
                                "recording"}}});

@@ -42,7 +42,7 @@ GenerateResult Generate(const std::string& descriptionText, const std::string& d
     }
 
     std::vector<OutputFile> scenes;
-    std::vector<std::string> buildList;
+    std::vector<std::string> buildList, levelScenes;
     {
         DescriptionReader root(doc, "", problems);
         if (!root.ok()) {
@@ -75,6 +75,7 @@ GenerateResult Generate(const std::string& descriptionText, const std::string& d
             std::string name = "Level " + std::to_string(number);
             scenes.push_back({"scenes/" + name + ".json", SceneText(scene)});
             buildList.push_back(name);
+            levelScenes.push_back(name);
         }
 
         GalleryComposer gallery(content);
@@ -92,7 +93,8 @@ GenerateResult Generate(const std::string& descriptionText, const std::string& d
             continue;
         out.files.push_back(std::move(s));
     }
-    Json build = {{"scenes", buildList}};
+    // The loader and the gallery are not levels: the scene choice counts only the marked scenes.
+    Json build = {{"scenes", buildList}, {"levels", levelScenes}};
     out.files.push_back({"build.json", build.dump(2) + "\n"});
     out.ok = out.errors.empty();
     return out;

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/ToolFiles.h"
 #include "levels/Generator.h"
 
 namespace fs = std::filesystem;
@@ -17,27 +18,6 @@ int Usage() {
     return 2;
 }
 
-// Writes beside the file and renames over it, so a failed write leaves the old file whole.
-bool WriteReplacing(const fs::path& file, const std::string& text) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    fs::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary);
-        out << text;
-        if (!out) {
-            std::cerr << tmp.string() << ": cannot write\n";
-            return false;
-        }
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        std::cerr << file.string() << ": cannot replace: " << ec.message() << "\n";
-        return false;
-    }
-    return true;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,7 +25,7 @@ int main(int argc, char** argv) {
     bool check = argc == 4;
     if (check && std::string(argv[3]) != "--check") return Usage();
     fs::path root = argv[1], descriptions = argv[2];
-    std::optional<std::string> text = levels::ReadWholeFile(descriptions);
+    std::optional<std::string> text = tool_files::ReadWholeFile(descriptions);
     if (!text) {
         std::cerr << descriptions.string() << ": cannot read the level descriptions\n";
         return 1;
@@ -69,7 +49,7 @@ int main(int argc, char** argv) {
         if (check) {
             std::cerr << f.path << (old ? " differs from" : " is missing from") << " what the descriptions make\n";
             ++stale;
-        } else if (!WriteReplacing(root / f.path, f.text)) {
+        } else if (!tool_files::WriteReplacing(root / f.path, f.text)) {
             return 1;
         } else {
             std::cout << "wrote " << f.path << "\n";

@@ -5,24 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "runner/WallLayoutSettings.h"
+
 namespace wall {
 
 using Vec3 = std::array<float, 3>;
 
-// The wall's settings, as the EndGameManager of the level declares them (same defaults).
-struct WallSettings {
+// The wall's settings: the level's EndGameManager's layout settings (one definition, WallLayoutSettings), and which
+// of its templates are set and how many colours it lists.
+struct WallSettings : WallLayoutSettings {
     bool hasObstaclePrefab = false;
     bool hasBigObstaclePrefab = false;
     bool hasBigPrizePrefab = false;
-    int obstacleStartHealth = 10;
-    int obstacleHealthIncrease = 5;
-    int obstacleHealthIncreaseOfIncrease = 2;
-    int bigObstacleExtraHealth = 0;
-    float obstacleXAmount = 2;
-    float obstacleZAmount = 2;
-    int bigObstacleAppearanceNumber = 0;
-    bool showBigPrize = false;
-    int obstacleLength = 0;
     int colorCount = 0;
 };
 

@@ -253,16 +253,11 @@ SceneWriteResult WriteWall(const std::string& sceneText, const std::string& file
     std::string blockName, bigName, prizeName;
     bool read = ReadTemplateName(ctx, fields, "obstaclePrefab", blockName) &&
                 ReadTemplateName(ctx, fields, "bigObstaclePrefab", bigName) &&
-                ReadTemplateName(ctx, fields, "bigPrizePrefab", prizeName) &&
-                ReadNumber(ctx, fields, "obstacleStartHealth", s.obstacleStartHealth) &&
-                ReadNumber(ctx, fields, "obstacleHealthIncrease", s.obstacleHealthIncrease) &&
-                ReadNumber(ctx, fields, "obstacleHealthIncreaseOfIncrease", s.obstacleHealthIncreaseOfIncrease) &&
-                ReadNumber(ctx, fields, "bigObstacleExtraHealth", s.bigObstacleExtraHealth) &&
-                ReadNumber(ctx, fields, "obstacleXAmount", s.obstacleXAmount) &&
-                ReadNumber(ctx, fields, "obstacleZAmount", s.obstacleZAmount) &&
-                ReadNumber(ctx, fields, "bigObstacleAppearanceNumber", s.bigObstacleAppearanceNumber) &&
-                ReadNumber(ctx, fields, "showBigPrize", s.showBigPrize) &&
-                ReadNumber(ctx, fields, "obstacleLength", s.obstacleLength);
+                ReadTemplateName(ctx, fields, "bigPrizePrefab", prizeName);
+    if (!read) return result;
+    // The first setting that is not a number (or true / false) stops the layout.
+    auto readSetting = [&](const char* key, auto& value) { read = read && ReadNumber(ctx, fields, key, value); };
+    s.LayoutFields(readSetting);
     if (!read) return result;
     Json colors = fields.contains("colors") ? fields["colors"] : Json::array();
     if (!colors.is_array()) {

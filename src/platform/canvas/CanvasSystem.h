@@ -7,6 +7,7 @@
 #include "platform/canvas/FontLibrary.h"
 #include "platform/canvas/UiAtlas.h"
 #include "platform/canvas/UiBackend.h"
+#include "platform/canvas/UiEvent.h"
 #include "platform/canvas/UiGeometry.h"
 #include "platform/canvas/UiMeshWriter.h"
 #include "platform/canvas/UiNode.h"
@@ -15,6 +16,7 @@
 
 namespace platform {
 
+class Button;
 class Canvas;
 class Graphic;
 class Renderer;
@@ -44,6 +46,10 @@ public:
 
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
+
+    // Every button press that runs a click (an interactable button), before the button's own listeners: the one
+    // place where a game gives all its buttons the same press feedback.
+    UiEvent<Button&> onButtonPressed;
 
     FontLibrary& fonts() { return fonts_; }
     UiAtlas& atlas() { return atlas_; }

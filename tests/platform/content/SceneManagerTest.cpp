@@ -57,6 +57,28 @@ TEST_F(SceneManagerTest, ReadsTheBuildListAndProjectSettings) {
     EXPECT_EQ(scenes->activeSceneName(), "");
 }
 
+TEST_F(ContentTest, TheBuildListMarksItsLevelsOrNone) {
+    Write("build.json", R"({"scenes": ["Loader", "Level 1", "Menu", "Level 2"], "levels": ["Level 1", "Level 2"]})");
+    ContentErrors errors;
+    std::optional<BuildList> marked = BuildList::Load(root, errors);
+    ASSERT_TRUE(marked) << errors.Text();
+    EXPECT_TRUE(marked->marksLevels());
+    EXPECT_EQ(marked->levels(), (std::vector<std::string>{"Level 1", "Level 2"}));
+    EXPECT_TRUE(marked->IsLevel("Level 2"));
+    EXPECT_FALSE(marked->IsLevel("Menu"));
+
+    // An older list without marks still loads; it marks nothing, and an empty list of marks is kept as one.
+    Write("build.json", R"({"scenes": ["Loader", "Level 1"]})");
+    std::optional<BuildList> old = BuildList::Load(root, errors);
+    ASSERT_TRUE(old) << errors.Text();
+    EXPECT_FALSE(old->marksLevels());
+    Write("build.json", R"({"scenes": ["Loader"], "levels": []})");
+    std::optional<BuildList> none = BuildList::Load(root, errors);
+    ASSERT_TRUE(none) << errors.Text();
+    EXPECT_TRUE(none->marksLevels());
+    EXPECT_TRUE(none->levels().empty());
+}
+
 TEST_F(SceneManagerTest, LoadRequestedDuringAFrameHappensAtItsEnd) {
     ASSERT_TRUE(scenes->LoadSceneNow("Loader"));
     EXPECT_EQ(scenes->activeSceneName(), "Loader");
@@ -185,7 +207,9 @@ TEST_F(ContentTest, BrokenBuildListAndSettingsAreReportedAndDefaultsKept) {
     const Case cases[] = {
         {"build.json", R"({"scenes": ["A", "B", "A"]})", R"(build.json: /scenes/2: scene "A" is listed twice)"},
         {"build.json", R"({"scenes": ["A", 3]})", "build.json: /scenes/1: expected a string, got a number"},
-        {"build.json", R"({"levels": []})", R"(build.json: /levels: unknown field "levels" of the build list)"},
+        {"build.json", R"({"scene": []})", R"(build.json: /scene: unknown field "scene" of the build list)"},
+        {"build.json", R"({"scenes": ["A"], "levels": ["B"]})", R"(build.json: /levels/0: level "B" is not one of the scenes)"},
+        {"build.json", R"({"scenes": ["A"], "levels": ["A", "A"]})", R"(build.json: /levels/1: level "A" is marked twice)"},
         {"build.json", R"({"scenes": [""]})", "build.json: /scenes/0: empty scene name"},
         {"project.json", R"({"targetResolution": {"width": 0}})", "project.json: /targetResolution: width and height must be positive"},
         {"project.json", R"({"targetFrameRate": -1})", "project.json: /targetFrameRate: must be positive"},
