@@ -68,6 +68,11 @@ std::vector<AssetDatabase::File> AssetDatabase::Files() {
 
 std::vector<Asset*> AssetDatabase::LoadedAssets() const { return impl_->loadOrder; }
 
+void AssetDatabase::NoteBuildFailure(std::string problems) {
+    ++buildFailures_;
+    lastBuildFailure_ = std::move(problems);
+}
+
 namespace {
 // Files under root/folder whose names end with `ending`, named without it.
 template <class F>
