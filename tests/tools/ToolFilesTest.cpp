@@ -2,7 +2,10 @@
 // was and no scratch file behind.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <string>
 
 #include "common/ToolFiles.h"
 
@@ -13,7 +16,9 @@ namespace {
 class ToolFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / "tool_files_test";
+        // One folder per test and process: CTest runs the cases side by side.
+        dir = fs::temp_directory_path() / ("tool_files_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                           "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -177,7 +177,10 @@ def one_kill(binary, content, scratch, script, kill_at, reopen):
     try:
         check, rows = store_rows(store)
     except sqlite3.Error as e:
-        return False, f"kill at {kill_at:.3f} s: the store does not open: {e}"
+        # Killed between creating the file and its table: nothing was saved yet, and the game makes the table.
+        if "no such table" not in str(e) or completed:
+            return False, f"kill at {kill_at:.3f} s: the store does not open: {e}"
+        check, rows = "ok", {}
     if check != "ok":
         return False, f"kill at {kill_at:.3f} s: integrity check: {check}"
     allowed, last = expected_states(saves)
