@@ -1,5 +1,7 @@
 #include "platform/content/AssetDatabase.h"
 
+#include "platform/content/BuiltinAssets.h"
+
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -135,6 +137,8 @@ AssetDatabase::Lookup AssetDatabase::Find(std::string_view name, const std::func
             else anyFailed = true;
         }
     }
+    if (accepted.empty())
+        for (Asset* a : BuiltinAssets::Named(name)) consider(a, "(built in)");
     if (accepted.size() == 1) {
         result.status = Status::Found;
         result.asset = accepted[0];
