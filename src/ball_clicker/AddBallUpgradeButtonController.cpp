@@ -13,22 +13,25 @@ PR_REGISTER_COMPONENT(AddBallUpgradeButtonController);
 
 void AddBallUpgradeButtonController::OnEnable() {
     UpgradeButtonController::OnEnable();
-    MergeClickerGameController::OnUpgradeButtonPressedCompleted.Subscribe(this, &AddBallUpgradeButtonController::CheckAvailability);
+    MergeClickerGameController::OnUpgradeButtonPressedCompleted.Subscribe(
+        this, &AddBallUpgradeButtonController::CheckAvailability);
     GameController::OnTotalMoneyChanged.Subscribe(this, &AddBallUpgradeButtonController::CheckAvailability);
 }
 
 void AddBallUpgradeButtonController::OnDisable() {
     UpgradeButtonController::OnDisable();
-    MergeClickerGameController::OnUpgradeButtonPressedCompleted.Unsubscribe(this, &AddBallUpgradeButtonController::CheckAvailability);
+    MergeClickerGameController::OnUpgradeButtonPressedCompleted.Unsubscribe(
+        this, &AddBallUpgradeButtonController::CheckAvailability);
     GameController::OnTotalMoneyChanged.Unsubscribe(this, &AddBallUpgradeButtonController::CheckAvailability);
 }
 
 void AddBallUpgradeButtonController::Upgrade() {
-    // Paid only for what is done: a press the check would not offer now (wallet short, MAX, no a free slot, no
-    // ball clicker in the scene) costs nothing.
+    // Paid only for what is done: a press the check would not offer now (wallet short, MAX, no free slot, no ball
+    // clicker in the scene) costs nothing.
     CheckAvailability();
     if (!button || !button->interactable()) {
-        platform::Log::Warning("AddBallUpgradeButtonController on \"" + sceneObject().name() + "\": not offered now; nothing bought");
+        platform::Log::Warning("AddBallUpgradeButtonController on \"" + sceneObject().name() +
+                               "\": not offered now; nothing bought");
         return;
     }
     MergeClickerGameController* game = MergeClickerGameController::instance();
@@ -53,6 +56,8 @@ void AddBallUpgradeButtonController::CheckAvailability() {
     }
     currentUpgradePrice = upgradeVar->PriceAtLevel(level);
     MergeClickerGameController* game = MergeClickerGameController::instance();
-    if (wallet >= currentUpgradePrice && game && game->CanAddBall()) EnableButton();
-    else DisableButton();
+    if (wallet >= currentUpgradePrice && game && game->CanAddBall())
+        EnableButton();
+    else
+        DisableButton();
 }

@@ -46,8 +46,10 @@ void BallController::BallCreated(const platform::Vec3& creationPos, BallLevels l
     if (index < static_cast<int>(ballSizes.size()) && ballSizes[index] > 0)
         transform().SetLocalScale(platform::Vec3(ballSizes[index]));
 
-    if (ballLevelText) ballLevelText->SetText(LevelName(level));
-    else platform::Log::Error(who + ": ballLevelText is not set; the ball shows no level word");
+    if (ballLevelText)
+        ballLevelText->SetText(LevelName(level));
+    else
+        platform::Log::Error(who + ": ballLevelText is not set; the ball shows no level word");
 }
 
 void BallController::StartBallMovement(float speed) {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/render/Material.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/motion/Tween.h"
+#include "platform/render/Material.h"
 
 namespace platform {
 class TextLabel;

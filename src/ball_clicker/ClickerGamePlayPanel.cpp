@@ -20,6 +20,8 @@ void ClickerGamePlayPanel::Initialize() {
 }
 
 void ClickerGamePlayPanel::OnScreenPressed() {
-    if (MergeClickerGameController* game = MergeClickerGameController::instance()) game->OnScreenPressed();
-    else platform::Log::Error("ClickerGamePlayPanel: the scene has no MergeClickerGameController; the tap does nothing");
+    if (MergeClickerGameController* game = MergeClickerGameController::instance())
+        game->OnScreenPressed();
+    else
+        platform::Log::Error("ClickerGamePlayPanel: the scene has no MergeClickerGameController; the tap does nothing");
 }

@@ -13,26 +13,32 @@ PR_REGISTER_COMPONENT(MergeBallUpgradeButtonController);
 
 void MergeBallUpgradeButtonController::OnEnable() {
     UpgradeButtonController::OnEnable();
-    MergeClickerGameController::OnUpgradeButtonPressedCompleted.Subscribe(this, &MergeBallUpgradeButtonController::CheckAvailability);
+    MergeClickerGameController::OnUpgradeButtonPressedCompleted.Subscribe(
+        this, &MergeBallUpgradeButtonController::CheckAvailability);
     GameController::OnTotalMoneyChanged.Subscribe(this, &MergeBallUpgradeButtonController::CheckAvailability);
 }
 
 void MergeBallUpgradeButtonController::OnDisable() {
     UpgradeButtonController::OnDisable();
-    MergeClickerGameController::OnUpgradeButtonPressedCompleted.Unsubscribe(this, &MergeBallUpgradeButtonController::CheckAvailability);
+    MergeClickerGameController::OnUpgradeButtonPressedCompleted.Unsubscribe(
+        this, &MergeBallUpgradeButtonController::CheckAvailability);
     GameController::OnTotalMoneyChanged.Unsubscribe(this, &MergeBallUpgradeButtonController::CheckAvailability);
 }
 
 void MergeBallUpgradeButtonController::Upgrade() {
-    // Paid only for what is done: a press the check would not offer now (wallet short, MAX, no a pair below level five, no
-    // ball clicker in the scene) costs nothing.
+    // Paid only for what is done: a press the check would not offer now (wallet short, MAX, no pair below level five,
+    // no ball clicker in the scene) costs nothing.
     CheckAvailability();
     if (!button || !button->interactable()) {
-        platform::Log::Warning("MergeBallUpgradeButtonController on \"" + sceneObject().name() + "\": not offered now; nothing bought");
+        platform::Log::Warning("MergeBallUpgradeButtonController on \"" + sceneObject().name() +
+                               "\": not offered now; nothing bought");
         return;
     }
     MergeClickerGameController* game = MergeClickerGameController::instance();
-    game->MergeBalls();
+    if (!game->MergeBalls()) {
+        CheckAvailability();
+        return;
+    }
     UpgradeButtonController::Upgrade();
 }
 
@@ -50,6 +56,8 @@ void MergeBallUpgradeButtonController::CheckAvailability() {
     }
     currentUpgradePrice = upgradeVar->PriceAtLevel(level);
     MergeClickerGameController* game = MergeClickerGameController::instance();
-    if (wallet >= currentUpgradePrice && game && game->CanMerge()) EnableButton();
-    else DisableButton();
+    if (wallet >= currentUpgradePrice && game && game->CanMerge())
+        EnableButton();
+    else
+        DisableButton();
 }

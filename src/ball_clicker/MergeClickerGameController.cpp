@@ -33,7 +33,8 @@ void MergeClickerGameController::Awake() {
         availablePositions.push_back(Vec3(x, 0.5f, 0));
 }
 
-platform::SceneObject* MergeClickerGameController::CreateBall(BallLevels ballLevel, float xPos, float yPos, float zPos) {
+platform::SceneObject* MergeClickerGameController::CreateBall(BallLevels ballLevel, float xPos, float yPos,
+                                                              float zPos) {
     const int level = static_cast<int>(ballLevel);
     if (level < 0 || level >= BallController::kLevelCount) {
         platform::Log::Error("CreateBall: there is no ball level " + std::to_string(level) + "; no ball made");
@@ -81,7 +82,7 @@ bool MergeClickerGameController::CanMerge() const {
     return false;
 }
 
-void MergeClickerGameController::MergeBalls() {
+bool MergeClickerGameController::MergeBalls() {
     platform::Ref<platform::SceneObject> first, second;
     int level = -1;
     for (int l = 0; l + 1 < static_cast<int>(ballsInGame.size()); ++l) {
@@ -95,16 +96,18 @@ void MergeClickerGameController::MergeBalls() {
     }
     if (level < 0) {
         platform::Log::Warning("MergeBalls: no level below five holds two balls; nothing merged");
-        return;
+        return false;
     }
     BallController* ball1 = first ? first->GetComponent<BallController>() : nullptr;
     BallController* ball2 = second ? second->GetComponent<BallController>() : nullptr;
     if (!ball1 || !ball2) {  // a ball destroyed from outside: put back what is left, lose no slot
-        platform::Log::Error("MergeBalls: a ball of level " + std::string(BallController::LevelName(BallLevels(level))) +
-                             " is gone; nothing merged");
+        platform::Log::Error("MergeBalls: a ball of level " +
+                             std::string(BallController::LevelName(BallLevels(level))) + " is gone; nothing merged");
         for (BallController* b : {ball1, ball2})
-            if (b) ballsInGame[level].insert(ballsInGame[level].begin(), platform::Ref<platform::SceneObject>(&b->sceneObject()));
-        return;
+            if (b)
+                ballsInGame[level].insert(ballsInGame[level].begin(),
+                                          platform::Ref<platform::SceneObject>(&b->sceneObject()));
+        return false;
     }
     for (BallController* b : {ball1, ball2}) {
         b->StopBallMovement();
@@ -123,6 +126,7 @@ void MergeClickerGameController::MergeBalls() {
             CreateBall(BallLevels(level + 1), kMergePoint.x, kMergePoint.y, kMergePoint.z);
             OnUpgradeButtonPressedCompleted.Raise();
         });
+    return true;
 }
 
 void MergeClickerGameController::OnScreenPressed() {

@@ -41,7 +41,8 @@ public:
     // The new ball, or nullptr (with a log line, and no slot taken) when it cannot be made.
     platform::SceneObject* CreateBall(BallController::BallLevels ballLevel = BallController::BallLevels::one,
                                       float xPos = 0, float yPos = 0, float zPos = 0);
-    void MergeBalls();
+    // True when a pair has started towards the merge point.
+    bool MergeBalls();
     bool CanMerge() const;
     bool CanAddBall() const { return !availablePositions.empty(); }
     void OnScreenPressed();

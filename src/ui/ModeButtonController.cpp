@@ -20,8 +20,10 @@ void ModeButtonController::Fields(platform::FieldVisitor& f) {
 
 void ModeButtonController::Awake() {
     button_ = platform::Ref<platform::Button>(sceneObject().GetComponent<platform::Button>());
-    if (button_) button_->onClick.AddListener(this, &ModeButtonController::OpenMode);
-    else platform::Log::Error("ModeButtonController on \"" + sceneObject().name() + "\": the object has no Button");
+    if (button_)
+        button_->onClick.AddListener(this, &ModeButtonController::OpenMode);
+    else
+        platform::Log::Error("ModeButtonController on \"" + sceneObject().name() + "\": the object has no Button");
 }
 
 void ModeButtonController::OnEnable() {

@@ -156,8 +156,8 @@ TEST_F(BallClickerTest, TheLowestLevelWithAPairMergesAndTheMergedBallTakesTheNew
     Open(1000);
     platform::Ref<platform::SceneObject> oldestOne(game().CreateBall(Level::one));  // -2.0
     platform::Ref<platform::SceneObject> newerOne(game().CreateBall(Level::one));   // -1.5
-    game().CreateBall(Level::two);                                       // -1.0
-    game().CreateBall(Level::two);                                       // -0.5
+    game().CreateBall(Level::two);                                                  // -1.0
+    game().CreateBall(Level::two);                                                  // -0.5
     Seconds(MergeClickerGameController::kMoveTime + 0.05f);
     EXPECT_TRUE(game().CanMerge());
 
@@ -280,7 +280,8 @@ TEST_F(BallClickerTest, BadBallTemplatesAreReportedAndCostNoSlot) {
     platform::SceneObject* third = game().CreateBall(Level::three);
     ASSERT_NE(third, nullptr);
     EXPECT_TRUE(platform::Log::Contains("no material for level three (2 materials)"));
-    EXPECT_EQ(third->GetComponent<platform::MeshRenderer>()->sharedMaterial(0), db->Load<platform::Material>("BallOne"));
+    EXPECT_EQ(third->GetComponent<platform::MeshRenderer>()->sharedMaterial(0),
+              db->Load<platform::Material>("BallOne"));
 
     // A template that is not a ball: nothing made, no slot taken.
     auto notABall = platform::Template::FromText(*db, "Cube", R"({"id": "root", "name": "Cube"})", "Cube.json", errors);

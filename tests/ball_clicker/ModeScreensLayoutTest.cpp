@@ -31,7 +31,8 @@ protected:
     std::vector<std::string> BuildScenes() const override { return {"Loader", "Modes", "Ball Clicker"}; }
 
     // The controls shown, checked one by one; `screenControl` (the tap area) may lie under the others.
-    std::vector<platform::ScreenRect> CheckControls(const platform::DeviceProfile& d, const std::string& screenControl) {
+    std::vector<platform::ScreenRect> CheckControls(const platform::DeviceProfile& d,
+                                                    const std::string& screenControl) {
         const float minTouch = kMinTouchDp * d.dpi / 160.0f;  // pixels
         const platform::ScreenRect safe = d.safeArea();
         std::vector<platform::SceneObject*> shown;
@@ -79,9 +80,10 @@ TEST_F(ModeScreensLayoutTest, EveryPhoneShowsBothScreensWhole) {
         platform::Camera* camera = platform::Camera::main(world);
         ASSERT_NE(camera, nullptr);
         const float ball = 0.25f;  // the largest ball's radius
-        for (const platform::Vec3& p : {platform::Vec3(-2.0f - ball, 0.5f - ball, 0), platform::Vec3(2.5f + ball, 0.5f - ball, 0),
-                                        platform::Vec3(-2.0f - ball, 2.5f + ball, 0), platform::Vec3(2.5f + ball, 2.5f + ball, 0),
-                                        MergeClickerGameController::kMergePoint}) {
+        for (const platform::Vec3& p :
+             {platform::Vec3(-2.0f - ball, 0.5f - ball, 0), platform::Vec3(2.5f + ball, 0.5f - ball, 0),
+              platform::Vec3(-2.0f - ball, 2.5f + ball, 0), platform::Vec3(2.5f + ball, 2.5f + ball, 0),
+              MergeClickerGameController::kMergePoint}) {
             const platform::Vec3 s = camera->WorldToScreenPoint(p);
             EXPECT_GT(s.x, 0) << p.x << ", " << p.y;
             EXPECT_LT(s.x, static_cast<float>(d.width)) << p.x << ", " << p.y;

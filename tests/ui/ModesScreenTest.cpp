@@ -43,7 +43,8 @@ TEST_F(ModesScreenTest, TheBuildListCountsOnlyItsLevelScenes) {
         int level;
         const char* scene;
     };
-    for (Case c : {Case{1, "Level 1"}, Case{10, "Level 10"}, Case{11, "Level 1"}, Case{20, "Level 10"}, Case{23, "Level 3"}})
+    for (Case c :
+         {Case{1, "Level 1"}, Case{10, "Level 10"}, Case{11, "Level 1"}, Case{20, "Level 10"}, Case{23, "Level 3"}})
         EXPECT_EQ(LevelSceneChoice::For(c.level, list).SceneName(), c.scene) << c.level;
 }
 
@@ -76,9 +77,9 @@ TEST_F(ModesScreenTest, EachEntryOpensItsModeAndTheBallClickerLeadsBack) {
         std::string press;
         const char* scene;
     };
-    for (const Step& s : {Step{kModes + "BALL CLICKER", "Ball Clicker"},
-                          Step{"Canvas/SafeArea/ClickerGamePlayPanel/BackButton", "Modes"},
-                          Step{kModes + "GALLERY", "Gallery"}}) {
+    for (const Step& s :
+         {Step{kModes + "BALL CLICKER", "Ball Clicker"},
+          Step{"Canvas/SafeArea/ClickerGamePlayPanel/BackButton", "Modes"}, Step{kModes + "GALLERY", "Gallery"}}) {
         Press(s.press);
         Frames(1);
         EXPECT_EQ(Active(), s.scene) << s.press;

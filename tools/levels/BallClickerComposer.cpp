@@ -25,14 +25,16 @@ Json BallClickerComposer::Compose(const Json& description, const std::vector<std
     Json cam = Object("mainCamera", "Main Camera");
     SetTag(cam, "MainCamera");
     SetTransform(cam, {0.25, 2.3, -10.6}, {5, 0, 0});
-    AddComponent(cam, "Camera", {{"fieldOfView", 60}, {"nearClipPlane", 0.3}, {"farClipPlane", 100},
-                                 {"backgroundColor", Vec(sky)}});
+    AddComponent(cam, "Camera",
+                 {{"fieldOfView", 60}, {"nearClipPlane", 0.3}, {"farClipPlane", 100}, {"backgroundColor", Vec(sky)}});
     objects.push_back(cam);
 
     Json sun = Object("sun", "Sun");
     SetTransform(sun, {0, 20, 0}, look.sunRotation);
     AddComponent(sun, "DirectionalLight",
-                 {{"color", Vec(look.sunColour)}, {"intensity", look.sunIntensity}, {"skyAmbient", Vec(look.skyAmbient)},
+                 {{"color", Vec(look.sunColour)},
+                  {"intensity", look.sunIntensity},
+                  {"skyAmbient", Vec(look.skyAmbient)},
                   {"groundAmbient", Vec(look.groundAmbient)}});
     objects.push_back(sun);
 

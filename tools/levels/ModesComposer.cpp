@@ -8,9 +8,17 @@ namespace {
 const V4 kOutline{0.08, 0.09, 0.14, 1};
 
 Json Text(const std::string& text, double size, const std::string& alignment, V4 colour) {
-    return {{"text", text},          {"fontSize", size},      {"color", Vec(colour)}, {"alignment", alignment},
-            {"bold", true},          {"wrapping", false},     {"autoSize", true},     {"fontSizeMin", size / 2},
-            {"fontSizeMax", size},   {"outlineWidth", 0.12},  {"outlineColor", Vec(kOutline)}};
+    return {{"text", text},
+            {"fontSize", size},
+            {"color", Vec(colour)},
+            {"alignment", alignment},
+            {"bold", true},
+            {"wrapping", false},
+            {"autoSize", true},
+            {"fontSizeMin", size / 2},
+            {"fontSizeMax", size},
+            {"outlineWidth", 0.12},
+            {"outlineColor", Vec(kOutline)}};
 }
 
 }  // namespace
