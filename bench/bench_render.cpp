@@ -57,9 +57,9 @@ struct Level {
         Color palette[] = {{0.95f, 0.3f, 0.35f, 1}, {0.25f, 0.6f, 1, 1}, {1, 0.8f, 0.15f, 1},
                            {0.35f, 0.85f, 0.45f, 1}, {0.7f, 0.4f, 1, 1}, {1, 0.55f, 0.2f, 1}};
         for (Color c : palette) {
-            materials.push_back(std::make_unique<Material>(MaterialShader::Lit, c));
+            materials.push_back(std::make_unique<Material>(Shader::Lit(), c));
         }
-        materials.push_back(std::make_unique<Material>(MaterialShader::Lit, Color(0.93f, 0.91f, 0.86f, 1)));
+        materials.push_back(std::make_unique<Material>(Shader::Lit(), Color(0.93f, 0.91f, 0.86f, 1)));
         Mesh* ground = mesh(MeshShape::Plane, {12, 0, 400}, 1);
         SceneObject& g = world.CreateObject("Track");
         g.transform().SetPosition({0, 0, 190});

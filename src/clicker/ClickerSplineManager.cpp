@@ -196,7 +196,7 @@ SceneObject* ClickerSplineManager::InstantiateRing(int ringLevel) {
 void ClickerSplineManager::CanInstantiate() {
     platform::Button* button = AddRingButton.Get();
     if (!button) return;
-    const float wallet = platform::Prefs::Of(world()).GetFloat(Data::TotalCurrency, 0);
+    const float wallet = Data::GetWallet(platform::Prefs::Of(world()));
     platform::Transform* priceChild = button->transform().GetChild(2);
     auto* label = priceChild ? priceChild->sceneObject().GetComponentInChildren<platform::TextLabel>(true) : nullptr;
     if (!label) {

@@ -1,6 +1,7 @@
 #include "clicker/RingContainerManager.h"
 
 #include "clicker/ClickerSplineManager.h"
+#include "merge/MergeGateController.h"
 #include "platform/canvas/UiActionRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -14,7 +15,8 @@ PR_REGISTER_COMPONENT(RingContainerManager);
 void RingContainerManager::Fields(platform::FieldVisitor& f) { f("IsAvailable", IsAvailable); }
 
 void RingContainerManager::Load() {
-    const int stored = platform::Prefs::Of(world()).GetInt(sceneObject().name(), 0);
+    // 0: no ring; otherwise the ring's level, one of the merge versions.
+    const int stored = platform::Prefs::Of(world()).GetIntWithin(sceneObject().name(), 0, 0, MergeGateController::kVersionCount);
     if (stored == 0) return;
     platform::Transform* parent = transform().parent();
     platform::Transform* grandparent = parent ? parent->parent() : nullptr;

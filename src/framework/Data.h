@@ -64,6 +64,15 @@ struct Data {
     // "Level" + 1; it stays at the largest int instead of wrapping round to a negative level.
     static void RaiseLevel(platform::PreferenceStore& prefs);
 
+    // Stored numbers can hold anything; these reads log a value they cannot use once per key and read the nearest
+    // sane one instead (a non-number reads as the default).
+    static constexpr float kMaxWallet = 1e15f;
+    static constexpr int kMaxUpgradeLevel = 1000000;
+    // The wallet (TotalCurrency), 0 to kMaxWallet, default 0.
+    static float GetWallet(const platform::PreferenceStore& prefs);
+    // The upgrade level key (UpgradeName + Level), 1 to kMaxUpgradeLevel, default 1.
+    static int GetUpgradeLevel(const platform::PreferenceStore& prefs, const std::string& upgradeName);
+
     // The one stored bool is an int: true is 1, and only 1 reads as true.
     static void SetBool(platform::PreferenceStore& prefs, const std::string& key, bool value);
     static bool GetBool(const platform::PreferenceStore& prefs, const std::string& key, bool defaultValue = false);

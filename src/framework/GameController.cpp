@@ -92,7 +92,7 @@ void GameController::LevelCompleted() {
         if (TutorialProgress::Read(prefs) == TutorialStep::FirstStart)
             TutorialProgress::Set(world(), TutorialStep::LevelCompleted);
         Data::RaiseLevel(prefs);
-        prefs.SetFloat(Data::TotalCurrency, prefs.GetFloat(Data::TotalCurrency, 0) + SessionValue());
+        prefs.SetFloat(Data::TotalCurrency, Data::GetWallet(prefs) + SessionValue());
     } else {
         OnLevelCompletedSameScene.Raise();
         Data::RaiseLevel(prefs);
@@ -177,7 +177,7 @@ void GameController::CollectMoney(float Amount) {
 
 void GameController::SetCollectable(float Amount) {
     platform::PreferenceStore& prefs = platform::Prefs::Of(world());
-    prefs.SetFloat(Data::TotalCurrency, prefs.GetFloat(Data::TotalCurrency, 0) + Amount);
+    prefs.SetFloat(Data::TotalCurrency, Data::GetWallet(prefs) + Amount);
     prefs.Save();
     OnTotalMoneyChanged.Raise();
 }

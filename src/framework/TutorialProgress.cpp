@@ -6,10 +6,14 @@
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
 
-TutorialStep TutorialProgress::FromStored(int stored) { return static_cast<TutorialStep>(stored); }
+// Every int from FirstStart up is a step (ring purchases raise it without bound); below it, a damaged save.
+TutorialStep TutorialProgress::FromStored(int stored) {
+    return stored < ToStored(TutorialStep::FirstStart) ? TutorialStep::FirstStart : static_cast<TutorialStep>(stored);
+}
 
 TutorialStep TutorialProgress::Read(const platform::PreferenceStore& prefs) {
-    return FromStored(prefs.GetInt(Data::Tutorial, ToStored(TutorialStep::FirstStart)));
+    return FromStored(prefs.GetIntWithin(Data::Tutorial, ToStored(TutorialStep::FirstStart),
+                                         ToStored(TutorialStep::FirstStart), std::numeric_limits<int>::max()));
 }
 
 TutorialStep TutorialProgress::Read(platform::World& world) { return Read(platform::Prefs::Of(world)); }

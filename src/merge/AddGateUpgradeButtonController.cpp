@@ -34,8 +34,8 @@ void AddGateUpgradeButtonController::CheckAvailability() {
         return;
     }
     platform::PreferenceStore& prefs = platform::Prefs::Of(world());
-    const float wallet = prefs.GetFloat(Data::TotalCurrency, 0);
-    const int level = prefs.GetInt(upgradeVar->UpgradeName + Data::Level, 1);
+    const float wallet = Data::GetWallet(prefs);
+    const int level = Data::GetUpgradeLevel(prefs, upgradeVar->UpgradeName);
     if (upgradeVar->UpgradeMaxLevel != -1 && upgradeVar->UpgradeMaxLevel < level) {
         MaxButton();
         return;

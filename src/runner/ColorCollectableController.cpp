@@ -10,7 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "platform/render/ParticleSystem.h"
 #include "runner/PlayerController.h"
 #include "runner/TripleGateController.h"

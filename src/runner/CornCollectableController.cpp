@@ -18,7 +18,7 @@
 #include "runner/CornBallController.h"
 #include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "platform/render/ParticleSystem.h"
 #include "runner/PlayerController.h"
 #include "platform/render/RenderComponent.h"

@@ -14,7 +14,7 @@
 #include "runner/DoubleGateManager.h"
 #include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "runner/PlayerController.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderComponent.h"

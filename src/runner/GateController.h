@@ -9,9 +9,10 @@
 #include "platform/motion/Sequence.h"
 #include "runner/GateBuffType.h"
 
+class LiquidVolume;
+
 namespace platform {
 class Collider;
-class LiquidVolume;
 class Material;
 class SceneObject;
 class Template;
@@ -60,7 +61,7 @@ protected:
     // The creation step; subclasses extend it and call the base.
     virtual void OnCreate();
     // The liquid of `Gradiant`, if it has one.
-    platform::LiquidVolume* GradiantLiquid() const;
+    LiquidVolume* GradiantLiquid() const;
     // Kills `bounce` and starts a new one: +0.1 on every axis in 0.3 s, back in 0.3 s.
     void Bounce(platform::Sequence& bounce);
     // The text of the current amount and buff: "+5\nFire Rate".

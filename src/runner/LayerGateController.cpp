@@ -10,7 +10,7 @@
 #include "platform/render/RenderComponent.h"
 #include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "platform/render/RenderComponent.h"
 
 using namespace platform;
@@ -67,11 +67,11 @@ void LayerGateController::AssignGateModel() {
         liquid->liquidColor2 = GatePositiveLiq2Color;
         // The flask takes the layer's colour on a copy of its own, so other gates' flasks keep theirs.
         if (layerGradientMaterial) {
-            if (!layerFlask_)
-                layerFlask_ = liquid->flaskMaterial ? std::make_unique<Material>(*liquid->flaskMaterial)
-                                                    : std::make_unique<Material>(MaterialShader::Glass);
-            layerFlask_->SetColor(layerGradientMaterial->color());
-            liquid->flaskMaterial = layerFlask_.get();
+            if (!layerFlask_ && liquid->flaskMaterial) layerFlask_ = std::make_unique<Material>(*liquid->flaskMaterial);
+            if (layerFlask_) {
+                layerFlask_->SetColor(layerGradientMaterial->color());
+                liquid->flaskMaterial = layerFlask_.get();
+            }
         }
     }
 }

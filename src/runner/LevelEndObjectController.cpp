@@ -5,7 +5,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/motion/Tweens.h"
-#include "platform/render/PaintSphere.h"
+#include "framework/PaintSphere.h"
 #include "platform/render/ParticleSystem.h"
 
 using namespace platform;

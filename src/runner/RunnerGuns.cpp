@@ -153,7 +153,7 @@ void RunnerGuns::OnFireRateUpgraded() {
         return;
     }
     PreferenceStore& prefs = Prefs::Of(r.world());
-    int L = prefs.GetInt(r.fireRateUpgrade->name() + Data::Level, 1);
+    int L = Data::GetUpgradeLevel(prefs, r.fireRateUpgrade->name());
     float step = L <= 4 ? std::max(0.03f, 0.08f - 0.015f * static_cast<float>(L - 1)) : 0.03f;
     prefs.SetFloat(Data::FireRate, prefs.GetFloat(Data::FireRate, 0) - step);
 }

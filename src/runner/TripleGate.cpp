@@ -7,7 +7,7 @@
 #include "platform/physics/Collider.h"
 #include "runner/RunnerSounds.h"
 #include "framework/Tovik.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "runner/PlayerController.h"
 #include "runner/TripleGateController.h"
 

@@ -3,9 +3,8 @@
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 
-namespace platform {
 class LiquidVolume;
-}
+
 
 class PlayerController;
 
@@ -18,7 +17,7 @@ public:
     // A gate's fill level when it is full.
     static constexpr float kFullLevel = 0.85f;
 
-    platform::Ref<platform::LiquidVolume> liquid;
+    platform::Ref<LiquidVolume> liquid;
     bool gateActivated = false;
     float gateLevel = 0;
     platform::Ref<platform::SceneObject> levelText;

@@ -11,7 +11,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/motion/Tweens.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "runner/PlayerController.h"
 #include "runner/TripleGate.h"
 

@@ -7,9 +7,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
-namespace platform {
 class LiquidVolume;
-}
+
 
 class TripleGate;
 
@@ -19,7 +18,7 @@ class TripleGateController : public platform::Component {
 public:
     platform::Ref<platform::SceneObject> levelTextUI;
     platform::Ref<platform::SceneObject> percentageTextUI;
-    platform::Ref<platform::LiquidVolume> machineLiquid;
+    platform::Ref<LiquidVolume> machineLiquid;
     std::vector<platform::Ref<platform::SceneObject>> gates;
     float currentGateValue = 0;
 

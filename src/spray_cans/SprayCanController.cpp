@@ -6,7 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/motion/Tweens.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "platform/render/ParticleSystem.h"
 #include "spray_cans/SprayCanConveyor.h"
 #include "spray_cans/SprayCanSignals.h"

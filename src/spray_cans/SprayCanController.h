@@ -9,9 +9,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
-namespace platform {
 class LiquidVolume;
-}
+
 
 class SprayCanConveyor;
 
@@ -23,7 +22,7 @@ public:
     platform::Ref<platform::SceneObject> sprayCanBlend;
     platform::Ref<platform::SceneObject> sprayCanCoverParticle;
     platform::Ref<platform::SceneObject> damageText;
-    platform::Ref<platform::LiquidVolume> sprayCanLiquid;
+    platform::Ref<LiquidVolume> sprayCanLiquid;
     int damageValue = 1;
     bool sprayCanFilled = false;
     bool damageAdded = false;

@@ -11,7 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "ui/GamePlayPanel.h"
 #include "ui/PanelManager.h"
 #include "platform/render/Material.h"

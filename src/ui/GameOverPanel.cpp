@@ -72,5 +72,5 @@ void GameOverPanel::AdjustLevelText() {
 
 void GameOverPanel::SetCollectableText() {
     if (collectableText)
-        collectableText->SetText(NumberText::Default(platform::Prefs::Of(world()).GetFloat(Data::TotalCurrency, 0)));
+        collectableText->SetText(NumberText::Default(Data::GetWallet(platform::Prefs::Of(world()))));
 }

@@ -166,7 +166,7 @@ void GamePlayPanel::SetCollectableText() {
     if (!collectableText) return;
     float session = sessionCurrency ? sessionCurrency->Value : 0.0f;
     collectableText->SetText(TovikExtensions::VX_ConvertNumberToString(
-        platform::Prefs::Of(world()).GetFloat(Data::TotalCurrency, 0) + session, true));
+        Data::GetWallet(platform::Prefs::Of(world())) + session, true));
 }
 
 platform::SceneObject* GamePlayPanel::MakeIcon(const platform::Template* prefab, const Vec3& position, float scale) {
@@ -282,6 +282,6 @@ void GamePlayPanel::CreditStack(float collected, bool save) {
     // No level-flow controller to bank through: bank directly, so the pickup is not lost.
     platform::Log::Error("GamePlayPanel: no GameController to bank " + NumberText::Default(collected) + "; banked directly");
     platform::PreferenceStore& prefs = platform::Prefs::Of(world());
-    prefs.SetFloat(Data::TotalCurrency, prefs.GetFloat(Data::TotalCurrency, 0) + collected);
+    prefs.SetFloat(Data::TotalCurrency, Data::GetWallet(prefs) + collected);
     prefs.Save();
 }

@@ -69,7 +69,7 @@ void LevelCompletedPanel::AdjustCollectable() {
         if (collectable) collectable->SetActive(true);
         if (collectableText)
             collectableText->SetText(TovikExtensions::VX_ConvertNumberToString(
-                platform::Prefs::Of(world()).GetFloat(Data::TotalCurrency, 0), true));
+                Data::GetWallet(platform::Prefs::Of(world())), true));
     } else if (collectable) {
         collectable->SetActive(false);
     }

@@ -97,7 +97,7 @@ void StartPanel::AdjustDeveloperPage() {
 void StartPanel::SetCollectableText() {
     if (collectableText)
         collectableText->SetText(
-            TovikExtensions::VX_ConvertNumberToString(platform::Prefs::Of(world()).GetFloat(Data::TotalCurrency, 0), false));
+            TovikExtensions::VX_ConvertNumberToString(Data::GetWallet(platform::Prefs::Of(world())), false));
 }
 
 void StartPanel::SettingButtonClicked() {

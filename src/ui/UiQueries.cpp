@@ -17,7 +17,7 @@ std::string CurrentPanelClassName(platform::World&) {
     return p ? p->ClassName() : std::string();
 }
 
-float WalletValue(platform::World& world) { return platform::Prefs::Of(world).GetFloat(Data::TotalCurrency, 0); }
+float WalletValue(platform::World& world) { return Data::GetWallet(platform::Prefs::Of(world)); }
 
 namespace {
 platform::SceneObject* FindByPath(platform::World& world, std::string_view path) {

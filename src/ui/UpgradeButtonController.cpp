@@ -67,7 +67,7 @@ void UpgradeButtonController::SetButtonName() {
 }
 
 int UpgradeButtonController::StoredLevel() {
-    return platform::Prefs::Of(world()).GetInt(upgradeVar->UpgradeName + Data::Level, 1);
+    return Data::GetUpgradeLevel(platform::Prefs::Of(world()), upgradeVar->UpgradeName);
 }
 
 float UpgradeButtonController::CalculateCurrentPrice(int currentUpgradeLevel) const {
@@ -80,7 +80,7 @@ void UpgradeButtonController::CheckAvailability() {
         if (button) button->SetInteractable(false);
         return;
     }
-    float wallet = platform::Prefs::Of(world()).GetFloat(Data::TotalCurrency, 0);
+    float wallet = Data::GetWallet(platform::Prefs::Of(world()));
     int level = StoredLevel();
     if (upgradeVar->UpgradeMaxLevel != -1 && upgradeVar->UpgradeMaxLevel < level) {
         MaxButton();
@@ -112,7 +112,7 @@ void UpgradeButtonController::Upgrade() {
     platform::PreferenceStore& prefs = platform::Prefs::Of(world());
     const std::string levelKey = upgradeVar->UpgradeName + Data::Level;
     const std::string amountKey = upgradeVar->UpgradeName + Data::Amount;
-    prefs.SetInt(levelKey, prefs.GetInt(levelKey, 1) + 1);
+    prefs.SetInt(levelKey, std::min(Data::GetUpgradeLevel(prefs, upgradeVar->UpgradeName) + 1, Data::kMaxUpgradeLevel));
     prefs.SetFloat(amountKey, prefs.GetFloat(amountKey, 1) + upgradeVar->valueIncreasePerLevel);
     controller->SetCollectable(-price);
     CheckAvailability();

@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/device/Haptics.h"
 #include "ui/PlayButtonController.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -36,10 +36,10 @@ protected:
     SprayCanController& Can() {
         SceneObject& can = world.CreateObject("Can");
         SceneObject& liquid = world.CreateObject("Liquid", &can.transform());
-        auto& l = liquid.AddComponent<platform::LiquidVolume>();
+        auto& l = liquid.AddComponent<LiquidVolume>();
         l.level = 0;
         auto& c = can.AddComponent<SprayCanController>();
-        c.sprayCanLiquid = platform::Ref<platform::LiquidVolume>(&l);
+        c.sprayCanLiquid = platform::Ref<LiquidVolume>(&l);
         c.colors = {platform::Color(1, 0, 0, 1)};
         conveyor->currentFillingSprayCan = platform::Ref<SceneObject>(&can);
         return c;

@@ -2,9 +2,9 @@
 // Level 1 pays. From every state reached, either the play button is shown or the hint and the hand point at a move
 // that is open now; and following the hints from any state reaches the run.
 //
-// Level 1's earnings, measured with headless runs of the current content: 68 hugging either edge of the track, 138
-// with no input and with the first-levels steering, 107 to 201 weaving at different rates. The walk covers every
-// wallet from 0 to kMostLevelOnePays, so it holds while Level 1 is retuned.
+// Headless runs of Level 1 pay from about 70 coins (weaving past its coins) to about 200 (steered into them), and
+// the tuning moves. The walk covers every wallet from 0 to kMostLevelOnePays, which holds whatever Level 1 pays, even
+// less than the tutorial's own purchases cost.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -218,13 +218,13 @@ public:
             case Move::BuyExtraRing:
                 if (!CanBuy(a.move)) return false;
                 Tap(*Button(a.move));
-                Frames(12);
+                Frames(8);
                 return true;
             case Move::Merge:
                 for (int tries = 0; tries < 3; ++tries) {
                     if (!RingOn(Holder(a.from)) || RingOn(Holder(a.from)) != RingOn(Holder(a.onto))) return false;
                     Drag(*Holder(a.from), *Holder(a.onto));
-                    Frames(12);
+                    Frames(8);
                     if (!RingOn(Holder(a.from))) return true;
                 }
                 return false;
@@ -233,7 +233,7 @@ public:
                     HolderController* c = FreeContainer();
                     if (!c || !RingOn(Slot(a.from))) return false;
                     Drag(*Slot(a.from), *c);
-                    Frames(12);
+                    Frames(8);
                     if (!RingOn(Slot(a.from))) return true;
                 }
                 return false;

@@ -8,7 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "platform/render/MeshRenderer.h"
 #include "runner/ColorCollectableController.h"
 #include "runner/ColorCollectableParentController.h"

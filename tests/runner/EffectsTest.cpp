@@ -76,7 +76,7 @@ TEST(HueColor, IsFullySaturated) {
 }
 
 TEST_F(RunnerTest, ABandReachesMinusHundredAfterHundredSecondsAndStartsOver) {
-    Material stripes(MaterialShader::Stripes);
+    Material stripes;  // only its texture offset matters here
     SceneObject& o = Make("Band");
     auto& band = o.AddComponent<BandManager>();
     band.BandMaterial = &stripes;

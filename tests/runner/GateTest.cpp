@@ -5,7 +5,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "runner/DoubleGateManager.h"
 #include "runner/LayerGateController.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "runner/NormalGateController.h"
 #include "runner/PlayerController.h"
 #include "runner/RunnerFixture.h"

@@ -125,7 +125,7 @@ TEST_F(RunnerTest, GameStartedEmptiesTheUpgradePanelsButtonList) {
 
 TEST_F(RunnerTest, BandsScrollByTheFrameTime) {
     Rig rig = BuildRunner();
-    Material stripes(MaterialShader::Stripes);
+    Material stripes;  // only its texture offset matters here
     SceneObject& band = Make("Band");
     band.AddComponent<MeshRenderer>().SetSharedMaterial(&stripes);
     SceneObject& zone = Make("Zone");

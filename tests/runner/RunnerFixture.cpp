@@ -14,7 +14,7 @@
 #include "merge/MergeAreaController.h"
 #include "platform/device/Haptics.h"
 #include "platform/render/Animator.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"

@@ -3,7 +3,7 @@
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/TextLabel.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "runner/GunLevelSliderController.h"
 #include "runner/PlayerController.h"
 #include "runner/RunnerFixture.h"

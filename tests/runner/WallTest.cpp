@@ -14,7 +14,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/PaintSphere.h"
+#include "framework/PaintSphere.h"
 #include "platform/render/ParticleSystem.h"
 #include "runner/EndGameManager.h"
 #include "runner/LevelEndObjectController.h"
@@ -62,7 +62,7 @@ protected:
         Seconds(0.25f);
     }
 
-    Material fill{MaterialShader::Fill};
+    Material fill;  // only its fill properties matter here
     EndGameManager* wall = nullptr;
 };
 
@@ -517,6 +517,8 @@ TEST_F(WallToolTest, WritesTheRowsAndKeepsTheBaseAndTheSign) {
     for (auto& [n, t] : templates) put("templates/" + n + ".json", t);
     for (auto& [n, t] : assets) put("assets/" + n + ".json", t);
     for (auto& f : r.files) put(f.path, f.text);
+    // The generated fill materials name the game's Fill shader.
+    std::filesystem::copy(std::filesystem::path(PR_CONTENT_DIR) / "shaders", root / "shaders");
     AssetDatabase db(root);
     auto roots = SceneLoader::LoadText(world, db, r.text, "scenes/Level 1.json");
     ASSERT_TRUE(roots);

@@ -5,7 +5,7 @@
 #include "spray_cans/SpreyEffect.h"
 #include "platform/canvas/TextLabel.h"
 #include "platform/core/Log.h"
-#include "platform/render/LiquidVolume.h"
+#include "framework/LiquidVolume.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -201,7 +201,7 @@ TEST_F(QueueTest, OneCanGoesToTheMiddle) {
 
 TEST_F(QueueTest, TheBandUnderTheQueueScrolls) {
     rig = BuildRunner();
-    Material stripes(MaterialShader::Stripes);
+    Material stripes;  // only its texture offset matters here
     SceneObject& band = Make("Band");
     auto& r = band.AddComponent<MeshRenderer>();
     r.SetSharedMaterial(&stripes);

@@ -104,7 +104,7 @@ Json FramePart::RingsButton() {
                   {"autoSize", true},
                   {"fontSizeMin", 36},
                   {"fontSizeMax", 72},
-                  {"outlineWidth", 0.12},
+                  {"outlineWidth", 6},
                   {"outlineColor", Vec(V4{0.08, 0.09, 0.14, 1})}});
     AddChild(b, label);
     return b;

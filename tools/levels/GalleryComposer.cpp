@@ -30,7 +30,7 @@ Json Label(const std::string& id, const std::string& text, V3 position) {
                   {"autoSize", true},
                   {"fontSizeMin", 20},
                   {"fontSizeMax", 48},
-                  {"outlineWidth", 0.15},
+                  {"outlineWidth", 4},
                   {"outlineColor", Vec(V4{0.08, 0.09, 0.14, 1})}});
     AddChild(canvas, label);
     return canvas;

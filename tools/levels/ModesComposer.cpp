@@ -17,7 +17,7 @@ Json Text(const std::string& text, double size, const std::string& alignment, V4
             {"autoSize", true},
             {"fontSizeMin", size / 2},
             {"fontSizeMax", size},
-            {"outlineWidth", 0.12},
+            {"outlineWidth", size >= 80 ? 7 : 5},
             {"outlineColor", Vec(kOutline)}};
 }
 

@@ -14,6 +14,13 @@ bool ParseDouble(const std::string& s, double& out) {
     return ec == std::errc() && p == end && std::isfinite(out);
 }
 
+// As the float it is kept in: a double check would let 1e-50 through as a step of 0.
+bool ParseFloat(const std::string& s, float& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
 bool ParseLong(const std::string& s, long& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
@@ -25,20 +32,22 @@ bool ParseLong(const std::string& s, long& out) {
 std::string Usage(const std::string& programName) {
     return "usage: " + programName + " [options]\n"
            "  --headless            null devices, fixed step, no wall clock\n"
-           "  --dt S                time step of a headless frame (default 1/60)\n"
-           "  --frames N            stop after N frames\n"
-           "  --seconds S           stop after S seconds\n"
+           "  --dt S                time step of a headless frame, 0.0001 to 1 (default 1/60)\n"
+           "  --frames N            stop after N frames, 0 to 2147483647\n"
+           "  --seconds S           stop after S seconds, 0 to 1000000\n"
            "  --script FILE         timed input events\n"
            "  --log FILE            write the platform log to FILE (default: " + programName + ".log in the data folder)\n"
-           "  --data-dir DIR        where progress is kept\n"
+           "  --data-dir DIR        where progress is kept (created if missing)\n"
            "  --dump FILE           write the final state as JSON\n"
            "  --device NAME         emulate a phone's screen and safe area\n"
            "  --scene NAME          start in the given scene\n"
-           "  --content DIR         the game's content folder\n"
-           "  --seed N              seed of the shared random generator\n"
-           "  --screenshot T:FILE   save a PNG of the frame at T seconds (repeatable)\n"
+           "  --content DIR         the game's content folder (with its build list, build.json)\n"
+           "  --seed N              seed of the shared random generator, 0 to 4294967295\n"
+           "  --screenshot T:FILE   save a PNG of the frame at T seconds, 0 to 1000000 (repeatable)\n"
            "  --trace FILE          write a Chrome trace of frame timings\n"
-           "  --help                this text\n";
+           "  --help                this text\n"
+           "A run that cannot do what it was asked (an output that cannot be written, a script line that names\n"
+           "nothing, a headless scene or template that fails to load) ends with exit code 1; bad options with 2.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -52,29 +61,33 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     const std::map<std::string, Setter> withValue = {
         {"--dt",
          [&](const std::string& v) -> std::string {
-             double d;
-             if (!ParseDouble(v, d) || d <= 0 || d > 1) return "--dt needs a number of seconds in (0, 1], got \"" + v + "\"";
-             o.dt = static_cast<float>(d);
+             float d;
+             if (!ParseFloat(v, d) || d < AppOptions::kMinDt || d > AppOptions::kMaxDt)
+                 return "--dt needs a time step in seconds from 0.0001 to 1, got \"" + v + "\"";
+             o.dt = d;
              return {};
          }},
         {"--frames",
          [&](const std::string& v) -> std::string {
              long n;
-             if (!ParseLong(v, n) || n < 0) return "--frames needs a whole number >= 0, got \"" + v + "\"";
+             if (!ParseLong(v, n) || n < 0 || n > AppOptions::kMaxFrames)
+                 return "--frames needs a whole number from 0 to 2147483647, got \"" + v + "\"";
              o.frames = n;
              return {};
          }},
         {"--seconds",
          [&](const std::string& v) -> std::string {
              double d;
-             if (!ParseDouble(v, d) || d < 0) return "--seconds needs a number >= 0, got \"" + v + "\"";
+             if (!ParseDouble(v, d) || d < 0 || d > AppOptions::kMaxSeconds)
+                 return "--seconds needs a number of seconds from 0 to 1000000, got \"" + v + "\"";
              o.seconds = d;
              return {};
          }},
         {"--seed",
          [&](const std::string& v) -> std::string {
              long n;
-             if (!ParseLong(v, n) || n < 0 || n > 4294967295L) return "--seed needs a whole number >= 0, got \"" + v + "\"";
+             if (!ParseLong(v, n) || n < 0 || n > 4294967295L)
+                 return "--seed needs a whole number from 0 to 4294967295, got \"" + v + "\"";
              o.seed = static_cast<unsigned>(n);
              return {};
          }},
@@ -82,8 +95,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          [&](const std::string& v) -> std::string {
              size_t colon = v.find(':');
              double t;
-             if (colon == std::string::npos || colon + 1 >= v.size() || !ParseDouble(v.substr(0, colon), t) || t < 0)
-                 return "--screenshot needs T:FILE (seconds, a colon, a file name), got \"" + v + "\"";
+             if (colon == std::string::npos || colon + 1 >= v.size() || !ParseDouble(v.substr(0, colon), t) || t < 0 ||
+                 t > AppOptions::kMaxSeconds)
+                 return "--screenshot needs T:FILE (seconds from 0 to 1000000, a colon, a file name), got \"" + v + "\"";
              o.screenshots.push_back({t, v.substr(colon + 1)});
              return {};
          }},

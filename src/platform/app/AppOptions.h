@@ -10,8 +10,13 @@ struct ScreenshotRequest {
     std::string file;
 };
 
-// Everything the command line can set.
+// Everything the command line can set. Numbers outside these ranges are refused (the usage text states them).
 struct AppOptions {
+    static constexpr float kMinDt = 1e-4f;
+    static constexpr float kMaxDt = 1.0f;
+    static constexpr long kMaxFrames = 2147483647;
+    static constexpr double kMaxSeconds = 1e6;  // game time of --seconds and --screenshot
+
     bool headless = false;
     float dt = 1.0f / 60.0f;
     std::optional<long> frames;

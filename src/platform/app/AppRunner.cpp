@@ -8,6 +8,7 @@
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/RendererUiBackend.h"
 #include "platform/content/AssetDatabase.h"
+#include "platform/content/BuildList.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Log.h"
@@ -23,6 +24,7 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -40,6 +42,20 @@ bool SaveScreenshot(Renderer& renderer, const std::string& path, std::string& er
         return false;
     }
     return true;
+}
+
+// An output the run will write at its end (or at a screenshot's time) is checked up front, so that a long run does
+// not end in a file it cannot write.
+std::string CheckOutputFile(const std::string& option, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(path);
+    if (fs::is_directory(p, ec)) return option + " " + path + ": is a folder, not a file";
+    const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec)) return option + " " + path + ": the folder \"" + folder.string() + "\" does not exist";
+    if (::access(folder.c_str(), W_OK) != 0) return option + " " + path + ": the folder \"" + folder.string() + "\" is not writable";
+    if (fs::exists(p, ec) && ::access(p.c_str(), W_OK) != 0) return option + " " + path + ": the file is not writable";
+    return {};
 }
 
 }  // namespace
@@ -69,6 +85,11 @@ bool AppRunner::Init(std::string& error) {
                                                    : options_.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
+    // A folder asked for by name must hold the progress; the default one may fail into a run kept in memory.
+    if (!options_.dataDir.empty() && !std::filesystem::is_directory(dataDir)) {
+        error = "--data-dir " + dataDir + ": cannot create the folder" + (ec ? " (" + ec.message() + ")" : "");
+        return false;
+    }
     if (!OpenLog(dataDir, error)) return false;
     if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
     contentDir_ = options_.contentDir.empty() ? game_.contentDir : options_.contentDir;
@@ -77,7 +98,18 @@ bool AppRunner::Init(std::string& error) {
         return false;
     }
 
+    for (const auto& [option, path] : {std::pair<const char*, const std::string&>{"--dump", options_.dumpFile},
+                                        std::pair<const char*, const std::string&>{"--trace", options_.traceFile}})
+        if (!path.empty())
+            if (error = CheckOutputFile(option, path); !error.empty()) return false;
+    for (const ScreenshotRequest& shot : options_.screenshots)
+        if (error = CheckOutputFile("--screenshot", shot.file); !error.empty()) return false;
+
     prefs_ = std::make_unique<PreferenceStore>(dataDir + "/" + std::string(PreferenceStore::kFileName));
+    if (!options_.dataDir.empty() && !prefs_->IsPersistent()) {
+        error = "--data-dir " + dataDir + ": cannot keep progress there (see the error above)";
+        return false;
+    }
 
     if (!options_.traceFile.empty()) Profiler::Start();
     world_ = std::make_unique<World>();
@@ -143,13 +175,17 @@ bool AppRunner::InitContent(std::string& error) {
     else Log::Warning("project.json: unknown default ease \"" + settings.defaultEase + "\"; using OutQuad");
     world_->time().SetTargetFrameRate(settings.targetFrameRate);
 
+    // The level flow counts and wraps over the build list: a game without one cannot run.
+    if (scenes_->buildList().count() == 0) {
+        error = contentDir_ + ": no build list of scenes (" + BuildList::kFile + ", see the error above)";
+        return false;
+    }
     std::string scene = options_.sceneName.empty() ? scenes_->defaultSceneName() : options_.sceneName;
-    if (scene.empty()) {
-        Log::Warning("No scene to start: the build list is empty");
-    } else if (!scenes_->StartScene(scene)) {
+    if (!scenes_->StartScene(scene)) {
         error = "cannot start the scene \"" + scene + "\"";
         return false;
     }
+    seenFailures_ = assets_->buildFailures();
     return true;
 }
 
@@ -182,6 +218,12 @@ void AppRunner::FeedScript() {
                 if (UiElementCentre(e.text, at)) {
                     in.FeedPointerDown(at);
                     in.FeedPointerUp(at);
+                } else if (!UiPathExists(e.text)) {
+                    // A path that names nothing is a broken script, not a button hidden for the moment.
+                    Fail(options_.scriptFile + ":" + std::to_string(e.line) + ": press: no object at \"" + e.text +
+                         "\" in the scene \"" + ActiveSceneName() + "\"");
+                    stopNow_ = true;
+                    return;
                 } else {
                     Log::Error("Script line " + std::to_string(e.line) + ": no active UI element at \"" +
                                          e.text + "\"");
@@ -190,6 +232,15 @@ void AppRunner::FeedScript() {
             }
         }
     }
+}
+
+bool AppRunner::UiPathExists(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string rootName = path.substr(0, slash);
+    for (SceneObject* root : world_->RootObjects())
+        if (root->name() == rootName && (slash == std::string::npos || root->transform().Find(path.substr(slash + 1))))
+            return true;
+    return false;
 }
 
 bool AppRunner::UiElementCentre(const std::string& path, Vec2& centre) const {
@@ -215,9 +266,10 @@ void AppRunner::Frame() {
     const auto& vp = device_->viewport();
     renderer_->SetPresentRect(vp.x, vp.y, vp.width, vp.height);
     FeedScript();
-    if (quit_ || device_->quitRequested()) return;
+    if (quit_ || stopNow_ || device_->quitRequested()) return;
     world_->Step(static_cast<float>(dt_));
     ++frames_;
+    CheckContentFailures();
     TakeScreenshots();
     device_->SwapBuffers();
     double wall = device_->WaitForNextFrame(*world_);
@@ -230,12 +282,29 @@ void AppRunner::TakeScreenshots() {
         const std::string& file = options_.screenshots[nextScreenshot_++].file;
         std::string error;
         if (SaveScreenshot(*renderer_, file, error)) Log::Notice("Screenshot: " + file);
-        else Log::Error(error);
+        else Fail(error);
     }
 }
 
+void AppRunner::Fail(const std::string& error) {
+    Log::Error(error);
+    failed_ = true;
+}
+
+void AppRunner::CheckContentFailures() {
+    if (assets_->buildFailures() == seenFailures_) return;
+    seenFailures_ = assets_->buildFailures();
+    if (options_.headless) {
+        Fail(assets_->lastBuildFailure());
+        stopNow_ = true;
+        return;
+    }
+    // A player sees why nothing happens instead of a frozen loader; the window stays open to be closed.
+    errorScreen_.Show(*world_, assets_->lastBuildFailure());
+}
+
 bool AppRunner::ShouldStop() const {
-    if (quit_ || device_->quitRequested()) return true;
+    if (quit_ || stopNow_ || device_->quitRequested()) return true;
     if (options_.frames && frames_ >= *options_.frames) return true;
     // Frame times are float steps summed in double: allow their rounding error.
     if (options_.seconds && world_->time().unscaledTime() + 1e-6 * std::max(1.0, *options_.seconds) >= *options_.seconds)
@@ -245,12 +314,12 @@ bool AppRunner::ShouldStop() const {
 
 void AppRunner::Shutdown() {
     // A clean quit saves progress.
-    if (prefs_) prefs_->Save();
+    if (prefs_ && !prefs_->Save() && !options_.dataDir.empty()) Fail("--data-dir " + options_.dataDir + ": progress could not be saved");
     if (!options_.traceFile.empty() && !Profiler::WriteTrace(options_.traceFile))
-        Log::Error(options_.traceFile + ": cannot write the trace");
+        Fail(options_.traceFile + ": cannot write the trace");
     if (!options_.dumpFile.empty()) {
         std::string error;
-        if (!dump_.Write(options_.dumpFile, *world_, *prefs_, ActiveSceneName(), error)) Log::Error(error);
+        if (!dump_.Write(options_.dumpFile, *world_, *prefs_, ActiveSceneName(), error)) Fail(error);
     }
 }
 
@@ -262,7 +331,7 @@ int AppRunner::Run() {
     }
     while (!ShouldStop()) Frame();
     Shutdown();
-    return 0;
+    return failed_ ? 1 : 0;
 }
 
 }  // namespace platform

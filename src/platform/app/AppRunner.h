@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/app/AppOptions.h"
+#include "platform/app/ErrorScreen.h"
 #include "platform/app/GameInfo.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/StateDump.h"
@@ -32,6 +33,8 @@ public:
     int Run();
     // Adds a top-level field to the --dump output, beside the game's own fields.
     StateDump& dump() { return dump_; }
+    // What the window shows when the game cannot go on (empty while nothing is shown).
+    std::string errorScreenText() const { return errorScreen_.text(); }
 
 private:
     bool Init(std::string& error);
@@ -44,6 +47,12 @@ private:
     void TakeScreenshots();
     // Screen centre of the UI element at a scene path such as "Canvas/StartPanel/StartArea".
     bool UiElementCentre(const std::string& path, Vec2& centre) const;
+    // Whether a scene path names an object at all, active or not.
+    bool UiPathExists(const std::string& path) const;
+    // Scenes and templates that failed to build since the last look: ends a headless run, shows the error in a window.
+    void CheckContentFailures();
+    // Ends the run with exit code 1 after this frame, with the error logged.
+    void Fail(const std::string& error);
     bool ShouldStop() const;
     void Shutdown();
     std::string ActiveSceneName() const;
@@ -51,6 +60,7 @@ private:
     GameInfo game_;
     AppOptions options_;
     InputScript script_;
+    ErrorScreen errorScreen_;
     StateDump dump_;
     std::string contentDir_;
     std::unique_ptr<PreferenceStore> prefs_;
@@ -62,6 +72,9 @@ private:
     size_t nextScreenshot_ = 0;
     double dt_ = 1.0 / 60.0;
     bool quit_ = false;
+    bool failed_ = false;     // something asked of the run could not be done: exit code 1
+    bool stopNow_ = false;    // a failure that makes going on pointless
+    size_t seenFailures_ = 0;  // content build failures already handled
     long frames_ = 0;
 };
 

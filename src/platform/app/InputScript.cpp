@@ -1,7 +1,10 @@
 #include "platform/app/InputScript.h"
 
+#include "platform/device/KeyNames.h"
+
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -68,6 +71,10 @@ bool InputScript::Parse(const std::string& source, const std::string& fileName, 
             case K::Key:
             case K::KeyDown:
             case K::KeyUp:
+                if (w.size() != 3) return fail("\"" + w[1] + "\" needs one word");
+                if (!IsKeyName(w[2])) return fail("unknown key name \"" + w[2] + "\" (names as \"Escape\", \"P\", \"Space\")");
+                e.text = w[2];
+                break;
             case K::Text:
                 if (w.size() != 3) return fail("\"" + w[1] + "\" needs one word");
                 e.text = w[2];
@@ -93,13 +100,22 @@ bool InputScript::Parse(const std::string& source, const std::string& fileName, 
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
-    std::ifstream f(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a folder, not a script";
+        return false;
+    }
+    std::ifstream f(path, std::ios::binary);
     if (!f) {
         error = path + ": cannot open the script";
         return false;
     }
     std::stringstream ss;
     ss << f.rdbuf();
+    if (f.bad()) {
+        error = path + ": cannot read the script";
+        return false;
+    }
     return Parse(ss.str(), path, out, error);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/content/AssetDatabase.h"
 
+#include "platform/content/BuiltinAssets.h"
+
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -66,6 +68,11 @@ std::vector<AssetDatabase::File> AssetDatabase::Files() {
 
 std::vector<Asset*> AssetDatabase::LoadedAssets() const { return impl_->loadOrder; }
 
+void AssetDatabase::NoteBuildFailure(std::string problems) {
+    ++buildFailures_;
+    lastBuildFailure_ = std::move(problems);
+}
+
 namespace {
 // Files under root/folder whose names end with `ending`, named without it.
 template <class F>
@@ -130,6 +137,8 @@ AssetDatabase::Lookup AssetDatabase::Find(std::string_view name, const std::func
             else anyFailed = true;
         }
     }
+    if (accepted.empty())
+        for (Asset* a : BuiltinAssets::Named(name)) consider(a, "(built in)");
     if (accepted.size() == 1) {
         result.status = Status::Found;
         result.asset = accepted[0];

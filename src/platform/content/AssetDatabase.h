@@ -76,7 +76,15 @@ public:
     // Assets loaded so far, in load order (the developer page lists them).
     std::vector<Asset*> LoadedAssets() const;
 
+    // Scenes and templates of this content that failed to build: a count, and the problems of the latest one. A
+    // headless run ends on them; a window shows them.
+    void NoteBuildFailure(std::string problems);
+    size_t buildFailures() const { return buildFailures_; }
+    const std::string& lastBuildFailure() const { return lastBuildFailure_; }
+
 private:
+    size_t buildFailures_ = 0;
+    std::string lastBuildFailure_;
     struct Impl;
     void EnsureIndex();
     void LoadEntry(const File& file, std::unique_ptr<Asset>& out, ContentErrors& errors);

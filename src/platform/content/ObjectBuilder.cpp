@@ -1,6 +1,10 @@
 #include "platform/content/ObjectBuilder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <fmt/format.h>
 
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/JsonFieldReader.h"
@@ -214,6 +218,15 @@ void ObjectBuilder::ApplyActive(const Json& e, const std::string& path, const st
     else Fail(file, PathKey(path, "active"), err);
 }
 
+namespace {
+// Positions and scales beyond the world's limit are refused: nothing placed there can be simulated or drawn sanely.
+std::string OutOfWorld(const Vec3& v) {
+    const float l = math::kWorldLimit;
+    if (std::fabs(v.x) <= l && std::fabs(v.y) <= l && std::fabs(v.z) <= l) return {};
+    return fmt::format("[{:g}, {:g}, {:g}] is outside the world's range (-{:.0f} to {:.0f} on each axis)", v.x, v.y, v.z, l, l);
+}
+}  // namespace
+
 void ObjectBuilder::ApplyTransform(const Json& t, const std::string& path, const std::string& file, SceneObject& obj) {
     if (!t.is_object()) return Fail(file, path, std::string("expected an object, got ") + KindOf(t));
     CheckKeys(t, path, file, {"position", "rotation", "scale"}, "a transform");
@@ -221,6 +234,7 @@ void ObjectBuilder::ApplyTransform(const Json& t, const std::string& path, const
     Vec3 v;
     if (auto p = t.find("position"); p != t.end()) {
         std::string err = ReadVec3(*p, v);
+        if (err.empty()) err = OutOfWorld(v);
         if (err.empty()) tr.SetLocalPosition(v);
         else Fail(file, PathKey(path, "position"), err);
     }
@@ -232,11 +246,14 @@ void ObjectBuilder::ApplyTransform(const Json& t, const std::string& path, const
     if (auto s = t.find("scale"); s != t.end()) {
         float uniform = 1;
         if (s->is_number() && ReadFloat(*s, uniform).empty()) {
-            tr.SetLocalScale(uniform);
+            std::string err = OutOfWorld(Vec3(uniform));
+            if (err.empty()) tr.SetLocalScale(uniform);
+            else Fail(file, PathKey(path, "scale"), err);
         } else {
             std::string err = ReadVec3(*s, v);
-            if (err.empty()) tr.SetLocalScale(v);
-            else Fail(file, PathKey(path, "scale"), err + " or one number");
+            if (!err.empty()) Fail(file, PathKey(path, "scale"), err + " or one number");
+            else if (err = OutOfWorld(v); !err.empty()) Fail(file, PathKey(path, "scale"), err);
+            else tr.SetLocalScale(v);
         }
     }
 }
@@ -326,12 +343,18 @@ SceneObject* ObjectBuilder::Resolve(IdScope& scope, std::string_view idPath, std
 }
 
 void ObjectBuilder::ApplyFields() {
+    std::set<const Component*> refused;
     for (const FieldJob& job : jobs_) {
         IdScope* scope = job.scope;
         ReadContext ctx{errors_, scope->file, &db_,
                         [this, scope](std::string_view id, std::string& why) { return Resolve(*scope, id, why); }};
         Component* c = job.component;
         JsonFieldReader::ReadObject(*job.fields, job.path, c->ClassName(), ctx, [c](FieldVisitor& v) { c->Fields(v); });
+        // Reported where the fields were written; a component refused once is not reported again by its overrides.
+        std::vector<FieldProblem> problems;
+        c->CheckFields(problems);
+        if (!problems.empty() && refused.insert(c).second)
+            for (const FieldProblem& p : problems) Fail(scope->file, PathKey(job.path, p.field), p.message);
     }
     jobs_.clear();
 }

@@ -55,6 +55,7 @@ bool SceneManager::Build(std::string_view name) {
         if (!content::BuildSceneFile(builder, db_, name)) {
             builder.errors().Log();
             Log::Error("Scene \"" + std::string(name) + "\" could not be loaded; the current scene stays");
+            db_.NoteBuildFailure("Scene \"" + std::string(name) + "\" could not be loaded:\n" + builder.errors().Text());
             return false;
         }
         // The old scene goes before the new one wakes.

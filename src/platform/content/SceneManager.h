@@ -45,6 +45,8 @@ public:
     int sceneCountInBuildSettings() const { return buildList_.count(); }
     const BuildList& buildList() const { return buildList_; }
     const ProjectSettings& projectSettings() const { return settings_; }
+    // The content the scenes are built from.
+    AssetDatabase& assets() const { return db_; }
     // The project's default scene, or the first of the build list when it names none.
     std::string defaultSceneName() const;
     bool loadPending() const { return pending_.has_value(); }

@@ -1,5 +1,6 @@
 #include "platform/content/Template.h"
 
+#include "platform/content/AssetDatabase.h"
 #include "platform/content/ObjectBuilder.h"
 #include "platform/content/TemplateData.h"
 #include "platform/core/World.h"
@@ -46,6 +47,7 @@ SceneObject* Make(World& world, const Template& tmpl, Transform* parent, const V
         ContentErrors& e = builder.errors();
         if (e.empty()) e.Add(tmpl.file(), "", "nothing could be made from the template");
         e.Log();
+        tmpl.database().NoteBuildFailure("Template \"" + tmpl.name() + "\" could not be made:\n" + e.Text());
         if (errors) errors->Append(e);
     }
     return root;

@@ -1,5 +1,6 @@
 #pragma once
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/Fields.h"
 #include "platform/core/Ref.h"
@@ -31,6 +32,8 @@ public:
     virtual const char* ClassName() const { return "Component"; }
     // Editor-set fields, declared once (see Fields.h).
     virtual void Fields(FieldVisitor&) {}
+    // After loading: adds a problem for every field value that reads but cannot be used.
+    virtual void CheckFields(std::vector<FieldProblem>&) const {}
 
     virtual void Awake() {}
     virtual void OnEnable() {}

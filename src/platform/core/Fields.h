@@ -18,6 +18,13 @@ class Transform;
 class Component;
 class FieldVisitor;
 
+// A loaded field value that its component cannot work with (out of range, say); the loader reports it under the
+// field's JSON path.
+struct FieldProblem {
+    std::string field;
+    std::string message;
+};
+
 struct EnumEntry {
     const char* name;
     int value;

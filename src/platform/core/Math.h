@@ -26,6 +26,10 @@ struct Color {
 };
 
 namespace math {
+// Largest coordinate or size the world works with. Far below float overflow on purpose: Bullet's bounding-volume
+// trees corrupt themselves long before that (at about 1e13), and single precision is already coarse out here.
+constexpr float kWorldLimit = 1.0e6f;
+
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;

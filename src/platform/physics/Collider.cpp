@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -16,6 +18,35 @@ Collider::~Collider() {
 void Collider::Fields(FieldVisitor& f) {
     f("isTrigger", isTrigger_);
     f("center", center_);
+}
+
+namespace {
+std::string LimitText() { return fmt::format("{:.0f}", math::kWorldLimit); }
+
+void CheckNumber(std::vector<FieldProblem>& out, const char* field, float v) {
+    if (!(std::fabs(v) <= math::kWorldLimit))
+        out.push_back({field, fmt::format("{:g} is outside the physics range (-{} to {})", v, LimitText(), LimitText())});
+}
+
+void CheckVector(std::vector<FieldProblem>& out, const char* field, const Vec3& v) {
+    if (std::fabs(v.x) <= math::kWorldLimit && std::fabs(v.y) <= math::kWorldLimit && std::fabs(v.z) <= math::kWorldLimit)
+        return;
+    out.push_back({field, fmt::format("[{:g}, {:g}, {:g}] is outside the physics range (-{} to {} on each axis)", v.x,
+                                      v.y, v.z, LimitText(), LimitText())});
+}
+}  // namespace
+
+void Collider::CheckFields(std::vector<FieldProblem>& problems) const {
+    const ColliderShape s = LocalShape();
+    CheckVector(problems, "center", s.center);
+    switch (s.kind) {
+        case ShapeKind::Box: CheckVector(problems, "size", s.size); break;
+        case ShapeKind::Sphere: CheckNumber(problems, "radius", s.radius); break;
+        case ShapeKind::Capsule:
+            CheckNumber(problems, "radius", s.radius);
+            CheckNumber(problems, "height", s.height);
+            break;
+    }
 }
 
 void Collider::OnEnable() { PhysicsWorld::Of(world()).Register(*this); }

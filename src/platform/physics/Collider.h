@@ -41,6 +41,8 @@ public:
     virtual ColliderShape LocalShape() const = 0;
 
     void Fields(FieldVisitor& f) override;
+    // Centre, size, radius and height beyond the world's limit are refused.
+    void CheckFields(std::vector<FieldProblem>& problems) const override;
     void OnEnable() final;
     void OnDisable() final;
 

@@ -28,7 +28,7 @@ struct ColliderEntry {
     Aabb aabb;
     int body = -1;         // attached rigid body, or -1
     bool trigger = false;
-    bool valid = true;     // false while the transform holds non-finite values
+    bool valid = true;     // false while its bounds are non-finite or beyond the world's limit
 };
 
 }  // namespace platform::phys

@@ -24,6 +24,12 @@ bool Finite(const Aabb& b) {
            std::isfinite(b.max.y) && std::isfinite(b.max.z);
 }
 
+// Within the world's limit; false for non-finite values too.
+bool InRange(const Aabb& b) {
+    const float l = math::kWorldLimit;
+    return b.min.x >= -l && b.min.y >= -l && b.min.z >= -l && b.max.x <= l && b.max.y <= l && b.max.z <= l;
+}
+
 bool LayerInMask(int layer, int mask) {
     if (mask == -1) return true;
     return layer >= 0 && layer < 32 && ((static_cast<uint32_t>(mask) >> layer) & 1u);
@@ -127,10 +133,16 @@ void ColliderTable::Refresh(int slot, const ColliderShape& local, bool trigger, 
     stamps_[slot] = stamp;
     e.shape = WorldShape::From(local, *e.transform);
     e.aabb = e.shape.Bounds();
-    const bool valid = Finite(e.aabb);
-    if (!valid && e.valid)
-        Log::Error(fmt::format("Collider on '{}' has a non-finite transform; it is left out of physics until fixed",
-                               e.object->name()));
+    const bool valid = InRange(e.aabb);
+    if (!valid && e.valid) {
+        if (!Finite(e.aabb))
+            Log::Error(fmt::format("Collider on '{}' has a non-finite transform; it is left out of physics until fixed",
+                                   e.object->name()));
+        else
+            Log::Error(fmt::format("Collider on '{}' reaches outside the physics range (-{:.0f} to {:.0f}); it is left out "
+                                   "of physics until it is back inside",
+                                   e.object->name(), math::kWorldLimit, math::kWorldLimit));
+    }
     e.valid = valid;
     if (!valid) e.aabb = Aabb{};
     if (e.leaf && e.trigger != trigger) {

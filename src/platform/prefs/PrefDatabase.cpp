@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -78,28 +79,107 @@ const char* StorageName(int sqliteType) {
     }
 }
 
-// Reads one row's value under its stored type; false when the two disagree.
-bool ReadValue(sqlite3_stmt* stmt, std::string_view type, PrefValue& out) {
-    int storage = sqlite3_column_type(stmt, 2);
-    if (type == "int" && storage == SQLITE_INTEGER) {
-        sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-        out = static_cast<int>(v);
+bool IsNanPattern(sqlite3_int64 bits) {
+    if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) return false;
+    return std::isnan(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+}
+
+bool ParseWhole(const std::string& text, sqlite3_int64& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && !text.empty();
+}
+
+bool ParseReal(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && !text.empty();
+}
+
+// Beyond a float's range a double becomes an infinity (the reads that use the value refuse it).
+float ToFloat(double d) {
+    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
+
+bool ToInt(double d, int& out) {
+    if (!(d >= static_cast<double>(std::numeric_limits<int>::min()) && d <= static_cast<double>(std::numeric_limits<int>::max())))
+        return false;
+    out = static_cast<int>(d);  // toward zero, as the game's casts do
+    return true;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+// Reads one row's value as its declared type. A number held under another SQLite storage class (a real in an int
+// key, an integer or a numeric text in a float key, a number in a string key) is converted by value; `converted`
+// says so. False when the value cannot stand for its type at all.
+bool ReadValue(sqlite3_stmt* stmt, int storage, std::string_view type, PrefValue& out, bool& converted) {
+    converted = false;
+    if (type == "int") {
+        int v = 0;
+        switch (storage) {
+            case SQLITE_INTEGER: {
+                sqlite3_int64 i = sqlite3_column_int64(stmt, 2);
+                if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+                out = static_cast<int>(i);
+                return true;
+            }
+            case SQLITE_FLOAT:
+                if (!ToInt(sqlite3_column_double(stmt, 2), v)) return false;
+                break;
+            case SQLITE_TEXT: {
+                sqlite3_int64 i = 0;
+                double d = 0;
+                const std::string text = ColumnText(stmt, 2);
+                if (ParseWhole(text, i) && i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+                    v = static_cast<int>(i);
+                else if (!ParseReal(text, d) || !ToInt(d, v))
+                    return false;
+                break;
+            }
+            default: return false;
+        }
+        out = v;
+        converted = true;
         return true;
     }
-    if (type == "float" && storage == SQLITE_FLOAT) {
-        out = static_cast<float>(sqlite3_column_double(stmt, 2));
-        return true;
+    if (type == "float") {
+        switch (storage) {
+            case SQLITE_FLOAT: out = ToFloat(sqlite3_column_double(stmt, 2)); return true;
+            case SQLITE_INTEGER: {
+                sqlite3_int64 i = sqlite3_column_int64(stmt, 2);
+                // A NaN is written as its bit pattern (see BindValue); any other integer is a number by value.
+                if (IsNanPattern(i)) {
+                    out = std::bit_cast<float>(static_cast<std::uint32_t>(i));
+                    return true;
+                }
+                out = static_cast<float>(i);
+                converted = true;
+                return true;
+            }
+            case SQLITE_TEXT: {
+                double d = 0;
+                if (!ParseReal(ColumnText(stmt, 2), d)) return false;
+                out = ToFloat(d);
+                converted = true;
+                return true;
+            }
+            default: return false;
+        }
     }
-    if (type == "float" && storage == SQLITE_INTEGER) {  // a NaN, kept as its bit pattern (see BindValue)
-        sqlite3_int64 bits = sqlite3_column_int64(stmt, 2);
-        if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) return false;
-        out = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-        return true;
-    }
-    if (type == "string" && storage == SQLITE_TEXT) {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-        out = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
+    if (type == "string") {
+        if (storage == SQLITE_TEXT) {
+            out = ColumnText(stmt, 2);
+            return true;
+        }
+        if (storage != SQLITE_INTEGER && storage != SQLITE_FLOAT) return false;
+        out = ColumnText(stmt, 2);  // SQLite's own text of the number
+        converted = true;
         return true;
     }
     return false;
@@ -115,12 +195,18 @@ OpenFailure LoadRows(sqlite3* db, const std::string& path, PrefMap& loaded) {
         const char* typeText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
         std::string type = typeText ? typeText : "";
         PrefValue value;
-        if (ReadValue(stmt, type, value)) {
+        bool converted = false;
+        const int storage = sqlite3_column_type(stmt, 2);  // before any text conversion changes it
+        if (ReadValue(stmt, storage, type, value, converted)) {
+            if (converted)
+                Log::Warning(fmt::format("Preference store \"{}\": key \"{}\" of type \"{}\" holds {} value \"{}\"; "
+                                         "it is read by value",
+                                         path, key, type, StorageName(storage), ColumnText(stmt, 2)));
             loaded[std::move(key)] = std::move(value);
         } else {
             // Left in the file untouched; the key reads as absent until it is written again.
             Log::Warning(fmt::format("Preference store \"{}\": ignoring key \"{}\": type \"{}\" holds {} value", path,
-                                     key, type, StorageName(sqlite3_column_type(stmt, 2))));
+                                     key, type, StorageName(storage)));
         }
     }
     OpenFailure failure;
@@ -300,7 +386,7 @@ std::unique_ptr<PrefDatabase> PrefDatabase::Open(const std::string& path, PrefMa
                                path, first.reason, aside));
     }
 
-    std::unique_ptr<PrefDatabase> database(new PrefDatabase(db));
+    std::unique_ptr<PrefDatabase> database(new PrefDatabase(db, path));
     std::string error;
     if (!database->Prepare(error)) {
         Log::Error(fmt::format("Preference store \"{}\" cannot be opened ({}); progress is kept in memory only", path,
@@ -310,7 +396,7 @@ std::unique_ptr<PrefDatabase> PrefDatabase::Open(const std::string& path, PrefMa
     return database;
 }
 
-PrefDatabase::PrefDatabase(sqlite3* db) : db_(db) {}
+PrefDatabase::PrefDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 PrefDatabase::~PrefDatabase() {
     sqlite3_finalize(upsert_);
@@ -348,6 +434,23 @@ bool PrefDatabase::Commit(bool clearAll, const std::vector<Change>& changes, std
     error = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+}
+
+std::string PrefDatabase::CopyTo(std::string_view label, std::string& error) {
+    for (int n = 1; n < 100000; ++n) {
+        std::string copy = fmt::format("{}.{}-{}", path_, label, n);
+        if (Exists(copy) || Exists(copy + "-wal") || Exists(copy + "-shm")) continue;
+        // The whole committed store, the write-ahead log included, in one self-contained file.
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text(stmt, 1, copy.data(), static_cast<int>(copy.size()), SQLITE_STATIC);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
+        if (rc != SQLITE_OK) error = sqlite3_errmsg(db_);
+        sqlite3_finalize(stmt);
+        return rc == SQLITE_OK ? copy : std::string();
+    }
+    error = "no free name";
+    return {};
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/prefs/PrefEntry.h"
@@ -30,11 +31,16 @@ public:
     // One transaction: optionally empty the table, then apply the changes. All or nothing.
     bool Commit(bool clearAll, const std::vector<Change>& changes, std::string& error);
 
+    // Writes a copy of what is committed to the first free "<file>.<label>-<n>" and returns its name; empty, with
+    // `error` set, on failure.
+    std::string CopyTo(std::string_view label, std::string& error);
+
 private:
-    explicit PrefDatabase(sqlite3* db);
+    PrefDatabase(sqlite3* db, std::string path);
     bool Prepare(std::string& error);
 
     sqlite3* db_;
+    std::string path_;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
 };

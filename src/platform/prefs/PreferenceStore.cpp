@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
@@ -91,6 +92,43 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const 
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     return Get<std::string>(values_, key, defaultValue);
+}
+
+namespace {
+template <typename T>
+std::string ValueText(T v) {
+    return fmt::format("{}", v);
+}
+}  // namespace
+
+int PreferenceStore::GetIntWithin(std::string_view key, int defaultValue, int min, int max) const {
+    const int v = GetInt(key, defaultValue);
+    if (v >= min && v <= max) return v;
+    const int used = v < min ? min : max;
+    if (reported_.insert(std::string(key)).second)
+        Log::Warning(fmt::format("Preference \"{}\" holds {}, outside {} to {}; it reads as {}", key, v, min, max, used));
+    return used;
+}
+
+float PreferenceStore::GetFloatWithin(std::string_view key, float defaultValue, float min, float max) const {
+    const float v = GetFloat(key, defaultValue);
+    if (v >= min && v <= max) return v;
+    const float used = !std::isfinite(v) ? defaultValue : v < min ? min : max;
+    if (reported_.insert(std::string(key)).second)
+        Log::Warning(fmt::format("Preference \"{}\" holds {}, outside {} to {}; it reads as {}", key, ValueText(v),
+                                 ValueText(min), ValueText(max), ValueText(used)));
+    return used;
+}
+
+std::string PreferenceStore::CopyAside(std::string_view label) const {
+    if (!db_) {
+        Log::Error(fmt::format("Preference store \"{}\" has no file to copy aside", path_));
+        return {};
+    }
+    std::string error;
+    std::string copy = db_->CopyTo(label, error);
+    if (copy.empty()) Log::Error(fmt::format("Preference store \"{}\" could not be copied aside: {}", path_, error));
+    return copy;
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }

@@ -43,6 +43,16 @@ public:
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
 
+    // Reads of numbers the game can only use within [min, max]. A stored value outside the range is logged once per
+    // key, with the value, and reads as the nearest bound; NaN and infinities read as the default. Nothing is
+    // written, so the stored value stays as it was until the game writes the key.
+    int GetIntWithin(std::string_view key, int defaultValue, int min, int max) const;
+    float GetFloatWithin(std::string_view key, float defaultValue, float min, float max) const;
+
+    // Copies the database file as it is on disk to the first free "<file>.<label>-<n>"; returns that name, or empty
+    // (with a log line) when there is no file or the copy fails.
+    std::string CopyAside(std::string_view label) const;
+
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
@@ -68,6 +78,7 @@ private:
     std::set<std::string, std::less<>> dirty_;  // keys written or deleted since the last Save
     bool clearAll_ = false;                     // DeleteAll since the last Save
     bool inMemory_ = true;
+    mutable std::set<std::string, std::less<>> reported_;  // keys whose unusable value was logged
 };
 
 }  // namespace platform

@@ -11,15 +11,16 @@
 
 namespace platform {
 
-enum class ProgramKind : uint8_t {
-    Lit, Unlit, Fill, Stripes, Arc, Glass, Liquid, Outline, Shadow, Dynamic, Metaball, Count
-};
+class Shader;
+
+// Surface: a mesh drawn with its material's shader. The others are the engine's own effects.
+enum class ProgramKind : uint8_t { Surface, Outline, Shadow, Dynamic };
 
 enum class DrawPass : uint8_t { Opaque, Outline, Shadow, Transparent, Dynamic };
 
 enum class CullMode : uint8_t { None, Back, Front };
 
-// Per-instance values; what each shader reads from params and color2 is listed in the shader sources.
+// Per-instance values; params.x and color2 carry the properties a shader's description feeds into them.
 struct InstanceData {
     Mat4 model{1.0f};
     Vec4 color{1};
@@ -28,7 +29,8 @@ struct InstanceData {
     Vec4 color2{1};
 };
 
-// Blobs one metaball draw sums: centre xyz and radius w, world space. The shader's uniform array has this size.
+// Blobs one blob-summing draw (metaballs) reads: centre xyz and radius w, world space. The shader's uniform array has
+// this size.
 constexpr int kMaxMetaballs = 32;
 struct MetaballSet {
     int count = 0;
@@ -37,17 +39,18 @@ struct MetaballSet {
 
 struct DrawItem {
     DrawPass pass = DrawPass::Opaque;
-    ProgramKind program = ProgramKind::Lit;
+    ProgramKind program = ProgramKind::Surface;
+    const Shader* shader = nullptr;  // Surface items
     bool blend = false;
     bool depthWrite = true;
     CullMode cull = CullMode::Back;
     const Mesh* mesh = nullptr;  // null for dynamic items
     SubMesh sub;
     TextureId texture = 0;
-    Vec3 boundsMin{0}, boundsMax{0};  // object-space mesh bounds (fill and liquid levels)
+    Vec3 boundsMin{0}, boundsMax{0};  // object-space mesh bounds (shaders that read levels)
     uint32_t firstInstance = 0, instanceCount = 0;
     uint32_t firstIndex = 0, indexCount = 0;  // dynamic geometry range
-    int32_t metaballs = -1;                   // index into DrawList::metaballs for the metaball program
+    int32_t metaballs = -1;                   // index into DrawList::metaballs for blob-summing shaders
 
     int64_t triangles() const {
         return mesh ? int64_t(sub.indexCount / 3) * instanceCount : int64_t(indexCount / 3);

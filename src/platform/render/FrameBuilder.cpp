@@ -11,11 +11,11 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
-#include "platform/render/LiquidVolume.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/Outline.h"
 #include "platform/render/RenderComponent.h"
+#include "platform/render/RenderOverride.h"
 #include "platform/render/RenderScene.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -60,19 +60,6 @@ void ExtractPlanes(const Mat4& m, Vec4 out[6]) {
     out[5] = r3 - r2;
 }
 
-ProgramKind ProgramOf(MaterialShader s) {
-    switch (s) {
-        case MaterialShader::Lit: return ProgramKind::Lit;
-        case MaterialShader::Unlit: return ProgramKind::Unlit;
-        case MaterialShader::Fill: return ProgramKind::Fill;
-        case MaterialShader::Stripes: return ProgramKind::Stripes;
-        case MaterialShader::Arc: return ProgramKind::Arc;
-        case MaterialShader::Glass: return ProgramKind::Glass;
-        case MaterialShader::Metaball: return ProgramKind::Metaball;
-    }
-    return ProgramKind::Lit;
-}
-
 // Property block first, then the material.
 float FloatOf(const Material& m, const RenderComponent& r, int id, float fallback) {
     const ShaderProperties& b = r.propertyBlock();
@@ -96,9 +83,18 @@ const std::vector<Vec4>* VectorArrayOf(const Material& m, const RenderComponent&
     return m.properties().GetVectorArray(id);
 }
 
-// Each metaball draw has its own blobs, so it never shares a batch.
+// The shader's fed properties: vParams.x and vColor2 (a colour without a default takes the main colour `main`).
+void FeedShaderProperties(const Shader& s, const Material& m, const RenderComponent& r, Color main, Vec4& params,
+                          Vec4& color2) {
+    if (const Shader::Property* p = s.paramProperty())
+        params.x = FloatOf(m, r, ShaderProperty::Id(p->name), p->defaultFloat);
+    if (const Shader::Property* p = s.color2Property())
+        color2 = ToVec4(ColorOf(m, r, ShaderProperty::Id(p->name), p->defaultColor.value_or(main)));
+}
+
+// Each blob-summing draw has its own blobs, so it never shares a batch.
 auto BatchKey(const DrawItem& d) {
-    return std::make_tuple(d.program, d.blend, d.depthWrite, d.cull, d.texture, d.mesh, d.sub.firstIndex,
+    return std::make_tuple(d.program, d.shader ? d.shader->serial() : 0u, d.blend, d.depthWrite, d.cull, d.texture, d.mesh, d.sub.firstIndex,
                            d.sub.indexCount, d.metaballs);
 }
 
@@ -135,8 +131,8 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
         if (!Visible(planes_, wb)) continue;
         r->MarkVisible(frame);
         const Material* pm = r->renderKind() == RenderKind::Particles ? r->sharedMaterial(0) : nullptr;
-        if (pm && pm->shader() == MaterialShader::Metaball) {
-            // The particles are drawn as one liquid surface instead of billboards.
+        if (pm && pm->shader().sumsBlobs()) {
+            // The particles are drawn as one surface summing their blobs instead of billboards.
             AddMetaballQuad(*r, *pm, wb, renderer, out.camera);
             continue;
         }
@@ -222,41 +218,39 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
     const Mesh* mesh = r.drawMesh();
     if (!mesh) return;
     mesh->EnsureBuilt();
-    if (!r.liquid()) mesh = DetailFor(mesh, wb, settings, cam);
+    if (!r.drawOverride()) mesh = DetailFor(mesh, wb, settings, cam);
     if (mesh->indices.empty()) return;
     Mat4 model = r.drawMatrix();
     const Bounds& ob = mesh->bounds();
     float depth = glm::dot(Vec3(model * Vec4(ob.center(), 1)) - cam.position, cam.forward);
 
-    if (LiquidVolume* liquid = r.liquid()) {
-        LiquidVolume::Look look = liquid->look();
-        Candidate c;
-        c.item.program = ProgramKind::Liquid;
-        c.item.cull = CullMode::None;
-        c.item.mesh = mesh;
-        c.item.sub = {0, static_cast<uint32_t>(mesh->indices.size())};
-        c.item.texture = renderer.WhiteTexture();
-        c.item.boundsMin = ob.min;
-        c.item.boundsMax = ob.max;
-        c.instance.model = model;
-        c.instance.color = ToVec4(look.color1);
-        c.instance.color2 = ToVec4(look.color2);
-        c.instance.params = Vec4(std::clamp(look.level, 0.0f, 1.0f), 0, 0, 0);
-        c.depth = depth;
-        candidates_.push_back(c);
-        if (look.flask) {
-            Candidate g = c;
-            g.item.pass = DrawPass::Transparent;
-            g.item.program = ProgramKind::Glass;
-            g.item.blend = true;
-            g.item.depthWrite = false;
-            g.item.cull = CullMode::Back;
-            Vec3 centre = ob.center();
-            g.instance.model = model * glm::translate(Mat4(1.0f), centre) * glm::scale(Mat4(1.0f), Vec3(1.03f)) *
-                               glm::translate(Mat4(1.0f), -centre);
-            g.instance.color = ToVec4(look.flask->color());
-            g.instance.params = Vec4(0);
-            candidates_.push_back(g);
+    if (RenderOverride* over = r.drawOverride()) {
+        passes_.clear();
+        over->Passes(passes_);
+        for (const OverridePass& pass : passes_) {
+            if (!pass.shader) continue;
+            Candidate c;
+            c.item.shader = pass.shader;
+            c.item.blend = pass.blended;
+            c.item.pass = pass.blended ? DrawPass::Transparent : DrawPass::Opaque;
+            c.item.depthWrite = !pass.blended;
+            c.item.cull = pass.blended ? CullMode::Back : CullMode::None;
+            c.item.mesh = mesh;
+            c.item.sub = {0, static_cast<uint32_t>(mesh->indices.size())};
+            c.item.texture = renderer.WhiteTexture();
+            c.item.boundsMin = ob.min;
+            c.item.boundsMax = ob.max;
+            c.instance.model = model;
+            if (pass.inflate != 1) {
+                Vec3 centre = ob.center();
+                c.instance.model = model * glm::translate(Mat4(1.0f), centre) *
+                                   glm::scale(Mat4(1.0f), Vec3(pass.inflate)) * glm::translate(Mat4(1.0f), -centre);
+            }
+            c.instance.color = ToVec4(pass.color);
+            c.instance.color2 = ToVec4(pass.color2);
+            c.instance.params = Vec4(pass.param, 0, 0, 0);
+            c.depth = depth;
+            candidates_.push_back(c);
         }
         return;
     }
@@ -270,12 +264,13 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
         const Material* m = r.sharedMaterial(std::min(s, std::max(0, r.materialCount() - 1)));
         if (!m) m = sprite ? &SpriteRenderer::DefaultMaterial() : &Material::Default();
         Candidate c;
-        c.item.program = ProgramOf(m->shader());
-        bool metaball = m->shader() == MaterialShader::Metaball;
-        c.item.blend = m->transparent() || m->shader() == MaterialShader::Glass || metaball;
+        const Shader& shader = m->shader();
+        c.item.shader = &shader;
+        bool blobs = shader.sumsBlobs();
+        c.item.blend = m->transparent() || shader.blended();
         c.item.pass = c.item.blend ? DrawPass::Transparent : DrawPass::Opaque;
         c.item.depthWrite = !c.item.blend;
-        c.item.cull = m->doubleSided() || metaball ? CullMode::None : CullMode::Back;
+        c.item.cull = m->doubleSided() || shader.doubleSided() ? CullMode::None : CullMode::Back;
         c.item.mesh = mesh;
         c.item.sub = sub;
         c.item.boundsMin = ob.min;
@@ -291,23 +286,8 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
         c.instance.color = ToVec4(col);
         Vec2 st = m->mainTextureScale(), off = m->mainTextureOffset();
         c.instance.uvST = Vec4(st, off);
-        switch (m->shader()) {
-            case MaterialShader::Fill:
-                c.instance.params.x = FloatOf(*m, r, ShaderProperty::kFillRate, 0);
-                c.instance.color2 = ToVec4(ColorOf(*m, r, ShaderProperty::kFillColor, Color::White()));
-                break;
-            case MaterialShader::Stripes:
-                c.instance.params.x = FloatOf(*m, r, ShaderProperty::kStripeCount, 4);
-                c.instance.color2 = ToVec4(ColorOf(*m, r, ShaderProperty::kStripeColor, Color::White()));
-                break;
-            case MaterialShader::Arc: c.instance.params.x = FloatOf(*m, r, ShaderProperty::kArc, 360); break;
-            case MaterialShader::Metaball:
-                c.instance.params.x = FloatOf(*m, r, ShaderProperty::kThreshold, 1);
-                c.instance.color2 = ToVec4(ColorOf(*m, r, ShaderProperty::kFillColor, col));
-                c.item.metaballs = CollectMetaballs(*m, r);
-                break;
-            default: break;
-        }
+        FeedShaderProperties(shader, *m, r, col, c.instance.params, c.instance.color2);
+        if (blobs) c.item.metaballs = CollectMetaballs(*m, r);
         c.depth = depth;
         candidates_.push_back(c);
     }
@@ -315,13 +295,14 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
 
 int32_t FrameBuilder::CollectMetaballs(const Material& m, const RenderComponent& r) {
     MetaballSet set;
-    const std::vector<Vec4>* pos = VectorArrayOf(m, r, ShaderProperty::kParticlesPos);
-    const std::vector<float>* size = FloatArrayOf(m, r, ShaderProperty::kParticlesSize);
+    const Shader::Blobs& names = *m.shader().blobs();
+    const std::vector<Vec4>* pos = VectorArrayOf(m, r, ShaderProperty::Id(names.positions));
+    const std::vector<float>* size = FloatArrayOf(m, r, ShaderProperty::Id(names.sizes));
     if (pos && size) {
         // The count may run past the arrays (the feed passes the full live count); neither array is read beyond
         // its end.
         size_t available = std::min(pos->size(), size->size());
-        float fed = FloatOf(m, r, ShaderProperty::kNumParticles, static_cast<float>(available));
+        float fed = FloatOf(m, r, ShaderProperty::Id(names.count), static_cast<float>(available));
         size_t wanted = std::min(available, static_cast<size_t>(std::max(0.0f, fed)));
         if (wanted > size_t(kMaxMetaballs) && !warnedMetaballCap_) {
             warnedMetaballCap_ = true;
@@ -339,7 +320,7 @@ void FrameBuilder::AddMetaballQuad(RenderComponent& r, const Material& m, const 
                                    const CameraState& cam) {
     Candidate c;
     c.item.pass = DrawPass::Transparent;
-    c.item.program = ProgramKind::Metaball;
+    c.item.shader = &m.shader();
     c.item.blend = true;
     c.item.depthWrite = false;
     c.item.cull = CullMode::None;
@@ -358,8 +339,7 @@ void FrameBuilder::AddMetaballQuad(RenderComponent& r, const Material& m, const 
     c.instance.model = model;
     Color col = ColorOf(m, r, ShaderProperty::kColor, Color::White());
     c.instance.color = ToVec4(col);
-    c.instance.color2 = ToVec4(ColorOf(m, r, ShaderProperty::kFillColor, col));
-    c.instance.params.x = FloatOf(m, r, ShaderProperty::kThreshold, 1);
+    FeedShaderProperties(m.shader(), m, r, col, c.instance.params, c.instance.color2);
     c.depth = glm::dot(centre - cam.position, cam.forward);
     candidates_.push_back(c);
 }

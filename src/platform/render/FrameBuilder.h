@@ -5,6 +5,7 @@
 
 #include "platform/render/Bounds.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/RenderOverride.h"
 
 namespace platform {
 
@@ -49,6 +50,7 @@ private:
     std::vector<uint32_t> order_;
     std::vector<RenderComponent*> dynamicRenderers_;
     std::vector<RenderComponent*> scratch_;
+    std::vector<OverridePass> passes_;
     Vec4 planes_[6];
 };
 

@@ -13,6 +13,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/GlShaderSource.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/Shader.h"
 
 namespace platform {
 
@@ -123,6 +124,7 @@ public:
         present_[3] = height;
     }
     bool ReadFramebuffer(int x, int y, int w, int h, std::vector<uint8_t>& rgba) override;
+    bool PrepareShader(const Shader& shader, std::string& error) override;
     void FrameSize(int& w, int& h) const override {
         w = fbWidth_;
         h = fbHeight_;
@@ -135,6 +137,8 @@ private:
     void BindTexture(TextureId id);
     void SetState(bool blend, bool depthWrite, CullMode cull, bool depthTest);
     void CollectMeshes();
+    // The surface program of a shader, compiled on first use; a shader that fails draws as Lit (logged once).
+    const Program& SurfaceProgram(const Shader& shader);
     bool Mergeable(const DrawItem& d, const DrawList& list) const;
     void BuildMerged(const DrawList& list);
 
@@ -148,7 +152,9 @@ private:
         uint32_t firstIndex = 0, indexCount = 0;
     };
     std::vector<MergedRange> mergedRanges_;  // per draw item; indexCount 0 = drawn instanced
-    std::array<Program, static_cast<size_t>(ProgramKind::Count)> programs_{};
+    Program outline_, shadow_, dynamic_;
+    std::unordered_map<uint32_t, Program> surfaces_;  // by shader serial
+    std::vector<GLuint> surfaceIds_;                  // each linked surface program once, for deletion
     Program ui_;
     std::unordered_map<TextureId, GlTexture> textures_;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
@@ -170,8 +176,9 @@ GlBackend::~GlBackend() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
-    for (Program& p : programs_)
-        if (p.id) glDeleteProgram(p.id);
+    for (GLuint id : {outline_.id, shadow_.id, dynamic_.id})
+        if (id) glDeleteProgram(id);
+    for (GLuint id : surfaceIds_) glDeleteProgram(id);
     if (ui_.id) glDeleteProgram(ui_.id);
     GLuint bufs[] = {instanceVbo_, dynVbo_, dynIbo_, uiVbo_, uiIbo_};
     glDeleteBuffers(5, bufs);
@@ -196,14 +203,20 @@ bool GlBackend::Init(std::string& error) {
         error = std::string("OpenGL 3.3 or GLES 3.0 needed, context is ") + version;
         return false;
     }
-    for (size_t i = 0; i < programs_.size(); ++i) {
-        auto kind = static_cast<ProgramKind>(i);
+    const std::pair<ProgramKind, Program*> fixed[] = {
+        {ProgramKind::Outline, &outline_}, {ProgramKind::Shadow, &shadow_}, {ProgramKind::Dynamic, &dynamic_}};
+    for (auto [kind, program] : fixed) {
         std::string e;
-        if (!Link(programs_[i], GlShaderSource::Vertex(kind, gles_), GlShaderSource::Fragment(kind, gles_), e)) {
-            error = "program " + std::to_string(i) + ": " + e;
+        if (!Link(*program, GlShaderSource::Vertex(kind, gles_), GlShaderSource::Fragment(kind, gles_), e)) {
+            error = "program " + std::to_string(int(kind)) + ": " + e;
             return false;
         }
     }
+    for (const Shader* builtIn : {&Shader::Lit(), &Shader::Unlit()})
+        if (!PrepareShader(*builtIn, error)) {
+            error = builtIn->name() + " shader: " + error;
+            return false;
+        }
     if (!Link(ui_, GlShaderSource::UiVertex(gles_), GlShaderSource::UiFragment(gles_), error)) {
         error = "UI program: " + error;
         return false;
@@ -259,6 +272,28 @@ bool GlBackend::Init(std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, color));
     glBindVertexArray(0);
     return true;
+}
+
+bool GlBackend::PrepareShader(const Shader& shader, std::string& error) {
+    if (surfaces_.count(shader.serial())) return true;
+    Program p;
+    if (!Link(p, GlShaderSource::Vertex(ProgramKind::Surface, gles_), GlShaderSource::SurfaceFragment(shader, gles_),
+              error))
+        return false;
+    surfaces_[shader.serial()] = p;
+    surfaceIds_.push_back(p.id);
+    return true;
+}
+
+const Program& GlBackend::SurfaceProgram(const Shader& shader) {
+    auto it = surfaces_.find(shader.serial());
+    if (it != surfaces_.end()) return it->second;
+    std::string error;
+    if (!PrepareShader(shader, error)) {
+        Log::Error("Renderer: the shader \"" + shader.name() + "\" does not compile; drawn as Lit: " + error);
+        surfaces_[shader.serial()] = SurfaceProgram(Shader::Lit());
+    }
+    return surfaces_[shader.serial()];
 }
 
 void GlBackend::CreateTexture(TextureId id, int w, int h, int ch, const uint8_t* px, bool linear) {
@@ -459,7 +494,11 @@ void GlBackend::DrawScene(const DrawList& list) {
     Vec3 lcol = l.color * l.intensity;
     GLuint current = 0;
     for (const DrawItem& d : list.items) {
-        const Program& p = programs_[static_cast<size_t>(d.program)];
+        const Program& p = d.program == ProgramKind::Outline  ? outline_
+                           : d.program == ProgramKind::Shadow ? shadow_
+                           : d.program == ProgramKind::Dynamic
+                               ? dynamic_
+                               : SurfaceProgram(d.shader ? *d.shader : Shader::Lit());
         if (p.id != current) {
             glUseProgram(p.id);
             current = p.id;
@@ -517,16 +556,14 @@ void GlBackend::DrawScene(const DrawList& list) {
 bool GlBackend::Mergeable(const DrawItem& d, const DrawList& list) const {
     bool on = list.cpuBatching < 0 ? software_ : list.cpuBatching > 0;
     if (!on || !d.mesh || d.instanceCount < 4 || d.mesh->vertices.size() > 300) return false;
-    // Programs that read object-space positions (fill and liquid levels) stay instanced.
+    // Shaders that read object-space positions (fill levels) or blobs stay instanced.
     switch (d.program) {
-        case ProgramKind::Lit:
-        case ProgramKind::Unlit:
-        case ProgramKind::Stripes:
-        case ProgramKind::Arc:
         case ProgramKind::Shadow:
         case ProgramKind::Outline: return true;
-        default: return false;
+        case ProgramKind::Surface: return d.shader && !d.shader->objectSpace() && !d.shader->sumsBlobs();
+        case ProgramKind::Dynamic: return false;
     }
+    return false;
 }
 
 void GlBackend::BuildMerged(const DrawList& list) {

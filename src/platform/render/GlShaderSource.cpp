@@ -1,36 +1,23 @@
 #include "platform/render/GlShaderSource.h"
 
+#include "platform/render/Shader.h"
+
 namespace platform::GlShaderSource {
 
 namespace {
 
 const char* Define(ProgramKind k) {
     switch (k) {
-        case ProgramKind::Lit: return "#define LIT 1\n";
-        case ProgramKind::Unlit: return "#define UNLIT 1\n";
-        case ProgramKind::Fill: return "#define FILL 1\n";
-        case ProgramKind::Stripes: return "#define STRIPES 1\n";
-        case ProgramKind::Arc: return "#define ARC 1\n";
-        case ProgramKind::Glass: return "#define GLASS 1\n";
-        case ProgramKind::Liquid: return "#define LIQUID 1\n";
         case ProgramKind::Outline: return "#define OUTLINE 1\n";
-        case ProgramKind::Shadow: return "#define SHADOW 1\n";
-        case ProgramKind::Dynamic: return "#define DYNAMIC 1\n";
-        case ProgramKind::Metaball: {
-            static const std::string d =
-                "#define METABALL 1\n#define MAX_BLOBS " + std::to_string(kMaxMetaballs) + "\n";
-            return d.c_str();
-        }
-        case ProgramKind::Count: break;
+        default: return "";
     }
-    return "";
 }
 
+std::string BlobDefines() { return "#define BLOBS 1\n#define MAX_BLOBS " + std::to_string(kMaxMetaballs) + "\n"; }
+
 // Instanced meshes. Per instance: model matrix, colour, uv scale/offset, params and a second colour.
-//   FILL: params.x = "_Fill_Rate" (1.35 = full), color2 = "_Fill_Color".   STRIPES: params.x = bands, color2.
-//   ARC: params.x = degrees shown.   LIQUID: params.x = level 0..1, color = bottom, color2 = surface.
-//   OUTLINE: params.x = width in pixels.   SHADOW: params.x = darkness.
-//   METABALL: params.x = field threshold, color2 = colour deep inside; blobs in uBlobs (xyz centre, w radius).
+//   Surface shaders: params.x and color2 carry the properties their description feeds in ("param", "color2").
+//   OUTLINE: params.x = width in pixels.   Shadow: params.x = darkness.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -79,7 +66,13 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(
+// What every mesh fragment stage starts with; a surface shader's file adds its main().
+//   in: vWorld (world position), vNormal, vUv (main texture, offset and scale applied), vColor (main colour times
+//       vertex colour), vObj (object-space position), vParams, vColor2;
+//   uniforms: uTex, uCamPos, uLightDir, uLightColor, uSky, uGround, uBoundsMin/uBoundsMax (object-space mesh
+//       bounds), and with BLOBS uBlobs[MAX_BLOBS] (xyz centre, w radius, world space) and uBlobCount;
+//   out: fragColor;  Shade(base, normal) lights a colour like the Lit shader.
+const char* kMeshFragmentCommon = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -95,7 +88,7 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uBoundsMin;
 uniform vec3 uBoundsMax;
-#ifdef METABALL
+#ifdef BLOBS
 uniform vec4 uBlobs[MAX_BLOBS];
 uniform int uBlobCount;
 #endif
@@ -113,75 +106,18 @@ vec3 Shade(vec3 base, vec3 n) {
     float rim = pow(1.0 - max(dot(n, V), 0.0), 3.0) * 0.10;
     return base * (amb + uLightColor * wrap) + vec3(specular + rim);
 }
+)";
 
+const char* kOutlineMain = R"(
+void main() { fragColor = vColor; }
+)";
+
+// The blob shadow under a mesh: a soft dark disc.
+const char* kShadowMain = R"(
 void main() {
-    vec3 n = normalize(vNormal);
-#if defined(OUTLINE)
-    fragColor = vColor;
-#elif defined(SHADOW)
     float r = length(vUv - vec2(0.5)) * 2.0;
     float a = (1.0 - smoothstep(0.3, 1.0, r)) * vParams.x;
     fragColor = vec4(0.05, 0.06, 0.12, a);
-#elif defined(METABALL)
-    float field = 0.0;
-    for (int i = 0; i < MAX_BLOBS; ++i) {
-        if (i >= uBlobCount) break;
-        vec3 d = vWorld - uBlobs[i].xyz;
-        float r = uBlobs[i].w;
-        field += r * r / max(dot(d, d), 1e-8);
-    }
-    float th = max(vParams.x, 1e-4);
-    // A soft rim a little wider than a pixel; capped so the steep field near a centre stays solid.
-    float w = th * 0.08 + min(fwidth(field), th);
-    float inside = smoothstep(th - w, th + w, field);
-    if (inside <= 0.0) discard;
-    vec4 c = mix(vColor, vColor2, smoothstep(th, th * 3.0, field));
-    fragColor = vec4(c.rgb, c.a * inside);
-#elif defined(LIQUID)
-    float top = mix(uBoundsMin.y, uBoundsMax.y, vParams.x);
-    if (vParams.x <= 0.0 || vObj.y > top) discard;
-    float f = clamp((vObj.y - uBoundsMin.y) / max(top - uBoundsMin.y, 1e-4), 0.0, 1.0);
-    vec4 c = mix(vColor, vColor2, f);
-    if (gl_FrontFacing) {
-        fragColor = vec4(Shade(c.rgb, n), 1.0);
-    } else {
-        // The inside of the far wall seen through the cut: the surface.
-        fragColor = vec4(Shade(vColor2.rgb * 1.08, vec3(0.0, 1.0, 0.0)), 1.0);
-    }
-#else
-    vec4 base = texture(uTex, vUv) * vColor;
-#if defined(UNLIT)
-    fragColor = base;
-#elif defined(ARC)
-    vec2 p = vUv - vec2(0.5);
-    float ang = degrees(atan(p.x, p.y));
-    if (ang < 0.0) ang += 360.0;
-    if (ang > vParams.x) discard;
-    fragColor = base;
-#elif defined(FILL)
-    float h = clamp((vObj.y - uBoundsMin.y) / max(uBoundsMax.y - uBoundsMin.y, 1e-5), 0.0, 1.0);
-    float level = vParams.x / 1.35;
-    float w = max(fwidth(h), 1e-4);
-    float filled = 1.0 - smoothstep(level - w, level + w, h);
-    if (vParams.x <= 0.0) filled = 0.0;
-    vec3 c = mix(base.rgb, vColor2.rgb, filled * vColor2.a);
-    fragColor = vec4(Shade(c, n), base.a);
-#elif defined(STRIPES)
-    float t = fract(vUv.x * max(vParams.x, 1.0));
-    float w = max(fwidth(vUv.x * max(vParams.x, 1.0)), 1e-4);
-    float band = smoothstep(0.5 - w, 0.5 + w, t) * (1.0 - smoothstep(1.0 - w, 1.0, t));
-    vec3 c = mix(base.rgb, vColor2.rgb, band * vColor2.a);
-    fragColor = vec4(Shade(c, n), base.a);
-#elif defined(GLASS)
-    vec3 V = normalize(uCamPos - vWorld);
-    float fres = pow(1.0 - abs(dot(n, V)), 2.0);
-    vec3 L = normalize(-uLightDir);
-    float specular = pow(max(dot(n, normalize(L + V)), 0.0), 60.0) * 0.6;
-    fragColor = vec4(base.rgb * 0.9 + vec3(specular), clamp(base.a * (0.18 + 0.7 * fres) + specular, 0.0, 1.0));
-#else
-    fragColor = vec4(Shade(base.rgb, n), base.a);
-#endif
-#endif
 }
 )";
 
@@ -233,8 +169,18 @@ std::string Vertex(ProgramKind kind, bool gles) {
 }
 
 std::string Fragment(ProgramKind kind, bool gles) {
-    if (kind == ProgramKind::Dynamic) return Prefix(gles) + kDynamicFragment;
-    return Prefix(gles) + Define(kind) + kMeshFragment;
+    switch (kind) {
+        case ProgramKind::Dynamic: return Prefix(gles) + kDynamicFragment;
+        case ProgramKind::Outline: return Prefix(gles) + kMeshFragmentCommon + kOutlineMain;
+        case ProgramKind::Shadow: return Prefix(gles) + kMeshFragmentCommon + kShadowMain;
+        case ProgramKind::Surface: break;
+    }
+    return Prefix(gles) + kMeshFragmentCommon + Shader::Lit().fragment();
+}
+
+std::string SurfaceFragment(const Shader& shader, bool gles) {
+    return Prefix(gles) + (shader.sumsBlobs() ? BlobDefines() : std::string()) + kMeshFragmentCommon +
+           "#line 1\n" + shader.fragment();
 }
 
 std::string UiVertex(bool gles) { return Prefix(gles) + kUiVertex; }

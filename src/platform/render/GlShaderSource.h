@@ -5,12 +5,18 @@
 
 #include "platform/render/DrawList.h"
 
+namespace platform {
+class Shader;
+}
+
 namespace platform::GlShaderSource {
 
 std::string Prefix(bool gles);
-// Vertex and fragment sources of a program, prefix and defines included.
+// Vertex and fragment sources of a program, prefix and defines included. Surface programs share the mesh vertex
+// stage; their fragment stage is the engine's common part followed by the shader's own main().
 std::string Vertex(ProgramKind kind, bool gles);
 std::string Fragment(ProgramKind kind, bool gles);
+std::string SurfaceFragment(const Shader& shader, bool gles);
 std::string UiVertex(bool gles);
 std::string UiFragment(bool gles);
 

@@ -38,6 +38,7 @@ void Material::Fields(FieldVisitor& f) {
             textures.push_back({ShaderProperty::Name(e.id), e.value.texture, e.value.offset, e.value.scale});
 
     f("shader", shader_);
+    if (!shader_) shader_ = &Shader::Lit();
     f("color", c);
     f("mainTexture", tex);
     f("mainTextureOffset", offset);
@@ -61,7 +62,7 @@ void Material::Fields(FieldVisitor& f) {
 }
 
 Material::Material() { SetColor(Color::White()); }
-Material::Material(MaterialShader shader, Color color) : shader_(shader) { SetColor(color); }
+Material::Material(Shader& shader, Color color) : shader_(&shader) { SetColor(color); }
 Material::Material(const Material& o) = default;
 Material& Material::operator=(const Material& o) = default;
 Material::~Material() = default;
@@ -91,7 +92,7 @@ bool Material::HasProperty(std::string_view name) const {
 }
 
 const Material& Material::Default() {
-    static const Material m(MaterialShader::Lit, Color::White());
+    static const Material m(Shader::Lit(), Color::White());
     return m;
 }
 

@@ -7,37 +7,31 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/Fields.h"
+#include "platform/render/Shader.h"
 #include "platform/render/ShaderProperties.h"
 
 namespace platform {
 
 class Texture2D;
 
-// Lit: soft directional light and sky/ground ambient. Unlit: texture x colour. Fill: "_Fill_Color" rises over the
-// base colour from the bottom of the mesh, full at "_Fill_Rate" 1.35. Stripes: bands of "_Stripe_Color" along the
-// main texture's v, "_Stripe_Count" per unit, scrolling with the main texture offset. Arc: a sprite shown over
-// "_Arc1" degrees clockwise from the top. Glass: see-through with bright edges (flasks). Metaball: merging blobs of
-// liquid drawn on the mesh where the summed field of "_ParticlesPos"/"_ParticlesSize" (first "_NumParticles")
-// reaches "_Threshold"; colour, deepening to "_Fill_Color" inside; always alpha blended.
-enum class MaterialShader { Lit, Unlit, Fill, Stripes, Arc, Glass, Metaball };
-
 class Material : public Asset {
 public:
     static constexpr const char* kAssetClass = "Material";
     const char* AssetClass() const override { return kAssetClass; }
-    // Content: {"class": "Material", "fields": {"shader": "Fill", "color": [1, 1, 1, 1],
+    // Content: {"class": "Material", "fields": {"shader": "Fill", "color": [1, 1, 1, 1],   (a Shader asset's name)
     //   "mainTexture": "BandStripes", "mainTextureScale": [1, 4], "transparent": false,
     //   "floats": [{"name": "_Fill_Rate", "value": 0}], "colors": [{"name": "_Fill_Color", "value": [1, 0, 0, 1]}]}}
     void Fields(FieldVisitor& f) override;
 
     Material();
-    explicit Material(MaterialShader shader, Color color = Color::White());
+    explicit Material(Shader& shader, Color color = Color::White());
     Material(const Material& other);
     Material& operator=(const Material& other);
     ~Material() override;
 
-    MaterialShader shader() const { return shader_; }
-    void SetShader(MaterialShader s) { shader_ = s; }
+    // Never null: Lit unless set.
+    const Shader& shader() const { return shader_ ? *shader_ : Shader::Lit(); }
+    void SetShader(Shader& s) { shader_ = &s; }
     bool transparent() const { return transparent_; }
     void SetTransparent(bool t) { transparent_ = t; }
     bool doubleSided() const { return doubleSided_; }
@@ -95,13 +89,10 @@ public:
     };
 
 private:
-    MaterialShader shader_ = MaterialShader::Lit;
+    Shader* shader_ = &Shader::Lit();
     bool transparent_ = false;
     bool doubleSided_ = false;
     ShaderProperties props_;
 };
 
 }  // namespace platform
-
-PR_ENUM_NAMES(platform::MaterialShader, {"Lit", 0}, {"Unlit", 1}, {"Fill", 2}, {"Stripes", 3}, {"Arc", 4},
-              {"Glass", 5}, {"Metaball", 6});

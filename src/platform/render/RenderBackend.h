@@ -1,6 +1,7 @@
 #pragma once
 // What a drawing API has to provide; the Renderer and FrameBuilder do everything common to all of them.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/render/Renderer.h"
@@ -8,6 +9,7 @@
 namespace platform {
 
 struct DrawList;
+class Shader;
 
 class RenderBackend {
 public:
@@ -33,6 +35,9 @@ public:
     // Pixels of the frame being drawn (or the last one), RGBA, rows bottom to top. False when there are none.
     virtual bool ReadFramebuffer(int x, int y, int width, int height, std::vector<uint8_t>& rgba) = 0;
     virtual void FrameSize(int& width, int& height) const = 0;
+    // Makes the shader ready to draw with (compiles it); false with the reason when it cannot. Backends that draw
+    // nothing accept every shader.
+    virtual bool PrepareShader(const Shader& shader, std::string& error) { return true; }
 };
 
 }  // namespace platform

@@ -3,9 +3,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
-#include "platform/render/LiquidVolume.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderOverride.h"
 #include "platform/render/RenderScene.h"
 
 namespace platform {
@@ -19,8 +19,8 @@ void RenderComponent::Fields(FieldVisitor& f) {
 }
 
 void RenderComponent::Awake() {
-    if (!liquid_)
-        if (LiquidVolume* l = sceneObject().GetComponent<LiquidVolume>()) SetLiquid(l);
+    if (!override_)
+        if (RenderOverride* o = sceneObject().GetComponent<RenderOverride>()) SetDrawOverride(o);
 }
 
 void RenderComponent::OnEnable() { RenderScene::Of(world()).renderers.Add(this, sceneSlot_); }
@@ -93,6 +93,6 @@ void RenderComponent::ClearPropertyBlock() {
     hasBlock_ = false;
 }
 
-void RenderComponent::SetLiquid(LiquidVolume* l) { liquid_ = Ref<LiquidVolume>(l); }
+void RenderComponent::SetDrawOverride(RenderOverride* o) { override_ = Ref<RenderOverride>(o); }
 
 }  // namespace platform

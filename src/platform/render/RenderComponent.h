@@ -15,7 +15,7 @@ namespace platform {
 
 class Material;
 class Mesh;
-class LiquidVolume;
+class RenderOverride;
 struct DynamicGeometry;
 struct CameraState;
 
@@ -66,9 +66,9 @@ public:
     void MarkVisible(int64_t frame) { visibleFrame_ = frame; }
     void MarkFrame(int64_t frame) { lastFrame_ = frame; }
 
-    // Set by a LiquidVolume on the same object: then the mesh is drawn as liquid in a flask.
-    LiquidVolume* liquid() const { return liquid_.Get(); }
-    void SetLiquid(LiquidVolume* l);
+    // A RenderOverride on the same object: then the mesh is drawn by its passes instead of the materials.
+    RenderOverride* drawOverride() const { return override_.Get(); }
+    void SetDrawOverride(RenderOverride* o);
 
 private:
     std::vector<Material*> slots_;
@@ -77,7 +77,7 @@ private:
     bool hasBlock_ = false;
     int sceneSlot_ = -1;
     int64_t visibleFrame_ = -1, lastFrame_ = 0;
-    Ref<LiquidVolume> liquid_;
+    Ref<RenderOverride> override_;
 };
 
 }  // namespace platform

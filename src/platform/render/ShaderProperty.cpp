@@ -41,14 +41,5 @@ const std::string& ShaderProperty::Name(int id) {
 
 const int ShaderProperty::kColor = ShaderProperty::Id("_Color");
 const int ShaderProperty::kMainTex = ShaderProperty::Id("_BaseMap");
-const int ShaderProperty::kFillColor = ShaderProperty::Id("_Fill_Color");
-const int ShaderProperty::kFillRate = ShaderProperty::Id("_Fill_Rate");
-const int ShaderProperty::kArc = ShaderProperty::Id("_Arc1");
-const int ShaderProperty::kStripeColor = ShaderProperty::Id("_Stripe_Color");
-const int ShaderProperty::kStripeCount = ShaderProperty::Id("_Stripe_Count");
-const int ShaderProperty::kNumParticles = ShaderProperty::Id("_NumParticles");
-const int ShaderProperty::kParticlesPos = ShaderProperty::Id("_ParticlesPos");
-const int ShaderProperty::kParticlesSize = ShaderProperty::Id("_ParticlesSize");
-const int ShaderProperty::kThreshold = ShaderProperty::Id("_Threshold");
 
 }  // namespace platform

@@ -33,7 +33,7 @@ Mat4 SpriteRenderer::drawMatrix() const {
 
 const Material& SpriteRenderer::DefaultMaterial() {
     static const Material m = [] {
-        Material mat(MaterialShader::Unlit);
+        Material mat(Shader::Unlit());
         mat.SetTransparent(true);
         mat.SetDoubleSided(true);
         mat.SetName("Sprite");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,11 +14,38 @@
 #include <unistd.h>
 
 #include "platform/app/AppRunner.h"
+#include "platform/app/ErrorScreen.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/CanvasSystem.h"
+#include "platform/content/AssetDatabase.h"
+#include "platform/content/SceneManager.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
+
+// Fixture content's hooks into the run: on its first frame it loads a scene or makes a template by name.
+class LoadsOnStart : public Component {
+    PR_COMPONENT(LoadsOnStart)
+public:
+    std::string scene;
+    std::string templateName;
+    void Fields(FieldVisitor& f) override {
+        f("scene", scene);
+        f("templateName", templateName);
+    }
+    void Start() override {
+        SceneManager* scenes = world().GetSystem<SceneManager>();
+        if (!scene.empty()) scenes->LoadScene(scene);
+        if (!templateName.empty() && scenes)
+            if (const Template* t = scenes->assets().Load<Template>(templateName)) Instantiate(world(), *t);
+    }
+};
+PR_REGISTER_COMPONENT(LoadsOnStart);
 
 namespace {
 
@@ -114,6 +142,88 @@ TEST_F(AppRunnerTest, BadInputExitsWithCode2AndNamesTheProblem) {
 
     EXPECT_EQ(Main({"--frames", "1", "--scene", "Missing"}), 2);
     EXPECT_TRUE(Log::Contains("cannot start the scene \"Missing\""));
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;  // "@" stands for the test's folder
+    int exitCode;
+    const char* logged;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class RunFailure : public AppRunnerTest, public testing::WithParamInterface<FailureCase> {};
+
+// Everything a run was asked and could not do ends it with a non-zero exit code and the error in the log (bad
+// options and inputs found before the first frame: 2; failures during the run: 1).
+TEST_P(RunFailure, ExitsNonZeroWithTheError) {
+    const FailureCase& c = GetParam();
+    Write("file", "a plain file");
+    Write("folder/keep", "");
+    Write("bare/scenes/Start.json", R"({"objects": []})");
+    Write("press.txt", "0.1 press Canvas/NoSuchPanel/Button\n0.2 quit\n");
+    Write("key.txt", "0.1 key Escpe\n");
+    Write("content/scenes/Loader.json",
+          R"({"objects": [{"components": [{"class": "LoadsOnStart", "fields": {"scene": "Broken"}}]}]})");
+    Write("content/scenes/Maker.json",
+          R"({"objects": [{"components": [{"class": "LoadsOnStart", "fields": {"templateName": "Bad"}}]}]})");
+    Write("content/scenes/Broken.json", R"({"objects": [{"components": [{"class": "Nope"}]}]})");
+    Write("content/templates/Bad.json", R"({"components": [{"class": "Nope"}]})");
+    Write("content/build.json", R"({"scenes": ["Start", "Other", "Loader", "Maker", "Broken"]})");
+    std::vector<std::string> args = {"--seconds", "2"};
+    for (std::string a : c.args) {
+        if (size_t at = a.find('@'); at != std::string::npos) a.replace(at, 1, dir.string());
+        args.push_back(a);
+    }
+    testing::internal::CaptureStderr();
+    const int code = Main(args, std::find(c.args.begin(), c.args.end(), "--data-dir") == c.args.end());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.exitCode);
+    EXPECT_TRUE(Log::Contains(c.logged)) << "expected in the log: " << c.logged;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunFailure,
+    testing::Values(
+        FailureCase{"DumpIntoAMissingFolder", {"--dump", "@/nowhere/d.json"}, 2, "nowhere\" does not exist"},
+        FailureCase{"DumpOntoAFolder", {"--dump", "@/folder"}, 2, "folder: is a folder, not a file"},
+        FailureCase{"TraceIntoAMissingFolder", {"--trace", "@/nowhere/t.json"}, 2, "--trace"},
+        FailureCase{"ScreenshotIntoAMissingFolder", {"--screenshot", "1:@/nowhere/s.png"}, 2, "--screenshot"},
+        FailureCase{"ContentWithoutABuildList", {"--content", "@/bare"}, 2, "bare: no build list of scenes (build.json"},
+        FailureCase{"DataDirThatCannotBeCreated", {"--data-dir", "@/file/data"}, 2, "file/data: cannot create the folder"},
+        FailureCase{"ScriptNamingAFolder", {"--script", "@/folder"}, 2, "folder: is a folder, not a script"},
+        FailureCase{"PressOfAPathThatIsNotThere", {"--script", "@/press.txt"}, 1,
+                    "press.txt:1: press: no object at \"Canvas/NoSuchPanel/Button\""},
+        FailureCase{"KeyWithAnUnknownName", {"--script", "@/key.txt"}, 2, "key.txt:1: unknown key name \"Escpe\""},
+        FailureCase{"SceneThatFailsToLoad", {"--scene", "Loader"}, 1, "Scene \"Broken\" could not be loaded:"},
+        FailureCase{"TemplateThatFailsToLoad", {"--scene", "Maker"}, 1, "Template \"Bad\" could not be made:"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AppRunnerTest, HeadlessRunEndsAtTheFrameAContentFailureHappens) {
+    Write("content/scenes/Loader.json",
+          R"({"objects": [{"components": [{"class": "LoadsOnStart", "fields": {"scene": "Broken"}}]}]})");
+    Write("content/scenes/Broken.json", R"({"objects": [{"components": [{"class": "Nope"}]}]})");
+    Write("content/build.json", R"({"scenes": ["Loader", "Broken"]})");
+    EXPECT_EQ(Main({"--seconds", "100", "--dump", DumpFile()}), 1);
+    EXPECT_EQ(Dump()["frame"], 1) << "ends at once, with the dump still written";
+    EXPECT_EQ(Dump()["scene"], "Loader");
+}
+
+TEST(ErrorScreenTest, ShowsTheProblemOverEverythingAndSurvivesLoads) {
+    World world;
+    world.screen().Set(540, 960, {0, 0, 540, 960});
+    world.EmplaceSystem<CanvasSystem>(PR_CONTENT_DIR);
+    ErrorScreen screen;
+    EXPECT_EQ(screen.text(), "");
+    screen.Show(world, "Scene \"Level 3\" could not be loaded");
+    screen.Show(world, "Scene \"Level 4\" could not be loaded");
+    ASSERT_EQ(world.RootObjects().size(), 1u) << "shown again, it replaces its text";
+    SceneObject& root = *world.RootObjects().front();
+    EXPECT_TRUE(root.survivesLoad());
+    EXPECT_EQ(root.GetComponent<Canvas>()->sortOrder(), 32000);
+    EXPECT_NE(screen.text().find("Level 4"), std::string::npos);
+    EXPECT_EQ(screen.text().find("Level 3"), std::string::npos);
 }
 
 TEST_F(AppRunnerTest, HelpPrintsTheGamesUsage) {

@@ -19,6 +19,15 @@ TEST(CommandLineTest, GoodOptions) {
     EXPECT_EQ(*r.options.seed, 7u);
 }
 
+TEST(CommandLineTest, RangeEndsAreAccepted) {
+    ParseResult r = ParseCommandLine({"--dt", "0.0001", "--frames", "2147483647", "--seconds", "1000000", "--seed",
+                                      "4294967295", "--screenshot", "1000000:a.png"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_FLOAT_EQ(r.options.dt, 1e-4f);
+    EXPECT_TRUE(ParseCommandLine({"--dt", "1"}).ok());
+    EXPECT_TRUE(ParseCommandLine({"--seconds", "0", "--frames", "0"}).ok());
+}
+
 TEST(CommandLineTest, BadOptionsNameTheProblem) {
     struct Case {
         std::vector<std::string> args;
@@ -29,8 +38,18 @@ TEST(CommandLineTest, BadOptionsNameTheProblem) {
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "ten"}, "--frames needs a whole number"},
         {{"--frames", "-3"}, "--frames needs a whole number"},
-        {{"--dt", "0"}, "--dt needs a number"},
-        {{"--dt", "nan"}, "--dt needs a number"},
+        {{"--dt", "0"}, "--dt needs a time step in seconds from 0.0001 to 1"},
+        {{"--dt", "nan"}, "--dt needs a time step"},
+        // Once checked as doubles and kept as floats: 1e-50 became a step of 0 and "--seconds 1" never ended.
+        {{"--dt", "1e-50"}, "--dt needs a time step"},
+        {{"--dt", "1e-40"}, "--dt needs a time step"},
+        {{"--dt", "0.00009"}, "--dt needs a time step"},
+        {{"--dt", "1.5"}, "--dt needs a time step"},
+        {{"--frames", "2147483648"}, "--frames needs a whole number from 0 to 2147483647"},
+        {{"--seconds", "1000001"}, "--seconds needs a number of seconds from 0 to 1000000"},
+        {{"--seconds", "inf"}, "--seconds needs a number"},
+        {{"--screenshot", "2e6:a.png"}, "--screenshot needs T:FILE"},
+        {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295"},
         {{"--seconds", "1x"}, "--seconds needs a number"},
         {{"--screenshot", "a.png"}, "--screenshot needs T:FILE"},
         {{"--screenshot", "2:"}, "--screenshot needs T:FILE"},
@@ -72,6 +91,15 @@ TEST(InputScriptTest, ParsesEveryEventAndDeliversInTime) {
     EXPECT_TRUE(s.finished());
 }
 
+TEST(InputScriptTest, KeyNamesAreTheDevicesOwn) {
+    InputScript s;
+    std::string err;
+    EXPECT_TRUE(InputScript::Parse("0 key Escape\n0 key P\n0 keydown Space\n0 keyup Return\n0 key Backspace\n0 key Left\n",
+                                   "t.txt", s, err))
+        << err;
+    EXPECT_EQ(s.events().size(), 6u);
+}
+
 TEST(InputScriptTest, MalformedLinesNameTheirLineNumber) {
     struct Case {
         const char* src;
@@ -85,6 +113,9 @@ TEST(InputScriptTest, MalformedLinesNameTheirLineNumber) {
         {"\n\n0 pause now\n", "t.txt:3: \"pause\" takes no arguments"},
         {"0\n", "t.txt:1: missing event"},
         {"0 key\n", "t.txt:1: \"key\" needs one word"},
+        {"0 key Esc\n", "t.txt:1: unknown key name \"Esc\""},
+        {"0 keydown escape\n", "t.txt:1: unknown key name \"escape\""},  // the game compares names exactly
+        {"0 keyup Nope\n", "t.txt:1: unknown key name \"Nope\""},
         {"-1 quit\n", "t.txt:1: expected a time"},
     };
     for (const Case& c : cases) {

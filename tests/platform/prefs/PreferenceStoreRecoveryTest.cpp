@@ -337,3 +337,70 @@ TEST_F(PreferenceStoreRecovery, KillNineLosesOnlyWhatWasNotSaved) {
     EXPECT_FALSE(store.HasKey("Unsaved"));
     EXPECT_FALSE(fs::exists(file + ".corrupt-1"));
 }
+
+namespace {
+
+struct StorageCase {
+    const char* name;
+    const char* row;  // (key, type, value) as SQL
+    platform::PrefValue expected;
+};
+
+void PrintTo(const StorageCase& c, std::ostream* os) { *os << c.name; }
+
+class StorageClass : public PreferenceStoreRecovery, public testing::WithParamInterface<StorageCase> {};
+
+// Another program (or an old build) may have stored a number under another SQLite storage class than ours: it is
+// converted by value, with a log line, and a value that is no number of the key's type is ignored as before.
+TEST_P(StorageClass, NumbersUnderAnotherStorageClassReadByValue) {
+    const StorageCase& c = GetParam();
+    const std::string file = dir_.File("prefs.db");
+    {
+        PreferenceStore store(file);
+        store.SetInt("Other", 5);
+        ASSERT_TRUE(store.Save());
+    }
+    RunSql(file, (std::string("INSERT INTO prefs(key, type, value) VALUES") + c.row).c_str());
+    Log::ClearCapture();
+    PreferenceStore store(file);
+    std::vector<platform::PrefEntry> entries = store.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].value, c.expected) << c.name;
+    EXPECT_EQ(LinesNaming("it is read by value"), 1u);
+    EXPECT_EQ(store.GetInt("Other"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StorageClass,
+    testing::Values(StorageCase{"IntegerInAFloatKey", "('Key', 'float', 100)", platform::PrefValue(100.0f)},
+                    StorageCase{"NegativeIntegerInAFloatKey", "('Key', 'float', -3)", platform::PrefValue(-3.0f)},
+                    StorageCase{"TextInAFloatKey", "('Key', 'float', '2.5')", platform::PrefValue(2.5f)},
+                    StorageCase{"RealInAnIntKey", "('Key', 'int', 7.0)", platform::PrefValue(7)},
+                    StorageCase{"FractionInAnIntKeyTruncates", "('Key', 'int', -7.9)", platform::PrefValue(-7)},
+                    StorageCase{"TextInAnIntKey", "('Key', 'int', '12')", platform::PrefValue(12)},
+                    StorageCase{"IntegerInAStringKey", "('Key', 'string', 42)", platform::PrefValue(std::string("42"))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferenceStoreRecovery, NumbersThatFitNoIntAreStillIgnored) {
+    const std::string file = dir_.File("prefs.db");
+    { PreferenceStore store(file); ASSERT_TRUE(store.Save()); }
+    RunSql(file, "INSERT INTO prefs(key, type, value) VALUES('A', 'int', 1e12), ('B', 'int', 'x'), ('C', 'float', x'00')");
+    PreferenceStore store(file);
+    EXPECT_TRUE(store.Entries().empty());
+    EXPECT_EQ(LinesNaming("ignoring key"), 3u);
+}
+
+TEST_F(PreferenceStoreRecovery, CopyAsideKeepsEveryCommittedKeyAndNeverOverwrites) {
+    const std::string file = dir_.File("prefs.db");
+    PreferenceStore store(file);
+    store.SetInt("Level", 7);
+    ASSERT_TRUE(store.Save());  // in the write-ahead log, not yet in the main file
+    store.SetInt("Level", 8);  // not saved: not on disk, so not in the copy
+    EXPECT_EQ(store.CopyAside("before-reset"), file + ".before-reset-1");
+    EXPECT_EQ(store.CopyAside("before-reset"), file + ".before-reset-2");
+    PreferenceStore copy(file + ".before-reset-1");
+    EXPECT_EQ(copy.GetInt("Level"), 7);
+    EXPECT_EQ(PreferenceStore().CopyAside("before-reset"), "");
+}
+
+}  // namespace

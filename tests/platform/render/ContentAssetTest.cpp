@@ -31,13 +31,13 @@ protected:
 TEST_F(ContentAssetTest, MaterialWithTextureAndNamedProperties) {
     Write("BandStripes.json", R"({"class": "Texture2D", "fields": {"generator": "Stripes", "width": 32, "height": 8,
         "color1": [1, 1, 1, 1], "color2": [0.2, 0.2, 0.2, 1], "count": 4}})");
-    Write("Band.json", R"({"class": "Material", "fields": {"shader": "Stripes", "color": [0.9, 0.9, 1, 1],
+    Write("Band.json", R"({"class": "Material", "fields": {"shader": "Unlit", "color": [0.9, 0.9, 1, 1],
         "mainTexture": "BandStripes", "mainTextureScale": [4, 1], "mainTextureOffset": [-0.5, 0],
         "floats": [{"name": "_Fill_Rate", "value": 0.4}], "colors": [{"name": "_Fill_Color", "value": [1, 0, 0, 1]}]}})");
     AssetDatabase db(root);
     Material* m = db.Load<Material>("Band");
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->shader(), MaterialShader::Stripes);
+    EXPECT_EQ(&m->shader(), &Shader::Unlit());  // a built-in shader, found without a file
     EXPECT_EQ(m->color(), Color(0.9f, 0.9f, 1, 1));
     ASSERT_NE(m->mainTexture(), nullptr);
     EXPECT_EQ(m->mainTexture()->width(), 32);

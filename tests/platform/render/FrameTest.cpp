@@ -2,7 +2,7 @@
 
 #include "RenderFixture.h"
 #include "platform/core/Log.h"
-#include "platform/render/LiquidVolume.h"
+#include "platform/render/RenderOverride.h"
 #include "platform/render/Outline.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture2D.h"
@@ -32,7 +32,7 @@ TEST_F(FrameTest, TwoThousandObjectsBatchIntoAFewDrawCalls) {
     std::vector<Mesh*> shapes = {MakeMesh(MeshShape::Cube), MakeMesh(MeshShape::RoundedBox, {{1, 1, 1}, 1}),
                                  MakeMesh(MeshShape::Cylinder, {{1, 1, 1}, 8}), MakeMesh(MeshShape::Sphere, {{1, 1, 1}, 8})};
     std::vector<Material*> mats;
-    for (int i = 0; i < 5; ++i) mats.push_back(MakeMaterial(MaterialShader::Lit, Color(0.2f * i, 0.5f, 1, 1)));
+    for (int i = 0; i < 5; ++i) mats.push_back(MakeMaterial(Shader::Lit(), Color(0.2f * i, 0.5f, 1, 1)));
     for (int i = 0; i < 2000; ++i) {
         MeshRenderer* r = MakeRenderer(shapes[i % 4], mats[i % 5], {float(i % 40) - 20, 0, float(i / 40)});
         r->castShadows = i % 2 == 0;
@@ -87,7 +87,7 @@ TEST_F(FrameTest, ObjectsOutsideTheViewAreNotDrawn) {
 
 TEST_F(FrameTest, SeeThroughThingsDrawAfterOpaqueFarthestFirst) {
     Mesh* cube = MakeMesh(MeshShape::Cube);
-    Material* glass = MakeMaterial(MaterialShader::Unlit, {1, 1, 1, 0.5f});
+    Material* glass = MakeMaterial(Shader::Unlit(), {1, 1, 1, 0.5f});
     glass->SetTransparent(true);
     Material* solid = MakeMaterial();
     MakeRenderer(cube, glass, {0, 10, -20}, "near");
@@ -104,26 +104,33 @@ TEST_F(FrameTest, SeeThroughThingsDrawAfterOpaqueFarthestFirst) {
     EXPECT_GT(z0, z1);  // far first
 }
 
-TEST_F(FrameTest, FillRateAndArcTravelPerInstance) {
+TEST_F(FrameTest, ShaderPropertiesFeedTheirInstanceValues) {
     Mesh* quad = MakeMesh(MeshShape::Quad);
-    Material* fill = MakeMaterial(MaterialShader::Fill);
-    MeshRenderer* a = MakeRenderer(quad, fill, {-2, 10, 0});
-    MeshRenderer* b = MakeRenderer(quad, fill, {2, 10, 0});
-    a->material()->SetFloat("_Fill_Rate", 0.27f);
-    a->material()->SetColor("_Fill_Color", {1, 0, 0, 1});
-    b->material()->SetFloat("_Fill_Rate", 1.35f);
+    Material* level = MakeMaterial(render_test::LevelShader());
+    MeshRenderer* a = MakeRenderer(quad, level, {-2, 10, 0});
+    MeshRenderer* b = MakeRenderer(quad, level, {2, 10, 0});
+    a->material()->SetFloat("_Level", 0.27f);
+    a->material()->SetColor("_Tint", {0, 1, 0, 1});
+    MakeRenderer(quad, level, {0, 10, 0});  // unset: the description's defaults
     Frames(1);
     const DrawList& dl = renderer->lastDrawList();
     ASSERT_EQ(dl.items.size(), 1u);
-    ASSERT_EQ(dl.items[0].instanceCount, 2u);
-    std::vector<float> rates;
-    for (uint32_t i = 0; i < 2; ++i) rates.push_back(dl.instances[dl.items[0].firstInstance + i].params.x);
-    std::sort(rates.begin(), rates.end());
-    EXPECT_FLOAT_EQ(rates[0], 0.27f);
-    EXPECT_FLOAT_EQ(rates[1], 1.35f);
+    ASSERT_EQ(dl.items[0].instanceCount, 3u);
+    EXPECT_EQ(dl.items[0].shader, &render_test::LevelShader());
+    std::vector<std::pair<float, Vec4>> fed;
+    for (uint32_t i = 0; i < 3; ++i) {
+        const InstanceData& d = dl.instances[dl.items[0].firstInstance + i];
+        fed.push_back({d.params.x, d.color2});
+    }
+    std::sort(fed.begin(), fed.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    EXPECT_FLOAT_EQ(fed[0].first, 0.25f);
+    EXPECT_EQ(fed[0].second, Vec4(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(fed[1].first, 0.25f);
+    EXPECT_FLOAT_EQ(fed[2].first, 0.27f);
+    EXPECT_EQ(fed[2].second, Vec4(0, 1, 0, 1));
     // A property block overrides the material for one renderer.
     MaterialPropertyBlock block;
-    block.SetFloat("_Fill_Rate", 0.5f);
+    block.SetFloat("_Level", 0.5f);
     b->SetPropertyBlock(block);
     Frames(1);
     bool found = false;
@@ -133,7 +140,7 @@ TEST_F(FrameTest, FillRateAndArcTravelPerInstance) {
 
 TEST_F(FrameTest, ScrollingMainTextureOffsetReachesTheInstance) {
     auto stripes = Texture2D::Generate(TextureGenerator::Stripes, 64, 8, Color::White(), Color(0.3f, 0.3f, 0.3f, 1));
-    Material* band = MakeMaterial(MaterialShader::Lit);
+    Material* band = MakeMaterial(Shader::Lit());
     band->SetMainTexture(stripes.get());
     MakeRenderer(MakeMesh(MeshShape::Plane), band, {0, 10, 0});
     band->SetMainTextureOffset({-0.25f, 0});
@@ -144,33 +151,52 @@ TEST_F(FrameTest, ScrollingMainTextureOffsetReachesTheInstance) {
     EXPECT_FLOAT_EQ(dl.instances[0].uvST.z, -0.25f);
 }
 
-TEST_F(FrameTest, LiquidKeepsItsLookWhileSwitchedOff) {
-    Material* flask = MakeMaterial(MaterialShader::Glass, {1, 1, 1, 0.3f});
+// Draws its object's mesh as the level shader, then inside a slightly larger blended shell.
+class ShellOverride : public RenderOverride {
+    PR_COMPONENT(ShellOverride)
+public:
+    Material* shell = nullptr;
+    void Passes(std::vector<OverridePass>& out) const override {
+        OverridePass inner;
+        inner.shader = &render_test::LevelShader();
+        inner.color = {1, 0, 0, 1};
+        inner.param = 0.5f;
+        out.push_back(inner);
+        OverridePass outer;
+        outer.shader = &shell->shader();
+        outer.color = shell->color();
+        outer.blended = true;
+        outer.inflate = 1.5f;
+        out.push_back(outer);
+        out.push_back(OverridePass{});  // no shader: skipped
+    }
+};
+
+TEST_F(FrameTest, ARenderOverrideDrawsItsPassesInsteadOfTheMaterials) {
     MeshRenderer* r = MakeRenderer(MakeMesh(MeshShape::Cylinder), MakeMaterial(), {0, 10, 0});
-    LiquidVolume& l = r->sceneObject().AddComponent<LiquidVolume>();
-    EXPECT_EQ(r->liquid(), &l);
-    l.level = 0.5f;
-    l.liquidColor1 = {1, 0, 0, 1};
-    l.liquidColor2 = {1, 1, 0, 1};
-    l.flaskMaterial = flask;
-    l.SetEnabled(false);  // keeps the look just set
-    l.level = 0.9f;
-    l.liquidColor1 = {0, 0, 1, 1};
+    ShellOverride& o = r->sceneObject().AddComponent<ShellOverride>();
+    o.shell = MakeMaterial(Shader::Unlit(), {1, 1, 1, 0.3f});
+    r->SetDrawOverride(&o);
     Frames(1);
     const DrawList& dl = renderer->lastDrawList();
     ASSERT_EQ(dl.items.size(), 2u);
-    EXPECT_EQ(dl.items[0].program, ProgramKind::Liquid);
-    EXPECT_FLOAT_EQ(dl.instances[dl.items[0].firstInstance].params.x, 0.5f);
-    EXPECT_EQ(dl.instances[dl.items[0].firstInstance].color, Vec4(1, 0, 0, 1));
-    EXPECT_EQ(dl.items[1].program, ProgramKind::Glass);
+    EXPECT_EQ(dl.items[0].shader, &render_test::LevelShader());
+    EXPECT_EQ(dl.items[0].pass, DrawPass::Opaque);
+    EXPECT_EQ(dl.items[0].cull, CullMode::None);
+    const InstanceData& inner = dl.instances[dl.items[0].firstInstance];
+    EXPECT_FLOAT_EQ(inner.params.x, 0.5f);
+    EXPECT_EQ(inner.color, Vec4(1, 0, 0, 1));
+    EXPECT_EQ(dl.items[1].shader, &Shader::Unlit());
     EXPECT_EQ(dl.items[1].pass, DrawPass::Transparent);
-    l.SetEnabled(true);
-    Frames(1);
-    EXPECT_FLOAT_EQ(renderer->lastDrawList().instances[0].params.x, 0.9f);
-    // Levels beyond the top fill the whole mesh.
-    l.level = 1.3f;
-    Frames(1);
-    EXPECT_FLOAT_EQ(renderer->lastDrawList().instances[0].params.x, 1.0f);
+    EXPECT_TRUE(dl.items[1].blend);
+    EXPECT_FALSE(dl.items[1].depthWrite);
+    // The shell is scaled about the mesh's centre.
+    EXPECT_NEAR(glm::length(Vec3(dl.instances[dl.items[1].firstInstance].model[0])), 1.5f, 1e-5f);
+    // Gone with its component: the materials draw again.
+    world.Destroy(o);
+    Frames(2);
+    ASSERT_EQ(renderer->lastDrawList().items.size(), 1u);
+    EXPECT_EQ(renderer->lastDrawList().items[0].shader, &Shader::Lit());
 }
 
 TEST_F(FrameTest, OutlineDrawsForEnabledWidthOnly) {
@@ -216,9 +242,9 @@ TEST_F(FrameTest, TrailGrowsBehindAMovingObjectAndAges) {
 
 TEST_F(FrameTest, SpriteUsesItsTextureAndTint) {
     auto ring = Texture2D::Generate(TextureGenerator::Ring, 64, 64, Color::White(), Color::White());
-    Material* arc = MakeMaterial(MaterialShader::Arc);
+    Material* arc = MakeMaterial(render_test::LevelShader());
     arc->SetTransparent(true);
-    arc->SetFloat("_Arc1", 360);
+    arc->SetFloat("_Level", 360);
     SceneObject& zone = world.CreateObject("Zone");
     zone.transform().SetPosition({0, 10, 0});
     SpriteRenderer& s = zone.AddComponent<SpriteRenderer>();
@@ -226,11 +252,11 @@ TEST_F(FrameTest, SpriteUsesItsTextureAndTint) {
     s.color = {0, 1, 0, 1};
     s.size = {3, 3};
     s.SetSharedMaterial(arc);
-    s.material()->SetFloat("_Arc1", 90);
+    s.material()->SetFloat("_Level", 90);
     Frames(1);
     const DrawList& dl = renderer->lastDrawList();
     ASSERT_EQ(dl.items.size(), 1u);
-    EXPECT_EQ(dl.items[0].program, ProgramKind::Arc);
+    EXPECT_EQ(dl.items[0].shader, &render_test::LevelShader());
     EXPECT_EQ(dl.items[0].texture, renderer->ResolveTexture(ring.get()));
     EXPECT_FLOAT_EQ(dl.instances[0].params.x, 90);
     EXPECT_EQ(dl.instances[0].color, Vec4(0, 1, 0, 1));

@@ -2,7 +2,6 @@
 
 #include "RenderFixture.h"
 #include "platform/core/Log.h"
-#include "platform/render/PaintSphere.h"
 #include "platform/render/Texture2D.h"
 
 using namespace platform;
@@ -13,7 +12,7 @@ namespace {
 class MaterialTest : public RenderTest {};
 
 TEST_F(MaterialTest, InstanceChangesLeaveTheAssetAndOtherRenderersAlone) {
-    Material* shared = MakeMaterial(MaterialShader::Lit, {1, 0, 0, 1});
+    Material* shared = MakeMaterial(Shader::Lit(), {1, 0, 0, 1});
     Mesh* cube = MakeMesh(MeshShape::Cube);
     MeshRenderer* a = MakeRenderer(cube, shared, {0, 0, 0});
     MeshRenderer* b = MakeRenderer(cube, shared, {1, 0, 0});
@@ -71,21 +70,6 @@ TEST_F(MaterialTest, MaterialsOfAllSlotsAreCopiedOnAsk) {
     MeshRenderer* bare = MakeRenderer(MakeMesh(MeshShape::Cube), nullptr, {0, 0, 0});
     EXPECT_EQ(bare->material()->color(), Color::White());
     EXPECT_EQ(Material::Default().color(), Color::White());
-}
-
-TEST_F(MaterialTest, PaintSphereTintsItsTargetsOwnCopy) {
-    Material* shared = MakeMaterial(MaterialShader::Lit, {1, 1, 1, 1});
-    MeshRenderer* r = MakeRenderer(MakeMesh(MeshShape::Sphere), shared, {0, 0, 0});
-    PaintSphere& p = world.CreateObject("Paint").AddComponent<PaintSphere>();
-    p.target = Ref<RenderComponent>(r);
-    p.color = {1, 0, 0, 1};
-    Frames(1);
-    EXPECT_EQ(r->sharedMaterial()->color(), Color(1, 0, 0, 1));
-    EXPECT_EQ(shared->color(), Color::White());
-    p.strength = 0.5f;
-    p.color = {0, 0, 1, 1};
-    Frames(1);
-    EXPECT_EQ(r->sharedMaterial()->color(), Color(0.5f, 0.5f, 1, 1));
 }
 
 TEST(Texture2D, GeneratorsMakeTheirPatterns) {

@@ -1,4 +1,5 @@
-// The metaball material: read from content, fed by a renderer's property block, its blobs carried in the draw list.
+// A blob-summing (metaball) shader: read from content, fed by a renderer's property block, its blobs carried in the
+// draw list.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,7 +46,7 @@ protected:
     }
     const DrawItem* MetaballItem() const {
         for (const DrawItem& d : renderer->lastDrawList().items)
-            if (d.program == ProgramKind::Metaball) return &d;
+            if (d.shader && d.shader->sumsBlobs()) return &d;
         return nullptr;
     }
     const MetaballSet& SetOf(const DrawItem& d) const {
@@ -54,13 +55,20 @@ protected:
 };
 
 TEST_F(MetaballTest, ContentMaterialDrawsTheBlockBlobs) {
-    std::ofstream(root / "assets" / "Goo.json") << R"({"class": "Material", "fields": {"shader": "Metaball",
+    std::filesystem::create_directories(root / "shaders");
+    std::ofstream(root / "shaders" / "Blobby.frag") << "void main() { fragColor = vColor; }\n";
+    std::ofstream(root / "shaders" / "Blobby.json") << R"({"blended": true, "doubleSided": true,
+        "properties": [{"name": "_Threshold", "type": "float", "default": 1, "feeds": "param"},
+                       {"name": "_Fill_Color", "type": "color", "feeds": "color2"}],
+        "blobs": {"positions": "_ParticlesPos", "sizes": "_ParticlesSize", "count": "_NumParticles"}})";
+    std::ofstream(root / "assets" / "Goo.json") << R"({"class": "Material", "fields": {"shader": "Blobby",
         "color": [0.2, 0.6, 1, 1], "floats": [{"name": "_Threshold", "value": 1.5}],
         "colors": [{"name": "_Fill_Color", "value": [0, 0, 1, 1]}]}})";
     AssetDatabase db(root);
     Material* goo = db.Load<Material>("Goo");
     ASSERT_NE(goo, nullptr);
-    EXPECT_EQ(goo->shader(), MaterialShader::Metaball);
+    EXPECT_EQ(goo->shader().name(), "Blobby");
+    EXPECT_TRUE(goo->shader().sumsBlobs());
 
     MeshRenderer* sheet = MakeRenderer(MakeMesh(MeshShape::Quad), goo, {0, 0, 5});
     sheet->SetPropertyBlock(Feed(256, 3));
@@ -99,7 +107,7 @@ TEST_F(MetaballTest, BlobCountIsCappedByTheShaderAndTheArrays) {
         {4, 10, 4, false},  // never read past the arrays
         {256, kMaxMetaballs, kMaxMetaballs, false},
     };
-    Material* goo = MakeMaterial(MaterialShader::Metaball);
+    Material* goo = MakeMaterial(render_test::GooShader());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.slots << " slots, count " << c.count);
         Log::ClearCapture();
@@ -114,14 +122,14 @@ TEST_F(MetaballTest, BlobCountIsCappedByTheShaderAndTheArrays) {
 }
 
 TEST_F(MetaballTest, SheetsOfOneMaterialKeepTheirOwnBlobs) {
-    Material* goo = MakeMaterial(MaterialShader::Metaball);
+    Material* goo = MakeMaterial(render_test::GooShader());
     Mesh* quad = MakeMesh(MeshShape::Quad);
     MakeRenderer(quad, goo, {-1, 0, 5})->SetPropertyBlock(Feed(8, 2));
     MakeRenderer(quad, goo, {1, 0, 6})->SetPropertyBlock(Feed(8, 5));
     Frames(1);
     std::vector<int> counts;
     for (const DrawItem& d : renderer->lastDrawList().items)
-        if (d.program == ProgramKind::Metaball) {
+        if (d.shader && d.shader->sumsBlobs()) {
             EXPECT_EQ(d.instanceCount, 1u);
             counts.push_back(SetOf(d).count);
         }
@@ -133,7 +141,7 @@ TEST_F(MetaballTest, ParticleEffectWithTheMaterialDrawsOneSheetFacingTheCamera) 
     o.transform().SetPosition({0, 0, 6});
     auto& ps = o.AddComponent<ParticleSystem>();
     ps.randomSeed = 3;
-    ps.SetSharedMaterial(MakeMaterial(MaterialShader::Metaball, {1, 0, 0, 1}));
+    ps.SetSharedMaterial(MakeMaterial(render_test::GooShader(), {1, 0, 0, 1}));
     ps.Emit(5);
     ps.SetPropertyBlock(Feed(256, 5));
     Frames(1);

@@ -5,18 +5,18 @@
 #include "platform/core/Ref.h"
 
 namespace platform {
-
 class RenderComponent;
+}
 
-class PaintSphere : public Component {
+class PaintSphere : public platform::Component {
     PR_COMPONENT(PaintSphere)
 public:
-    void Fields(FieldVisitor& f) override;
+    void Fields(platform::FieldVisitor& f) override;
     void LateUpdate() override;
 
-    Color color = Color::White();
+    platform::Color color = platform::Color::White();
     float strength = 1;
-    Ref<RenderComponent> target;
+    platform::Ref<platform::RenderComponent> target;
     int materialIndex = 0;
 
     // Applies the colour now (LateUpdate does this every frame).
@@ -24,8 +24,6 @@ public:
 
 private:
     bool hasBase_ = false;
-    Color base_;
-    const RenderComponent* baseOf_ = nullptr;
+    platform::Color base_;
+    const platform::RenderComponent* baseOf_ = nullptr;
 };
-
-}  // namespace platform

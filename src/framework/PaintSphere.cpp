@@ -1,4 +1,4 @@
-#include "platform/render/PaintSphere.h"
+#include "framework/PaintSphere.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/RenderComponent.h"
 
-namespace platform {
+using namespace platform;
 
 PR_REGISTER_COMPONENT(PaintSphere);
 
@@ -31,5 +31,3 @@ void PaintSphere::Paint() {
     }
     m->SetColor(Color::Lerp(base_, color, std::clamp(strength, 0.0f, 1.0f)));
 }
-
-}  // namespace platform
