@@ -30,8 +30,9 @@ std::vector<Json> FillPart::Objects() const {
 
 Json FillPart::Backdrop() const {
     // A soft wall behind the fill scene, so the rings and cans stand out from the ground far below.
-    Json wall = Rig("fillBackdrop", "Backdrop", {0, -3, 3});
-    SetScale(wall, {46, 50, 0.2});
+    // Wide and tall enough for the widest view of the tallest phone.
+    Json wall = Rig("fillBackdrop", "Backdrop", {0, 2, 3});
+    SetScale(wall, {80, 80, 0.2});
     AddComponent(wall, "MeshRenderer", {{"mesh", "ArtCube"}, {"materials", {"ArtFillBackdrop"}}});
     return wall;
 }
