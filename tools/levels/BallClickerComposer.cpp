@@ -21,12 +21,16 @@ Json BallClickerComposer::Compose(const Json& description, const std::vector<std
 
     Json objects = Json::array();
     // The row of slots spans x -2.0..2.5 at y 0.5 and the balls hop 2 above it; the merge point is at (0, 1.5, -3).
-    // Far enough back that the row fits the narrowest phone.
+    // On phones taller than 9:16 the view widens upward and downward, so the row keeps its width.
     Json cam = Object("mainCamera", "Main Camera");
     SetTag(cam, "MainCamera");
-    SetTransform(cam, {0.25, 2.3, -10.6}, {5, 0, 0});
+    SetTransform(cam, {0.25, 2.2, -8.8}, {5, 0, 0});
     AddComponent(cam, "Camera",
-                 {{"fieldOfView", 60}, {"nearClipPlane", 0.3}, {"farClipPlane", 100}, {"backgroundColor", Vec(sky)}});
+                 {{"fieldOfView", 60},
+                  {"nearClipPlane", 0.3},
+                  {"farClipPlane", 100},
+                  {"backgroundColor", Vec(sky)},
+                  {"referenceAspect", 1080.0 / 1920.0}});
     objects.push_back(cam);
 
     Json sun = Object("sun", "Sun");
@@ -81,7 +85,7 @@ Json BallClickerComposer::Compose(const Json& description, const std::vector<std
     objects.push_back(game);
 
     Json canvas = Object("canvas", "Canvas");
-    AddComponent(canvas, "Canvas", {{"referenceResolution", Vec(V2{1080, 1920})}, {"matchWidthOrHeight", 0.5}});
+    AddComponent(canvas, "Canvas", {{"referenceResolution", Vec(V2{1080, 1920})}, {"scaleMode", "Expand"}});
     AddComponent(canvas, "RectTransform");
     // A click and a punch for every button of the scene.
     AddComponent(canvas, "ButtonFeedbackController", {{"clickSound", "ButtonClickSound"}});

@@ -40,7 +40,7 @@ Json ModesComposer::Compose(const Json& list, const std::vector<std::string>& sc
     objects.push_back(pool);
 
     Json canvas = Object("canvas", "Canvas");
-    AddComponent(canvas, "Canvas", {{"referenceResolution", Vec(V2{1080, 1920})}, {"matchWidthOrHeight", 0.5}});
+    AddComponent(canvas, "Canvas", {{"referenceResolution", Vec(V2{1080, 1920})}, {"scaleMode", "Expand"}});
     AddComponent(canvas, "RectTransform");
     // A click and a punch for every button of the scene.
     AddComponent(canvas, "ButtonFeedbackController", {{"clickSound", "ButtonClickSound"}});
