@@ -67,6 +67,7 @@ Json FramePart::Controller() const {
                   {"addRingSound", "AddRingSound"},
                   {"mergeSound", "MergeSound"},
                   {"liquidSound", "LiquidSound"},
+                  {"gateRefusedSound", "GateRefusedSound"},
                   {"fillingLiquidSound", "FillingLiquidSound"},
                   {"spraySound", "SpraySound"},
                   {"levelEndSound", "LevelEndSound"},
