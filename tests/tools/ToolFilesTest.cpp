@@ -2,7 +2,7 @@
 // was and no scratch file behind.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <fstream>
 #include <string>
@@ -15,12 +15,11 @@ namespace {
 
 class ToolFilesTest : public ::testing::Test {
 protected:
+    // A folder of its own: the suite runs its tests in parallel, and other checkouts share the temporary folder.
     void SetUp() override {
-        // One folder per test and process: CTest runs the cases side by side.
-        dir = fs::temp_directory_path() / ("tool_files_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                           "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        std::string tmpl = (fs::temp_directory_path() / "tool_files_test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;

@@ -10,6 +10,8 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/motion/Spline.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderComponent.h"
 #include "ui/GameOverPanel.h"
 #include "ui/GamePlayPanel.h"
 #include "ui/LevelCompletedPanel.h"
@@ -196,6 +198,36 @@ TEST_P(PanelLayoutTest, TheFillSceneFitsAndItsPanelsTakeEveryTap) {
             EXPECT_LT(s.z, backdrop) << c->sceneObject().name() << " of " << c->transform().root()->sceneObject().name()
                                      << " shows through the backdrop";
     }
+
+    // The conveyor's cans stand on its band, not sunk through it: in the conveyor's own frame each can's lowest point
+    // is the band's top.
+    platform::SceneObject* conveyor = Object("Conveyor");
+    ASSERT_NE(conveyor, nullptr);
+    const platform::Mat4 toConveyor = glm::inverse(conveyor->transform().localToWorldMatrix());
+    auto extent = [&](platform::SceneObject& o, bool top) {
+        std::vector<platform::RenderComponent*> renderers;
+        o.GetComponentsInChildren<platform::RenderComponent>(renderers);
+        float y = top ? -1e9f : 1e9f;
+        for (platform::RenderComponent* r : renderers) {
+            const platform::Mesh* mesh = r->drawMesh();
+            if (!mesh) continue;
+            mesh->EnsureBuilt();
+            const platform::Bounds& b = mesh->bounds();
+            for (int k = 0; k < 8; ++k) {
+                const platform::Vec3 corner{k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z};
+                const float cy = (toConveyor * r->drawMatrix() * platform::Vec4(corner, 1)).y;
+                y = top ? std::max(y, cy) : std::min(y, cy);
+            }
+        }
+        return y;
+    };
+    platform::Transform* bandObject = conveyor->transform().Find("Band");
+    platform::Transform* cans = conveyor->transform().Find("Cans");
+    ASSERT_TRUE(bandObject && cans);
+    const float band = extent(bandObject->sceneObject(), true);
+    ASSERT_FALSE(cans->children().empty());
+    for (platform::Transform* can : cans->children())
+        EXPECT_NEAR(extent(can->sceneObject(), false), band, 0.02f) << can->sceneObject().name();
 
     PanelManager::ShowPanel<PausePanel>(true, true);
     Check("pause over the fill scene");

@@ -125,8 +125,10 @@ Json FillPart::Conveyor() const {
         AddChild(cans, can);
     }
     AddChild(conveyor, cans);
+    // The cans stand on the band: its top at the cans' feet (their base reaches 0.4 below a can's origin, at the
+    // cans' scale of 3.4 x 0.5).
     Json band = Object("band", "Band");
-    SetPosition(band, {0, -0.2, 0});
+    SetPosition(band, {0, -0.4 * 3.4 * 0.5 - 0.15, 0});
     AddComponent(band, "MeshRenderer", {{"mesh", "BandMesh"}, {"materials", {"BandMaterial"}}});
     AddChild(conveyor, band);
     return conveyor;
