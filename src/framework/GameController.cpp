@@ -64,6 +64,10 @@ void GameController::Awake() {
 }
 
 void GameController::OnDestroy() {
+    // A scene change within a saved pickup's delay must not lose it: bank it now, once.
+    for (platform::Tween& credit : pendingSavedCredits_)
+        if (credit.IsActive()) credit.Complete();
+    pendingSavedCredits_.clear();
     LevelFlowSignals::OnNextLevelButtonPressed.Unsubscribe(this, &GameController::LoadNextLevel);
     LevelFlowSignals::OnPanelsInitialized.Unsubscribe(this, &GameController::ResetCollectable);
     LevelFlowSignals::OnLevelRestart.Unsubscribe(this, &GameController::RestartGame);
@@ -159,8 +163,12 @@ void GameController::Collect(platform::SceneObject& collectable, float Amount, b
     if (moneyCollectSelection_ == MoneyCollectSelection::onGameObject) {
         if (!panels || !panels->SlideCollectableImageOnScreen(collectable.transform(), collectableImagePrefab, 0.5f))
             platform::Log::Warning("Collect: the scene has no GamePlayPanel; the pickup is counted without its icon");
-        platform::Tweens::DelayedCall(
+        platform::Tween credit = platform::Tweens::DelayedCall(
             *this, 0.5f, [this, Amount, SaveCollectable] { Credit(Amount, SaveCollectable); }, true);
+        if (SaveCollectable) {
+            std::erase_if(pendingSavedCredits_, [](const platform::Tween& t) { return !t.IsActive(); });
+            pendingSavedCredits_.push_back(credit);
+        }
     } else if (!panels || !panels->StackCollectableOnUI(collectableImagePrefab, Amount, 1.0f, SaveCollectable)) {
         // The panel banks stacked pickups itself; without one the pickup is credited at once.
         platform::Log::Warning("Collect: the scene has no GamePlayPanel; the pickup is counted without its icons");

@@ -5,6 +5,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
+#include "platform/motion/Tween.h"
 
 namespace platform {
 class AudioSource;
@@ -73,6 +74,8 @@ private:
 
     MoneyCollectSelection moneyCollectSelection_ = MoneyCollectSelection::onGameObject;
     bool registered_ = false;
+    // Saved pickups still in their banking delay; they die with this controller, so its end banks them.
+    std::vector<platform::Tween> pendingSavedCredits_;
 };
 
 PR_ENUM_NAMES(GameController::MoneyCollectSelection, {"onGameObject", 0}, {"onUI", 1});

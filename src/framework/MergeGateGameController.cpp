@@ -12,6 +12,7 @@ void MergeGateGameController::Fields(platform::FieldVisitor& f) {
     f("addRingSound", addRingSound);
     f("mergeSound", mergeSound);
     f("liquidSound", liquidSound);
+    f("gateRefusedSound", gateRefusedSound);
     f("fillingLiquidSound", fillingLiquidSound);
     f("spraySound", spraySound);
     f("levelEndSound", levelEndSound);

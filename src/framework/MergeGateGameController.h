@@ -15,6 +15,7 @@ public:
     AudioEvent* addRingSound = nullptr;
     AudioEvent* mergeSound = nullptr;
     AudioEvent* liquidSound = nullptr;
+    AudioEvent* gateRefusedSound = nullptr;  // a ring's drop is refused and it goes back
     AudioEvent* fillingLiquidSound = nullptr;
     AudioEvent* spraySound = nullptr;
     AudioEvent* levelEndSound = nullptr;

@@ -139,14 +139,16 @@ void MergeAreaController::LateUpdate() {
 void MergeAreaController::Press() {
     platform::Camera* cam = platform::Camera::main(world());
     if (!cam) return;
-    const platform::Ray ray = cam->ScreenPointToRay(world().input().pointerPosition());
+    // Where the finger went down: a drag that moves at once has left the ring by the time this frame is handled.
+    const platform::Ray ray = cam->ScreenPointToRay(world().input().pointerDownPosition());
     platform::RaycastHit hit;
     if (!platform::PhysicsWorld::Of(world()).Raycast(ray.origin, ray.direction, MergeGateController::kRayDistance,
                                                      platform::PhysicsWorld::kAllLayers, &hit))
         return;
     platform::Transform* t = hit.transform();
-    if (!t || t->sceneObject().tag() != kHolderTag) return;
-    HolderController* holder = t->sceneObject().GetComponent<HolderController>();
+    // A ring on a container is hit before its container: the press lifts it from that holder.
+    SceneObject* holderObject = t ? MergeGateController::HolderOfHit(t->sceneObject()) : nullptr;
+    HolderController* holder = holderObject ? holderObject->GetComponent<HolderController>() : nullptr;
     if (!holder) return;
     SceneObject* lifted = holder->IsHolderSelectable();
     selectedObject = Ref<SceneObject>(lifted);

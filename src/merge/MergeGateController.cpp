@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "framework/Tovik.h"
 #include "framework/TutorialProgress.h"
 #include "merge/HolderController.h"
 #include "merge/MergeObjectTrail.h"
@@ -91,6 +92,13 @@ void MergeGateController::ActivateGate(AvailableVersions version) {
             label->SetText("+" + std::to_string(v + 1));
 }
 
+SceneObject* MergeGateController::HolderOfHit(SceneObject& hit) {
+    if (hit.tag() == kHolderTag) return &hit;
+    auto* ring = hit.GetComponent<MergeGateController>();
+    SceneObject* holder = ring ? ring->currentHolder.Get() : nullptr;
+    return holder && holder->tag() == kHolderTag ? holder : nullptr;
+}
+
 bool MergeGateController::IsSelectable() {
     if (!isSelectable) return false;
     GateSelected();
@@ -98,6 +106,11 @@ bool MergeGateController::IsSelectable() {
 }
 
 void MergeGateController::GateSelected() {
+    if (refusedFlash_.IsActive()) {  // lifted again while it still shows the last refusal
+        refusedFlash_.Kill();
+        ResetMaterial();
+    }
+    draggedSinceLift_ = false;
     transform().SetParent(nullptr, true);
     lastHolder = currentHolder;
     currentHolder = Ref<SceneObject>();
@@ -110,6 +123,7 @@ void MergeGateController::GateSelected() {
 }
 
 SceneObject* MergeGateController::MoveGate(float xPos, float yPos, const Vec3& rayDirection) {
+    draggedSinceLift_ = true;
     if (platform::Camera* cam = platform::Camera::main(world()))
         transform().SetPosition(cam->ScreenToWorldPoint(Vec3(xPos, yPos, kDragDepth)));
     return ThrowRay(rayDirection);
@@ -126,13 +140,17 @@ SceneObject* MergeGateController::ThrowRay(const Vec3& rayDirection) {
         const float dx = 0.8f - 0.1f * static_cast<float>(col);
         for (int row = 0; row < kRayRows; ++row) {
             const float dy = 0.1f * static_cast<float>(row);
-            platform::RaycastHit hit;
-            if (!physics.Raycast(Vec3(p.x + dx, p.y - dy, p.z), dir, kRayDistance, platform::PhysicsWorld::kAllLayers,
-                                 &hit))
-                continue;
-            platform::Transform* t = hit.transform();
-            if (!t || t->sceneObject().tag() != kHolderTag) continue;
-            SceneObject* h = &t->sceneObject();
+            physics.RaycastAll(Vec3(p.x + dx, p.y - dy, p.z), dir, kRayDistance, platform::PhysicsWorld::kAllLayers,
+                               rayHits_);
+            // The nearest hit decides, past the dragged ring itself; a seated ring counts for its holder.
+            SceneObject* h = nullptr;
+            for (const platform::RaycastHit& hit : rayHits_) {
+                platform::Transform* t = hit.transform();
+                if (!t || &t->sceneObject() == &sceneObject()) continue;
+                h = HolderOfHit(t->sceneObject());
+                break;
+            }
+            if (!h) continue;
             size_t i = 0;
             while (i < hitHolders_.size() && hitHolders_[i] != h) ++i;
             if (i == hitHolders_.size()) {
@@ -241,8 +259,16 @@ void MergeGateController::FinishSeat(bool disableOutline, bool tutorialMove) {
 }
 
 void MergeGateController::GatePlaced(SceneObject* detectedArea) {
-    ResetMaterial();
-    MergeSoundPlayer::Play(*this, MergeSound::gateDropSound);
+    // A tap (lift and put back without a drag) is no refusal; a drag let go off every holder is.
+    const bool refused = currentState == CurrentStates::onNotAvailableSpot ||
+                         (currentState == CurrentStates::selected && draggedSinceLift_ && lastHolder);
+    draggedSinceLift_ = false;
+    if (refused) {
+        ShowRefused();
+    } else {
+        ResetMaterial();
+        MergeSoundPlayer::Play(*this, MergeSound::gateDropSound);
+    }
     switch (currentState) {
         case CurrentStates::notSelected: {
             HolderController* holder = detectedArea ? detectedArea->GetComponent<HolderController>() : nullptr;
@@ -279,7 +305,7 @@ void MergeGateController::GatePlaced(SceneObject* detectedArea) {
             if (!holder) break;
             currentHolder = lastHolder;
             lastHolder = Ref<SceneObject>();
-            SeatOn(*holder, [this] { FinishSeat(true, false); });
+            SeatOn(*holder, [this] { FinishSeat(false, false); });  // the refusal's red goes after its moment
             break;
         }
         case CurrentStates::onMergeSpot:
@@ -287,6 +313,15 @@ void MergeGateController::GatePlaced(SceneObject* detectedArea) {
             break;
     }
     UpdateColliderForHolder();
+}
+
+void MergeGateController::ShowRefused() {
+    FindOutline();
+    ChangeColor(kRed);
+    MergeSoundPlayer::Play(*this, MergeSound::gateRefusedSound);
+    TovikSDK::Tovik::VibrateAType(world(), 3);
+    refusedFlash_.Kill();
+    refusedFlash_ = Tweens::DelayedCall(*this, kRefusedOutlineSeconds, [this] { ResetMaterial(); });
 }
 
 void MergeGateController::UpdateColliderForHolder() {

@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/motion/Tween.h"
+#include "platform/physics/RaycastHit.h"
 
 namespace platform {
 class Collider;
@@ -29,6 +30,8 @@ public:
     static constexpr float kDragDepth = 15;
     static constexpr float kRayDistance = 300;
     static constexpr float kOutlineWidth = 7;
+    // How long a refused drop keeps its red outline after the ring went back.
+    static constexpr float kRefusedOutlineSeconds = 0.5f;
 
     static inline platform::Event<> OnGateObjectPlaced;
 
@@ -54,6 +57,10 @@ public:
     bool IsTopVersion() const { return IsTopVersion(availableVersion); }
     static bool IsTopVersion(AvailableVersions v) { return kVersionCount == static_cast<int>(v) + 1; }
 
+    // The holder a ray hit on `hit` stands for: the object itself when it is tagged "Holder", the holder a seated
+    // ring sits on (a ring on a container has a collider of its own, in front of the container's), else nullptr.
+    static platform::SceneObject* HolderOfHit(platform::SceneObject& hit);
+
     bool IsSelectable();
     void GateSelected();
     platform::SceneObject* MoveGate(float xPos, float yPos, const platform::Vec3& rayDirection);
@@ -76,10 +83,16 @@ private:
     void FinishSeat(bool disableOutline, bool tutorialMove);
     void Merge(platform::SceneObject& detectedArea);
     void UpdateColliderForHolder();
+    // The drop was refused (another ring there, or released off every holder after a drag): red for a moment, the
+    // refusal sound and the failure haptic, so the player sees why the ring went back.
+    void ShowRefused();
 
     // Ray-grid scratch: distinct holders hit and their counts, reused every drag frame.
     std::vector<platform::SceneObject*> hitHolders_;
     std::vector<int> hitCounts_;
+    std::vector<platform::RaycastHit> rayHits_;
+    bool draggedSinceLift_ = false;
+    platform::Tween refusedFlash_;
 };
 
 PR_ENUM_NAMES(MergeGateController::AvailableVersions, {"one", 0}, {"two", 1}, {"three", 2}, {"four", 3}, {"five", 4},

@@ -18,6 +18,7 @@ void MergeSoundPlayer::Play(platform::Component& host, MergeSound sound) {
         case MergeSound::addRingSound: event = holder->addRingSound; break;
         case MergeSound::mergeSound: event = holder->mergeSound; break;
         case MergeSound::liquidSound: event = holder->liquidSound; break;
+        case MergeSound::gateRefusedSound: event = holder->gateRefusedSound; break;
     }
     if (event) event->Play(game->audioSource.Get(), &host);
 }

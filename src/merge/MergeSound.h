@@ -8,10 +8,10 @@ class Component;
 class SceneObject;
 }  // namespace platform
 
-enum class MergeSound { gateSelectSound, gateDropSound, addRingSound, mergeSound, liquidSound };
+enum class MergeSound { gateSelectSound, gateDropSound, addRingSound, mergeSound, liquidSound, gateRefusedSound };
 
 PR_ENUM_NAMES(MergeSound, {"gateSelectSound", 0}, {"gateDropSound", 1}, {"addRingSound", 2}, {"mergeSound", 3},
-              {"liquidSound", 4});
+              {"liquidSound", 4}, {"gateRefusedSound", 5});
 
 struct MergeSoundPlayer {
     // Raised for every sound asked for, with the object that asked (the sound's context); tests listen here.

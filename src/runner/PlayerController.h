@@ -39,8 +39,9 @@ class PlayerController : public platform::Component, public SprayCanShooter {
     PR_COMPONENT(PlayerController)
 
 public:
-    // Where the camera stands over the merge area and at the start of the track.
-    static constexpr platform::Vec3 kMergeAreaCameraPosition{62.8f, 22.0f, -25.0f};
+    // Where the camera stands over the merge area and at the start of the track. The merge area lies far enough to
+    // the side that no part of any track (its world labels are drawn over the fill scene's backdrop) is in view.
+    static constexpr platform::Vec3 kMergeAreaCameraPosition{300.0f, 22.0f, -25.0f};
     static constexpr platform::Vec3 kTrackCameraPosition{0.0f, 7.6f, -4.0f};
 
     FloatVariable* playerSpeed = nullptr;

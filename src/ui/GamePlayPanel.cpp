@@ -239,7 +239,12 @@ void GamePlayPanel::StackCollectableOnUI(const platform::Template* collectableIm
 
 platform::Routine GamePlayPanel::StackRoutine(const platform::Template* prefab, float collected, float time, bool save) {
     co_await platform::WaitForSeconds(time);
+    // The burst takes everything on the counter: a pickup whose punch is still running when the wait ends is in it
+    // (its own punch end then finds nothing waiting), so it is neither dropped nor counted twice.
+    collected = stackCollected_;
+    save = stackSave_;
     stackWaiting_ = false;
+    stackCollected_ = 0;
     if (collectableCounter) collectableCounter->SetActive(false);
     if (collectableCounterText) collectableCounterText->SetText("+0");
     Vec3 from = collectableCounterImage ? collectableCounterImage->transform().position() : transform().position();
@@ -266,6 +271,7 @@ platform::Routine GamePlayPanel::StackRoutine(const platform::Template* prefab, 
                 });
             });
     }
+    if (creditCall_.IsActive()) creditCall_.Complete();  // an earlier burst's banking is not overwritten unpaid
     creditCall_ = platform::Tweens::DelayedCall(*this, 0.75f, [this, collected, save] { CreditStack(collected, save); }, true);
 }
 

@@ -44,12 +44,25 @@ void LevelCompletedPanel::Initialize() {
 
 void LevelCompletedPanel::Show() {
     Panel::Show();
+    shown_ = true;
+    fillTarget_ = -1;
     if (openLevelEndProgressSlider) FillProgressSlider(3);
     else if (progressSlider) progressSlider->SetActive(false);
     OnLevelCompletedPanelShown.Raise();
     AdjustCollectable();
     AdjustLevelText();
     AdjustSettingButton();
+}
+
+void LevelCompletedPanel::Restore() {
+    if (!shown_) {
+        Show();
+        return;
+    }
+    Panel::Show();
+    // The fill routine stopped when the panel was hidden; it goes on from where the bar stands.
+    if (fillTarget_ >= 0 && progressFill()) StartRoutine(FillRoutine(fillTarget_));
+    OnLevelCompletedPanelShown.Raise();
 }
 
 void LevelCompletedPanel::Hide() {
@@ -132,7 +145,10 @@ void LevelCompletedPanel::FillProgressSlider(int perLevel) {
         if (text) text->SetText("UNLOCKED");
         prefs.SetInt(Data::CurrentCharacter, c + 1);
     }
-    if (fill) StartRoutine(FillRoutine(target));
+    if (fill) {
+        fillTarget_ = target;
+        StartRoutine(FillRoutine(target));
+    }
 }
 
 platform::Routine LevelCompletedPanel::FillRoutine(float target) {

@@ -31,6 +31,9 @@ public:
     void Initialize() override;
     void Show() override;
     void Hide() override;
+    // Back from the settings: the texts and the reward bar as they were, the fill going on to its target, and no
+    // second unlock.
+    void Restore() override;
 
     void NextLevelButtonPressed();
     void SettingsButtonClicked();
@@ -56,4 +59,6 @@ private:
          activateShowLevelText = false, activateRetryButtonOnEditor = false;
     platform::Ref<platform::SceneObject> collectable;
     platform::Ref<platform::TextLabel> collectableText;
+    bool shown_ = false;
+    float fillTarget_ = -1;  // the running fill's target; below 0 when no fill was started
 };

@@ -18,6 +18,9 @@ public:
     virtual void Initialize() = 0;
     virtual void Hide();
     virtual void Show();
+    // Shown again by going back through the panel history (closing the settings over it): the panel comes back as it
+    // was. By default that is a Show; a panel whose Show counts something restores itself instead.
+    virtual void Restore() { Show(); }
 
     // Whether `panelSelection` and `flags` share a bit.
     static bool isSelected(int panelSelection, int flags) { return (panelSelection & flags) != 0; }

@@ -56,7 +56,9 @@ void PanelManager::ShowLastPanelOnHistory() {
         platform::Log::Warning("PanelManager.ShowLastPanelOnHistory: the panel on top of the history is gone");
         return;
     }
-    ShowPanel(top.Get(), false, true);
+    if (Panel* current = m->_currentPanel.Get()) current->Hide();
+    top->Restore();
+    m->_currentPanel = top;
 }
 
 void PanelManager::Start() {

@@ -59,7 +59,8 @@ public:
     }
     // The same switch for one panel; note that by default the current panel stays visible.
     static void ShowPanel(Panel* panel, bool pushToStack = true, bool closeCurrentPanel = false);
-    // Goes back to the panel on top of the history; an empty history does nothing.
+    // Goes back to the panel on top of the history, which restores itself (Panel::Restore); an empty history does
+    // nothing.
     static void ShowLastPanelOnHistory();
 
 private:

@@ -1,4 +1,4 @@
-// Interrupting a run of Level 1: restarting it mid-run, and the app going to the background mid-run.
+// Interrupting a run of Level 1: restarting or quitting it mid-run, and the app going to the background mid-run.
 #include <gtest/gtest.h>
 
 #include "e2e/GameRun.h"
@@ -17,29 +17,32 @@ Script StartLevelOne() {
     return s;
 }
 
-TEST(RunInterruptTest, ARestartMidRunDropsTheCurrencyNotYetBankedAndKeepsWhatIs) {
-    // Left alone, the coins in flight at kInFlight reach the wallet.
+TEST(RunInterruptTest, ARestartMidRunKeepsEveryCoinPickedUp) {
+    // Left alone, the row's coins have all reached the wallet by kInFlight + 1.2.
     GameRun alone;
-    RunResult banked = alone.Run(StartLevelOne().Quit(kInFlight), kInFlight + 2);
-    RunResult later;
-    {
-        GameRun g;
-        later = g.Run(StartLevelOne().Quit(kInFlight + 1.2), kInFlight + 2);
-    }
-    ASSERT_TRUE(banked.ok() && later.ok()) << banked.Describe() << later.Describe();
-    const float atRestart = banked.FloatPref("TotalCurrency");
-    ASSERT_GT(atRestart, 0) << "no coin was banked before the restart";
-    ASSERT_GT(later.FloatPref("TotalCurrency"), atRestart) << "no coin was in flight at the restart";
+    RunResult settled = alone.Run(StartLevelOne().Quit(kInFlight + 1.2), kInFlight + 2);
+    // At kInFlight some are still on their way (the dump is the state of the last frame, before the scene ends).
+    GameRun early;
+    RunResult inFlight = early.Run(StartLevelOne(), kInFlight);
+    ASSERT_TRUE(settled.ok() && inFlight.ok()) << settled.Describe() << inFlight.Describe();
+    const float coins = settled.FloatPref("TotalCurrency");
+    ASSERT_GT(coins, 0) << "no coin was picked up";
+    ASSERT_LT(inFlight.FloatPref("TotalCurrency"), coins) << "no coin was in flight at kInFlight";
 
-    // The retry button at kInFlight reloads the level: the coins in flight are lost, the banked ones stay.
+    // The retry button at kInFlight reloads the level: the coins in flight are banked as the old scene ends.
     GameRun game;
     RunResult r = game.Run(StartLevelOne().Press(kInFlight, kRetry), kInFlight + 3);
     ASSERT_TRUE(r.ok()) << r.Describe();
     EXPECT_EQ(r.scene(), "Level 1");
     EXPECT_EQ(r.panel(), "StartPanel");
     EXPECT_EQ(r.IntPref("Level"), 1);
-    EXPECT_EQ(r.FloatPref("TotalCurrency"), atRestart);
-    EXPECT_EQ(r.dump.value("wallet", -1.0f), atRestart);
+    EXPECT_EQ(r.FloatPref("TotalCurrency"), coins);
+    EXPECT_EQ(r.dump.value("wallet", -1.0f), coins);
+
+    // Quitting with coins in flight banks them too: the next launch finds them.
+    RunResult relaunch = early.Run(Script(), 0.5);
+    ASSERT_TRUE(relaunch.ok()) << relaunch.Describe();
+    EXPECT_EQ(relaunch.FloatPref("TotalCurrency"), coins);
 }
 
 TEST(RunInterruptTest, TheAppGoingToTheBackgroundMidRunShowsThePausePanelAndFreezesTime) {

@@ -207,6 +207,37 @@ TEST_F(GameControllerTest, CollectOnTheObjectBanksHalfASecondLater) {
     EXPECT_EQ(Count("wallet"), 1);
 }
 
+// Retrying (or leaving the level) right after a coin: its delayed banking goes with the scene, so it banks then.
+TEST_F(GameControllerTest, ASavedPickupIsBankedOnceWhenTheSceneEndsWithinItsDelay) {
+    struct Case {
+        const char* name;
+        float before;  // seconds from the pickup to the restart
+        bool onUI;     // stacked on the "+N" counter instead
+    };
+    for (const Case& c : {Case{"at once", 0, false}, Case{"within the delay", 0.3f, false},
+                          Case{"after the delay", 0.6f, false}, Case{"stacked, in its punch", 0.1f, true},
+                          Case{"stacked, waiting", 0.8f, true}, Case{"stacked, flying", 1.5f, true},
+                          Case{"stacked, banked", 2.5f, true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        PlayFromGameplay();
+        if (c.onUI) Game().SetMoneyCollectSelection(GameController::MoneyCollectSelection::onUI);
+        prefs().SetFloat(Data::TotalCurrency, 100);
+        Game().Collect(world.CreateObject("Pickup"), 5, true, true);
+        if (!c.onUI) Game().Collect(world.CreateObject("Pickup"), 7, false, true);  // unbanked: dropped by a retry
+        Seconds(c.before);
+        Game().RestartGame();
+        Frames(2);
+        EXPECT_EQ(scenes->activeSceneName(), "TestPanels");
+        EXPECT_EQ(Wallet(), 105);
+        EXPECT_FALSE(prefs().HasUnsavedChanges());
+        Seconds(1);
+        EXPECT_EQ(Wallet(), 105);
+        EXPECT_EQ(Session().Value, 0);
+    }
+}
+
 TEST_F(GameControllerTest, CollectUnsavedAddsToTheLevelAndIsBankedAtCompletion) {
     PlayFromGameplay();
     prefs().SetFloat(Data::TotalCurrency, 100);

@@ -37,7 +37,7 @@ protected:
     }
     void Drop(const Vec3& at) {
         Release(ScreenOf(at));
-        Frames(20);
+        Frames(40);  // seated, and past a refusal's red moment
     }
 };
 

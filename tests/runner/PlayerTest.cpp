@@ -393,8 +393,8 @@ TEST_F(RunnerTest, ThePlayButtonFliesToTheTrackAndTheRingButtonBack) {
     EXPECT_FALSE(rig.mergeArea->transform().GetChild(0)->sceneObject().activeSelf());
     Seconds(0.15f);
     Vec3 halfway = rig.camera->transform().position();
-    EXPECT_GT(halfway.x, 20);
-    EXPECT_LT(halfway.x, 45);
+    EXPECT_GT(halfway.x, PlayerController::kMergeAreaCameraPosition.x * 0.3f);
+    EXPECT_LT(halfway.x, PlayerController::kMergeAreaCameraPosition.x * 0.7f);
     Seconds(0.2f);
     EXPECT_TRUE(math::Approximately(rig.camera->transform().position(), PlayerController::kTrackCameraPosition));
     EXPECT_EQ(rig.camera->follow.Get(), &rig.player->transform());

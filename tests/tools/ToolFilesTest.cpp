@@ -2,7 +2,10 @@
 // was and no scratch file behind.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <fstream>
+#include <string>
 
 #include "common/ToolFiles.h"
 
@@ -12,10 +15,11 @@ namespace {
 
 class ToolFilesTest : public ::testing::Test {
 protected:
+    // A folder of its own: the suite runs its tests in parallel, and other checkouts share the temporary folder.
     void SetUp() override {
-        dir = fs::temp_directory_path() / "tool_files_test";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        std::string tmpl = (fs::temp_directory_path() / "tool_files_test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;

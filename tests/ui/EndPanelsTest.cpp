@@ -136,3 +136,48 @@ TEST_F(EndPanelsTest, SettingsFromAnEndPanelReturnsToIt) {
         EXPECT_EQ(Current(), end);
     }
 }
+
+// Back from the settings, the completed panel is as it was: the level just completed, its reward text and picture, the
+// bar filling on to its target, and no second unlock. Its overlays come back with it.
+TEST_F(EndPanelsTest, ClosingTheSettingsRestoresTheCompletedPanelWithoutCountingAgain) {
+    static int shown;
+    struct Counter {
+        static void On() { ++shown; }
+    };
+    const struct {
+        int level;
+        const char* text;
+        float to;
+        float openAfter;  // seconds into the fill
+    } cases[] = {{2, "%66", 2.0f / 3, 0.3f}, {3, "UNLOCKED", 1, 0.3f}, {3, "UNLOCKED", 1, 1.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " after " + std::to_string(c.openAfter));
+        TearDown();
+        prefs().SetInt(Data::CurrentCharacter, 0);
+        PlayLevel(c.level);
+        shown = 0;
+        LevelCompletedPanel::OnLevelCompletedPanelShown.Subscribe(&Counter::On);
+        Game().LevelCompleted();
+        const int rewards = prefs().GetInt(Data::CurrentCharacter);
+        const std::string wallet = TextAt(kDone + "Wallet/Amount");
+        Seconds(c.openAfter);
+        for (int round = 0; round < 2; ++round) {
+            Press(kDone + "SettingsButton");
+            ASSERT_EQ(Current(), "SettingsPanel");
+            Seconds(0.2f);
+            Press("Canvas/SafeArea/SettingsPanel/Card/CloseButton");
+            ASSERT_EQ(Current(), "LevelCompletedPanel");
+            EXPECT_EQ(TextAt(kDone + "Level"), "Level " + std::to_string(c.level));
+            EXPECT_EQ(TextAt(kDone + "ProgressSlider/Fill/Text"), c.text);
+            EXPECT_EQ(TextAt(kDone + "Wallet/Amount"), wallet);
+            EXPECT_EQ(Fill()->sprite()->name(), "RewardRing");
+            EXPECT_EQ(prefs().GetInt(Data::CurrentCharacter), rewards);
+            EXPECT_EQ(prefs().GetInt(Data::Level), c.level + 1);
+        }
+        EXPECT_EQ(shown, 3);
+        Seconds(1.5f);
+        EXPECT_GE(Fill()->fillAmount(), c.to - 1e-6f);
+        EXPECT_LT(Fill()->fillAmount(), c.to + 0.0101f);
+        LevelCompletedPanel::OnLevelCompletedPanelShown.Unsubscribe(&Counter::On);
+    }
+}

@@ -133,6 +133,25 @@ TEST_F(GamePlayPanelTest, ThreeQuickPickupsStackIntoOneBurst) {
     EXPECT_EQ(Icons(), 0);  // every icon reached the wallet and went
 }
 
+// A second pickup at any moment of the first one's punch, wait, burst or banking counts once: in the last 0.2 s of
+// the wait its own punch has not ended when the burst goes.
+TEST_F(GamePlayPanelTest, EveryPickupCountsOnceWhateverItsTiming) {
+    for (bool save : {false, true}) {
+        for (float later : {0.1f, 0.5f, 1.0f, 1.05f, 1.1f, 1.15f, 1.19f, 1.2f, 1.22f, 1.3f, 1.6f, 1.9f, 2.1f, 3.0f}) {
+            SCOPED_TRACE(std::string(save ? "saved, " : "unsaved, ") + std::to_string(later));
+            Session().Value = 0;
+            prefs().SetFloat(Data::TotalCurrency, 100);
+            panel->StackCollectableOnUI(icon, 5, 1, save);
+            Seconds(later);
+            panel->StackCollectableOnUI(icon, 3, 1, save);
+            Seconds(4);
+            EXPECT_EQ(save ? Wallet() - 100 : Session().Value, 8);
+            EXPECT_FALSE(Shown(kPlay + "CollectableCounter"));
+            EXPECT_EQ(Counter(), "+0");
+        }
+    }
+}
+
 TEST_F(GamePlayPanelTest, ASavedStackClearsTheLevelCurrencyAndBanksOnce) {
     Session().Value = 30;
     walletEvents = 0;

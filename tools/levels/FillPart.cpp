@@ -30,8 +30,9 @@ std::vector<Json> FillPart::Objects() const {
 
 Json FillPart::Backdrop() const {
     // A soft wall behind the fill scene, so the rings and cans stand out from the ground far below.
-    Json wall = Rig("fillBackdrop", "Backdrop", {0, -3, 3});
-    SetScale(wall, {46, 50, 0.2});
+    // Wide and tall enough for the widest view of the tallest phone.
+    Json wall = Rig("fillBackdrop", "Backdrop", {0, 2, 3});
+    SetScale(wall, {80, 80, 0.2});
     AddComponent(wall, "MeshRenderer", {{"mesh", "ArtCube"}, {"materials", {"ArtFillBackdrop"}}});
     return wall;
 }
@@ -124,8 +125,10 @@ Json FillPart::Conveyor() const {
         AddChild(cans, can);
     }
     AddChild(conveyor, cans);
+    // The cans stand on the band: its top at the cans' feet (their base reaches 0.4 below a can's origin, at the
+    // cans' scale of 3.4 x 0.5).
     Json band = Object("band", "Band");
-    SetPosition(band, {0, -0.2, 0});
+    SetPosition(band, {0, -0.4 * 3.4 * 0.5 - 0.15, 0});
     AddComponent(band, "MeshRenderer", {{"mesh", "BandMesh"}, {"materials", {"BandMaterial"}}});
     AddChild(conveyor, band);
     return conveyor;

@@ -30,8 +30,8 @@ public:
 
     std::vector<Json> Objects() const;
 
-    // Where the runner puts the camera for the merge-area view.
-    static constexpr V3 kMergeCamera{62.8, 22, -25};
+    // Where the runner puts the camera for the merge-area view: far enough to the side that no track is in view.
+    static constexpr V3 kMergeCamera{300, 22, -25};
 
 private:
     // A root placed so that fill-scene point `local` appears where the layout puts it.

@@ -24,7 +24,7 @@ Json FramePart::Cameras() const {
     SetTransform(cam, {0, 7.6, -7}, {look_.cameraPitch, 0, 0});
     AddComponent(cam, "Camera",
                  {{"fieldOfView", 60}, {"nearClipPlane", 0.3}, {"farClipPlane", 400}, {"backgroundColor", Vec(look_.sky)},
-                  {"blendTime", 0}});
+                  {"blendTime", 0}, {"referenceAspect", 1080.0 / 1920.0}});
     return cam;
 }
 
@@ -67,6 +67,7 @@ Json FramePart::Controller() const {
                   {"addRingSound", "AddRingSound"},
                   {"mergeSound", "MergeSound"},
                   {"liquidSound", "LiquidSound"},
+                  {"gateRefusedSound", "GateRefusedSound"},
                   {"fillingLiquidSound", "FillingLiquidSound"},
                   {"spraySound", "SpraySound"},
                   {"levelEndSound", "LevelEndSound"},
@@ -113,7 +114,8 @@ Json FramePart::RingsButton() {
 Json FramePart::PlayButton() {
     // One graphic, so that switching the image off hides all of it; hidden until the merge-area view asks for it.
     Json b = Object(FrameIds::play, "PlayButton");
-    AddComponent(b, "RectTransform", Rect({1, 0.5}, {1, 0.5}, {1, 0.5}, {230, 230}, {-90, 200}));
+    // Beside the top of the ring track, under the HUD's level bar: no ring passes under it.
+    AddComponent(b, "RectTransform", Rect({1, 0.5}, {1, 0.5}, {1, 0.5}, {170, 170}, {-24, 410}));
     AddComponent(b, "Image", {{"color", Vec(V4{1, 1, 1, 1})}, {"raycastTarget", true}, {"sprite", "PlayBadge"}});
     b["components"].back()["enabled"] = false;
     AddComponent(b, "Button",
@@ -134,7 +136,8 @@ Json FramePart::AudioPool() {
 
 Json FramePart::ScreenCanvas() const {
     Json canvas = Object(FrameIds::canvas, "Canvas");
-    AddComponent(canvas, "Canvas", {{"referenceResolution", Vec(V2{1080, 1920})}, {"matchWidthOrHeight", 0.5}});
+    // The whole 1080 x 1920 layout fits every screen; taller or wider ones give the panels more room.
+    AddComponent(canvas, "Canvas", {{"referenceResolution", Vec(V2{1080, 1920})}, {"scaleMode", "Expand"}});
     AddComponent(canvas, "RectTransform");
     // A click and a punch for every button of the scene.
     AddComponent(canvas, "ButtonFeedbackController", {{"clickSound", "ButtonClickSound"}});
@@ -144,17 +147,12 @@ Json FramePart::ScreenCanvas() const {
     Json safe = Object("safeArea", "SafeArea");
     AddComponent(safe, "RectTransform", FullRect());
     AddComponent(safe, "SafeAreaFitter");
+    // Drawing order is hierarchy order, and a tap goes to the topmost element under it: what belongs to the game
+    // (its panels, the HUD, the fill scene's buttons, the tutorial's hints) comes first, and the panels shown over
+    // the game (level end, pause, settings) after it, so that their backdrops cover it and take every tap.
     AddChild(safe, Instance("StartPanel", "start"));
     AddChild(safe, Instance("GamePlayPanel", "play"));
     AddChild(safe, Instance("LevelUpgradePanel", FrameIds::upgrades));
-    Json completed = Instance("LevelCompletedPanel", "completed");
-    OverrideFields(completed, ".", "LevelCompletedPanel",
-                   {{"progressSliderImages", {"ArtRewardStar", "ArtRewardBucket", "ArtRewardCrown", "ArtRewardTrophy"}}});
-    AddChild(safe, completed);
-    AddChild(safe, Instance("GameOverPanel", "over"));
-    AddChild(safe, Instance("PausePanel", "pause"));
-    AddChild(safe, Instance("SettingsPanel", "settings"));
-    AddChild(safe, Instance("RecordingPanel", "recording"));
     if (!hud_.is_null()) AddChild(safe, hud_);
     AddChild(safe, RingsButton());
     AddChild(safe, PlayButton());
@@ -167,6 +165,14 @@ Json FramePart::ScreenCanvas() const {
                     {"playButton", FrameIds::play},
                     {"brush", "brush"}});
     AddChild(safe, tutorial);
+    Json completed = Instance("LevelCompletedPanel", "completed");
+    OverrideFields(completed, ".", "LevelCompletedPanel",
+                   {{"progressSliderImages", {"ArtRewardStar", "ArtRewardBucket", "ArtRewardCrown", "ArtRewardTrophy"}}});
+    AddChild(safe, completed);
+    AddChild(safe, Instance("GameOverPanel", "over"));
+    AddChild(safe, Instance("PausePanel", "pause"));
+    AddChild(safe, Instance("SettingsPanel", "settings"));
+    AddChild(safe, Instance("RecordingPanel", "recording"));
     AddChild(canvas, safe);
     return canvas;
 }

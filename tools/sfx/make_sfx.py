@@ -308,6 +308,13 @@ def failure():
     return finish(mix(*parts), 0.6)
 
 
+def refuse():
+    # Two short falling notes: "not there". Quick enough to sit under a drag that goes on.
+    notes = [(330.0, 0.0, 0.08), (247.0, 0.09, 0.13)]
+    parts = [(tone(f, d, "soft_square", attack=0.003, decay_time=0.07, release=0.03), t) for f, t, d in notes]
+    return finish(lowpass(mix(*parts), 3000), 0.5)
+
+
 EFFECTS = {
     "Pop": pop,
     "Blip": blip,
@@ -323,6 +330,7 @@ EFFECTS = {
     "WallBlockPaid": wall_block_paid,
     "Purchase": purchase,
     "Failure": failure,
+    "Refuse": refuse,
 }
 
 

@@ -17,6 +17,7 @@ void Canvas::Fields(FieldVisitor& f) {
     f("renderMode", renderMode_);
     f("referenceResolution", referenceResolution_);
     f("matchWidthOrHeight", match_);
+    f("scaleMode", scaleMode_);
     f("sortOrder", sortOrder_);
     f("faceCamera", faceCamera_);
 }
@@ -35,8 +36,9 @@ void Canvas::OnDestroy() {
     if (auto* rt = GetComponent<RectTransform>(); rt && rt->drivingCanvas_ == this) rt->drivingCanvas_ = nullptr;
 }
 
-float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match) {
+float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match, CanvasScaleMode mode) {
     if (!(screen.x > 0 && screen.y > 0 && reference.x > 0 && reference.y > 0)) return 1.0f;
+    if (mode == CanvasScaleMode::Expand) return std::min(screen.x / reference.x, screen.y / reference.y);
     // Interpolating the logarithms keeps the result between the two ratios and symmetric in them.
     const float logW = std::log2(screen.x / reference.x);
     const float logH = std::log2(screen.y / reference.y);
@@ -47,7 +49,8 @@ float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match) {
 float Canvas::scaleFactor() const {
     if (!isScreenSpace()) return 1.0f;
     const Screen& s = world().screen();
-    return ScaleFor({static_cast<float>(s.width()), static_cast<float>(s.height())}, referenceResolution_, match_);
+    return ScaleFor({static_cast<float>(s.width()), static_cast<float>(s.height())}, referenceResolution_, match_,
+                    scaleMode_);
 }
 
 bool Canvas::isRootCanvas() const {

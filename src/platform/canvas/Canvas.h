@@ -14,9 +14,17 @@ enum class CanvasRenderMode {
     WorldSpace,
 };
 
-// Root of a UI tree. A screen-space canvas scales its reference layout (1080 x 1920 by default) to the screen,
-// matching width and height by `matchWidthOrHeight` (0 = width, 1 = height, 0.5 = the geometric mean of both),
-// and draws above the 3D scene in `sortOrder` (higher on top; equal orders in creation order).
+// How a screen-space canvas scales its reference layout to the screen.
+enum class CanvasScaleMode {
+    // By `matchWidthOrHeight` (0 = width, 1 = height, 0.5 = the geometric mean of both).
+    MatchWidthOrHeight,
+    // The whole reference layout fits on the screen: the tighter of the two ratios. The longer side of a screen of
+    // another shape gets more room, so a layout made for the reference fits every screen.
+    Expand,
+};
+
+// Root of a UI tree. A screen-space canvas scales its reference layout (1080 x 1920 by default) to the screen by its
+// scale mode and draws above the 3D scene in `sortOrder` (higher on top; equal orders in creation order).
 class Canvas : public Component {
     PR_COMPONENT(Canvas)
 
@@ -33,6 +41,8 @@ public:
     void SetReferenceResolution(Vec2 r) { referenceResolution_ = r; }
     float matchWidthOrHeight() const { return match_; }
     void SetMatchWidthOrHeight(float m) { match_ = m; }
+    CanvasScaleMode scaleMode() const { return scaleMode_; }
+    void SetScaleMode(CanvasScaleMode m) { scaleMode_ = m; }
     int sortOrder() const { return sortOrder_; }
     void SetSortOrder(int s) { sortOrder_ = s; }
     // World-space canvases: turn to face the camera (upright on the screen) instead of keeping their rotation.
@@ -41,7 +51,8 @@ public:
 
     // Screen pixels per canvas unit (screen-space), 1 for world-space canvases.
     float scaleFactor() const;
-    static float ScaleFor(Vec2 screen, Vec2 reference, float match);
+    static float ScaleFor(Vec2 screen, Vec2 reference, float match,
+                          CanvasScaleMode mode = CanvasScaleMode::MatchWidthOrHeight);
     // True when no ancestor carries a canvas; nested canvases draw as part of their root.
     bool isRootCanvas() const;
     bool isScreenSpace() const { return renderMode_ == CanvasRenderMode::ScreenSpaceOverlay; }
@@ -55,6 +66,7 @@ private:
     CanvasRenderMode renderMode_ = CanvasRenderMode::ScreenSpaceOverlay;
     Vec2 referenceResolution_{1080, 1920};
     float match_ = 0.5f;
+    CanvasScaleMode scaleMode_ = CanvasScaleMode::MatchWidthOrHeight;
     int sortOrder_ = 0;
     bool faceCamera_ = false;
 };
@@ -62,3 +74,4 @@ private:
 }  // namespace platform
 
 PR_ENUM_NAMES(platform::CanvasRenderMode, {"ScreenSpaceOverlay", 0}, {"WorldSpace", 1});
+PR_ENUM_NAMES(platform::CanvasScaleMode, {"MatchWidthOrHeight", 0}, {"Expand", 1});

@@ -21,7 +21,7 @@ void Input::BeginFrame() {
 }
 
 void Input::FeedPointerDown(Vec2 p) {
-    position_ = p;
+    position_ = downPosition_ = p;
     down_ = true;
     held_ = true;
 }

@@ -15,6 +15,8 @@ public:
     bool GetPointerUp() const { return up_; }
     // Screen point in pixels, origin at the bottom left.
     Vec2 pointerPosition() const { return position_; }
+    // Where the pointer last went down. In the frame of a quick flick the pointer has already moved on from there.
+    Vec2 pointerDownPosition() const { return downPosition_; }
     int touchCount() const { return held_ || down_ ? 1 : 0; }
     bool multiTouchEnabled() const { return multiTouch_; }
     void SetMultiTouchEnabled(bool on) { multiTouch_ = on; }
@@ -37,7 +39,7 @@ public:
 private:
     static bool Has(const std::vector<std::string>& v, const std::string& key);
     bool down_ = false, held_ = false, up_ = false, multiTouch_ = true;
-    Vec2 position_{0, 0};
+    Vec2 position_{0, 0}, downPosition_{0, 0};
     std::vector<std::string> keysHeld_, keysDown_, keysUp_;
     std::string text_;
 };

@@ -21,6 +21,7 @@ void Camera::Fields(FieldVisitor& f) {
     f("backgroundColor", backgroundColor);
     f("followVirtualCameras", followVirtualCameras);
     f("blendTime", blendTime);
+    f("referenceAspect", referenceAspect);
 }
 
 void Camera::OnEnable() {
@@ -52,13 +53,20 @@ CameraState Camera::state() const {
     CameraState s;
     s.position = transform().position();
     s.rotation = transform().rotation();
-    s.fieldOfView = fieldOfView;
+    s.fieldOfView = screenFieldOfView();
     s.nearClip = nearClipPlane;
     s.farClip = farClipPlane;
     s.width = pixelWidth();
     s.height = pixelHeight();
     s.Update();
     return s;
+}
+
+float Camera::screenFieldOfView() const {
+    const float a = aspect();
+    if (!(referenceAspect > 0) || !(a > 0) || a >= referenceAspect) return fieldOfView;
+    const float half = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f) * referenceAspect / a;
+    return glm::degrees(2.0f * std::atan(half));
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& p) const {

@@ -31,6 +31,10 @@ public:
     Color backgroundColor{0.80f, 0.90f, 0.98f, 1};
     bool followVirtualCameras = true;
     float blendTime = 0.5f;  // seconds of ease-in-out between live virtual cameras; 0 cuts
+    // 0: the vertical field of view holds on every screen. Otherwise, on screens narrower than this aspect (width
+    // over height), the vertical view widens so that the horizontal view stays what it is at this aspect: a scene
+    // composed for a 9:16 phone is not cut at the sides on a taller one.
+    float referenceAspect = 0;
 
     // Screen points in pixels from the bottom left; z is the distance in front of the camera along its forward.
     Vec3 WorldToScreenPoint(const Vec3& world) const;
@@ -44,6 +48,8 @@ public:
 
     // Pose, lens and matrices for the current screen size.
     CameraState state() const;
+    // The vertical field of view drawn with on the current screen (see referenceAspect).
+    float screenFieldOfView() const;
 
     // The virtual camera driving this one (nullptr when none is live), and whether a blend is under way.
     VirtualCamera* liveVirtualCamera() const { return live_.Get(); }

@@ -1,4 +1,5 @@
 #include "CanvasFixture.h"
+#include "platform/canvas/FullScreenFitter.h"
 #include "platform/canvas/SafeAreaFitter.h"
 
 namespace canvas_test {
@@ -8,6 +9,7 @@ struct ScaleCase {
     Vec2 screen;
     float match;
     float expected;
+    CanvasScaleMode mode = CanvasScaleMode::MatchWidthOrHeight;
 };
 
 TEST(CanvasScale, MatchesWidthHeightOrBoth) {
@@ -19,9 +21,13 @@ TEST(CanvasScale, MatchesWidthHeightOrBoth) {
         {{2160, 1920}, 0.5f, std::sqrt(2.0f)},
         {{1170, 2532}, 0.5f, std::sqrt((1170.0f / 1080) * (2532.0f / 1920))},
         {{0, 0}, 0.5f, 1.0f},  // no screen yet
+        // The reference fits whole: a tall phone matches its width, a tablet its height.
+        {{1080, 2340}, 0.5f, 1.0f, CanvasScaleMode::Expand},
+        {{1536, 2048}, 0.5f, 2048.0f / 1920, CanvasScaleMode::Expand},
+        {{540, 960}, 0.5f, 0.5f, CanvasScaleMode::Expand},
     };
     for (const ScaleCase& c : cases)
-        EXPECT_NEAR(Canvas::ScaleFor(c.screen, {1080, 1920}, c.match), c.expected, 1e-4f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(Canvas::ScaleFor(c.screen, {1080, 1920}, c.match, c.mode), c.expected, 1e-4f) << c.screen.x << "x" << c.screen.y;
 }
 
 TEST_F(CanvasTest, AnchoredElementsFollowTheScreenSize) {
@@ -70,6 +76,27 @@ TEST_F(CanvasTest, SafeAreaFitterFitsTheSafeArea) {
     world.screen().Set(1170, 2532, {0, 0, 1170, 2400});
     Frame();
     ExpectRect(rt.screenRect(), 0, 0, 1170, 2400, 0.01f);
+}
+
+TEST_F(CanvasTest, FullScreenFitterCoversTheBandsOutsideTheSafeArea) {
+    world.screen().Set(1170, 2532, {0, 102, 1170, 2289});
+    SceneObject& canvas = MakeCanvas();
+    SceneObject& safe = world.CreateObject("Safe", &canvas.transform());
+    RectTransform& srt = RectTransform::Of(safe);
+    srt.SetAnchors({0, 0}, {1, 1});
+    srt.SetSizeDelta({0, 0});
+    safe.AddComponent<SafeAreaFitter>();
+    RectTransform& panel = MakeRect("Panel", safe, {0, 0}, {0, 0}, {0, 0}, {1, 1});
+    SceneObject& dim = world.CreateObject("Dim", &panel.transform());
+    dim.AddComponent<FullScreenFitter>();
+    RectTransform& rt = *dim.GetComponent<RectTransform>();
+    ExpectRect(rt.screenRect(), 0, 0, 1170, 2532, 0.01f);
+
+    // Another safe area, and the panel moved inside it: still the whole screen after the next frame.
+    world.screen().Set(1170, 2532, {40, 0, 1090, 2400});
+    panel.SetAnchoredPosition({30, -50});
+    Frames(2);
+    ExpectRect(rt.screenRect(), 0, 0, 1170, 2532, 0.01f);
 }
 
 TEST_F(CanvasTest, SafeAreaFitterWithoutAScreenLeavesAnchors) {

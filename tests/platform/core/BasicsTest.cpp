@@ -40,6 +40,7 @@ TEST(InputTest, DownAndUpInOneFrameBothShow) {
     EXPECT_TRUE(in.GetPointerUp());
     EXPECT_FALSE(in.GetPointer());
     EXPECT_EQ(in.pointerPosition(), Vec2(11, 21));
+    EXPECT_EQ(in.pointerDownPosition(), Vec2(10, 20));  // where it went down, though it moved on in that frame
     in.BeginFrame();
     EXPECT_FALSE(in.GetPointerDown());
     EXPECT_FALSE(in.GetPointerUp());

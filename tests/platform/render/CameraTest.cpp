@@ -47,6 +47,26 @@ TEST_F(CameraTest, VerticalFieldOfViewSpansTheScreenHeight) {
     EXPECT_NEAR(s.x, 270, 1e-2f);
 }
 
+TEST_F(CameraTest, AReferenceAspectKeepsTheSidesOfTheViewOnTallerScreens) {
+    camera->fieldOfView = 90;
+    camera->referenceAspect = 0.5625f;  // the 540 x 960 screen's own
+    const Vec3 edge{0.5625f, 1, 1};     // the top-right corner of the view at depth 1
+    Vec3 s = camera->WorldToScreenPoint(edge);
+    EXPECT_NEAR(s.x, 540, 1e-2f);
+    EXPECT_NEAR(s.y, 960, 1e-2f);
+    // A taller screen shows the same width and more above and below; a wider one keeps its vertical view.
+    world.screen().Set(540, 1170, {0, 0, 540, 1170});
+    s = camera->WorldToScreenPoint(edge);
+    EXPECT_NEAR(s.x, 540, 1e-2f);
+    EXPECT_LT(s.y, 1170 - 50);
+    EXPECT_GT(camera->screenFieldOfView(), 90);
+    Vec3 back = camera->ScreenToWorldPoint(Vec3(s.x, s.y, 1));
+    EXPECT_NEAR(glm::distance(back, edge), 0, 1e-4f);
+    world.screen().Set(768, 1024, {0, 0, 768, 1024});
+    EXPECT_FLOAT_EQ(camera->screenFieldOfView(), 90);
+    EXPECT_NEAR(camera->WorldToScreenPoint({0, 1, 1}).y, 1024, 1e-2f);
+}
+
 struct ScreenPoint {
     float x, y, depth;
 };
