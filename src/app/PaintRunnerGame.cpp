@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ball_clicker/BallClickerDump.h"
 #include "clicker/FillSceneDump.h"
 #include "ui/UiQueries.h"
 
@@ -17,6 +18,7 @@ platform::GameInfo PaintRunnerGame() {
         {"panel", [](platform::World& w) { return nlohmann::json(UiQueries::CurrentPanelClassName(w)).dump(); }},
         {"wallet", [](platform::World& w) { return nlohmann::json(UiQueries::WalletValue(w)).dump(); }},
         {"fill", [](platform::World& w) { return FillSceneDump::Json(w); }},
+        {"ballClicker", [](platform::World& w) { return BallClickerDump::Json(w); }},
     };
     return game;
 }

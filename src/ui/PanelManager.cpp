@@ -74,6 +74,9 @@ void PanelManager::Start() {
     }
     bool tutorialStarted = TutorialProgress::HasBegun(TutorialProgress::Read(world()));
     Panel* first = tutorialStarted ? static_cast<Panel*>(Find<GamePlayPanel>()) : static_cast<Panel*>(Find<StartPanel>());
+    // A mode scene without a start panel (the ball clicker) opens on its gameplay panel even before the first level
+    // is won.
+    if (!first && !tutorialStarted) first = Find<GamePlayPanel>();
     _startingPanel = platform::Ref<Panel>(first);
     if (first) {
         Switch(*first, false, false);

@@ -38,6 +38,8 @@ protected:
         return {"Loader", "TestPanels", "Level 1", "Level 2", "Level 3"};
     }
     virtual bool HapticPatterns() const { return true; }
+    // True: the scene manager reads the build's own list (content/build.json) instead of BuildScenes().
+    virtual bool ShippedBuildList() const { return false; }
 
     void SetUp() override {
         world.screen().Set(1080, 1920, {0, 0, 1080, 1920});
@@ -47,8 +49,10 @@ protected:
         world.EmplaceSystem<platform::AudioSystem>(platform::AudioOutput::Silent);
         haptics = &world.EmplaceSystem<platform::Haptics>(world, HapticPatterns());
         db = std::make_unique<platform::AssetDatabase>(PR_CONTENT_DIR);
-        scenes = &world.EmplaceSystem<platform::SceneManager>(world, *db, platform::BuildList(BuildScenes()),
-                                                              platform::ProjectSettings{});
+        scenes = ShippedBuildList()
+                     ? &world.EmplaceSystem<platform::SceneManager>(world, *db)
+                     : &world.EmplaceSystem<platform::SceneManager>(world, *db, platform::BuildList(BuildScenes()),
+                                                                    platform::ProjectSettings{});
     }
     // Objects hold the database's assets: they go before it does.
     void TearDown() override {

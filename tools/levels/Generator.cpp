@@ -2,9 +2,11 @@
 
 #include <set>
 
+#include "levels/BallClickerComposer.h"
 #include "levels/DescriptionReader.h"
 #include "levels/GalleryComposer.h"
 #include "levels/LevelComposer.h"
+#include "levels/ModesComposer.h"
 #include "levels/RunnerVariant.h"
 #include "wall/WallSceneWriter.h"
 
@@ -50,7 +52,10 @@ GenerateResult Generate(const std::string& descriptionText, const std::string& d
             return out;
         }
         SharedSettings shared = SharedSettings::Read(root);
-        buildList = {shared.loaderScene, shared.galleryScene};
+        // The loader and the modes screen come first; the mode scenes outside the level rotation follow the levels.
+        const std::string modesScene = root.Text("modesScene", "Modes");
+        const std::string ballClickerScene = root.Text("ballClickerScene", "Ball Clicker");
+        buildList = {shared.loaderScene, modesScene};
 
         RunnerVariant runner(root.Raw("guns"), root.Int("runCans", 6), "/guns", problems);
         std::string runnerText = runner.Template(content, problems);
@@ -77,6 +82,15 @@ GenerateResult Generate(const std::string& descriptionText, const std::string& d
             buildList.push_back(name);
             levelScenes.push_back(name);
         }
+
+        buildList.push_back(ballClickerScene);
+        buildList.push_back(shared.galleryScene);
+        BallClickerComposer ballClicker;
+        scenes.push_back({"scenes/" + ballClickerScene + ".json",
+                          SceneText(ballClicker.Compose(root.Raw("ballClicker"), shared.upgrades, shared.look, problems))});
+        ModesComposer modes;
+        scenes.push_back({"scenes/" + modesScene + ".json",
+                          SceneText(modes.Compose(root.Raw("modes"), buildList, shared.look.sky, problems))});
 
         GalleryComposer gallery(content);
         scenes.push_back({"scenes/" + shared.galleryScene + ".json", SceneText(gallery.Compose(root.Raw("gallery"), problems))});
