@@ -5,17 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/audio/AudioSystem.h"
-#include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/World.h"
-#include "platform/motion/TweenEngine.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/prefs/Prefs.h"
 #include "runner/PlayerController.h"
+#include "runner/RunnerFixture.h"
 #include "runner/RunProgressController.h"
 #include "ui/LevelCompletedPanel.h"
 #include "ui/LevelSliderController.h"
@@ -26,23 +22,8 @@ namespace {
 
 using namespace platform;
 
-class RunProgressTest : public ::testing::Test {
+class RunProgressTest : public runner_test::ContentSceneTest {
 protected:
-    static constexpr float kDt = 1.0f / 60.0f;
-    PreferenceStore store;
-    std::unique_ptr<World> world;
-    std::unique_ptr<AssetDatabase> db;
-
-    void SetUp() override {
-        world = std::make_unique<World>();
-        world->EmplaceSystem<Prefs>(store);
-        world->EmplaceSystem<CanvasSystem>(PR_CONTENT_DIR);
-        world->EmplaceSystem<AudioSystem>(AudioOutput::Silent);
-        TweenEngine::Install(*world);
-        PhysicsWorld::Of(*world);
-        db = std::make_unique<AssetDatabase>(PR_CONTENT_DIR);
-    }
-    void TearDown() override { world.reset(); }
     void Step(Vec2* tap = nullptr) {
         world->input().BeginFrame();
         if (tap) {

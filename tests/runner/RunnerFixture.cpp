@@ -4,6 +4,8 @@
 
 #include "spray_cans/SprayCanController.h"
 #include "spray_cans/SprayCanManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/canvas/CanvasSystem.h"
 #include "platform/motion/Spline.h"
 #include "platform/motion/SplineFollower.h"
 #include "platform/physics/BoxCollider.h"
@@ -202,5 +204,17 @@ void RunnerTest::StartRun() {
 }
 
 BoxCollider& RunnerTest::PaintOf(Rig& rig, size_t i) { return *rig.paint.at(i)->GetComponent<BoxCollider>(); }
+
+void ContentSceneTest::SetUp() {
+    world = std::make_unique<World>();
+    world->EmplaceSystem<Prefs>(store);
+    world->EmplaceSystem<CanvasSystem>(PR_CONTENT_DIR);
+    world->EmplaceSystem<AudioSystem>(AudioOutput::Silent);
+    TweenEngine::Install(*world);
+    PhysicsWorld::Of(*world);
+    db = std::make_unique<AssetDatabase>(PR_CONTENT_DIR);
+}
+
+void ContentSceneTest::TearDown() { world.reset(); }
 
 }  // namespace runner_test

@@ -1,6 +1,7 @@
 #pragma once
 // A world with tweens, physics, an in-memory preference store and the shell stand-in, stepped at a fixed rate, and a
-// builder for a runner rig (spline, runner, guns, spray effects with paint colliders, can mount and can queue).
+// builder for a runner rig (spline, runner, guns, spray effects with paint colliders, can mount and can queue); and a
+// world for a shipped scene loaded from the content folder.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "framework/DataAssets.h"
+#include "platform/content/AssetDatabase.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/motion/TweenEngine.h"
@@ -116,6 +118,19 @@ protected:
 
 private:
     void BuildShell();
+};
+
+// A fresh world for each test with what a shipped level needs to load and run (in-memory preferences, the canvas,
+// silent audio, tweens, physics) and the content database.
+class ContentSceneTest : public ::testing::Test {
+protected:
+    static constexpr float kDt = 1.0f / 60.0f;
+    PreferenceStore store;
+    std::unique_ptr<World> world;
+    std::unique_ptr<AssetDatabase> db;
+
+    void SetUp() override;
+    void TearDown() override;
 };
 
 // Float comparison for values the game computes in single precision.

@@ -9,22 +9,18 @@
 #include "spray_cans/SprayCanManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/motion/SplineFollower.h"
-#include "platform/motion/TweenEngine.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/prefs/Prefs.h"
 #include "runner/ColorCollectableController.h"
 #include "runner/EndGameManager.h"
 #include "runner/GateController.h"
 #include "runner/ObstacleController.h"
 #include "runner/PlayerController.h"
+#include "runner/RunnerFixture.h"
 #include "runner/TripleGateController.h"
 #include "ui/LevelCompletedPanel.h"
 #include "ui/PanelManager.h"
@@ -34,28 +30,18 @@ namespace {
 
 using namespace platform;
 
-class TestRunnerScene : public ::testing::Test {
+class TestRunnerScene : public runner_test::ContentSceneTest {
 protected:
-    static constexpr float kDt = 1.0f / 60.0f;
-    PreferenceStore store;
-    std::unique_ptr<World> world;
-    std::unique_ptr<AssetDatabase> db;
     int completions = 0;
     void Completed() { ++completions; }
 
     void SetUp() override {
-        world = std::make_unique<World>();
-        world->EmplaceSystem<Prefs>(store);
-        world->EmplaceSystem<CanvasSystem>(PR_CONTENT_DIR);
-        world->EmplaceSystem<AudioSystem>(AudioOutput::Silent);
-        TweenEngine::Install(*world);
-        PhysicsWorld::Of(*world);
-        db = std::make_unique<AssetDatabase>(PR_CONTENT_DIR);
+        ContentSceneTest::SetUp();
         GameController::OnLevelCompleted.Subscribe(this, &TestRunnerScene::Completed);
     }
     void TearDown() override {
         GameController::OnLevelCompleted.Unsubscribe(this, &TestRunnerScene::Completed);
-        world.reset();
+        ContentSceneTest::TearDown();
     }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "GlContext.h"
+#include "GlSceneFixture.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -33,75 +33,7 @@ using namespace platform;
 
 namespace {
 
-constexpr int kW = 540, kH = 960;
-
-class GlRenderTest : public testing_support::WorldTest {
-protected:
-    static inline std::unique_ptr<render_test::GlContext> context;
-    static void SetUpTestSuite() { context = std::make_unique<render_test::GlContext>(kW, kH); }
-    static void TearDownTestSuite() { context.reset(); }
-
-    Renderer* renderer = nullptr;
-    Camera* camera = nullptr;
-    std::vector<std::unique_ptr<Mesh>> meshes;
-    std::vector<std::unique_ptr<Material>> mats;
-    std::vector<std::unique_ptr<Texture2D>> textures;
-    std::vector<uint8_t> pixels;  // top row first
-
-    void SetUp() override {
-        if (!context->ok()) GTEST_SKIP() << "no OpenGL context can be made here: " << context->error();
-        world.screen().Set(kW, kH, {0, 0, float(kW), float(kH)});
-        std::string error;
-        auto r = Renderer::Create(RenderApi::OpenGL33, &error);
-        ASSERT_TRUE(r) << error;
-        renderer = &world.AddSystem(std::move(r));
-        SceneObject& cam = world.CreateObject("Main Camera");
-        cam.SetTag("MainCamera");
-        camera = &cam.AddComponent<Camera>();
-        camera->fieldOfView = 50;
-        cam.transform().SetPosition({0, 5, -10});
-        cam.transform().LookAt({0, 1.2f, 0});
-        SceneObject& sun = world.CreateObject("Sun");
-        sun.transform().SetEulerAngles({50, -30, 0});
-        sun.AddComponent<DirectionalLight>();
-    }
-
-    Mesh* MakeMesh(MeshShape s, MeshBuilder::ShapeOptions o = {}) {
-        meshes.push_back(MeshBuilder::Make(s, o));
-        return meshes.back().get();
-    }
-    Material* MakeMat(Shader& s, Color c) {
-        mats.push_back(std::make_unique<Material>(s, c));
-        return mats.back().get();
-    }
-    MeshRenderer& Place(const char* name, Mesh* mesh, Material* mat, Vec3 pos) {
-        SceneObject& o = world.CreateObject(name);
-        o.transform().SetPosition(pos);
-        MeshRenderer& r = o.AddComponent<MeshRenderer>();
-        r.mesh = mesh;
-        r.SetSharedMaterial(mat);
-        return r;
-    }
-
-    void Capture() {
-        int w = 0, h = 0;
-        ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
-        ASSERT_EQ(w, kW);
-        ASSERT_EQ(h, kH);
-    }
-    // Screen point (origin bottom left) to colour.
-    Color At(int x, int y) const {
-        x = std::clamp(x, 0, kW - 1);
-        y = std::clamp(y, 0, kH - 1);
-        const uint8_t* p = &pixels[(size_t(kH - 1 - y) * kW + x) * 4];
-        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
-    }
-    Color AtWorld(Vec3 p) const {
-        Vec3 s = camera->WorldToScreenPoint(p);
-        return At(int(s.x), int(s.y));
-    }
-    static float Lum(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
-};
+class GlRenderTest : public render_test::GlSceneTest {};
 
 TEST_F(GlRenderTest, ScreenGrabCopiesTheSceneBeforeTheUi) {
     camera->backgroundColor = {0.2f, 0.6f, 0.3f, 1};
