@@ -1,12 +1,21 @@
-// libFuzzer target for the scene and template loader. Input that mentions "objects" is loaded as a scene, anything
-// else as a template named "Fuzz"; a fixed set of classes, assets and templates (some of which nest "Fuzz", so that
-// cycles are reachable) stands in for the game's. What loads is dumped and stepped one frame.
+// libFuzzer target for what the game reads from outside: the scene and template loader, input scripts and the
+// preference store's file. Input starting "#script" is parsed as an input script; input starting with SQLite's header
+// is opened as a preference store file and read through; otherwise input that mentions "objects" is loaded as a
+// scene, anything else as a template named "Fuzz". A fixed set of classes, assets and templates (some of which nest
+// "Fuzz", so that cycles are reachable) stands in for the game's. What loads is dumped and stepped one frame.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/app/InputScript.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/JsonDump.h"
 #include "platform/content/SceneLoader.h"
@@ -14,6 +23,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/prefs/PreferenceStore.h"
 
 using namespace platform;
 
@@ -124,8 +134,57 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+namespace {
+
+void FuzzScript(std::string_view text) {
+    InputScript script;
+    std::string error;
+    if (!InputScript::Parse(std::string(text), "fuzz.txt", script, error)) return;
+    for (double t = 0; !script.finished() && t < 1e6; t = t * 2 + 1) (void)script.TakeDue(t);
+}
+
+// The store's file as the game opens it: read every key, through the guarded reads too, then write and save.
+void FuzzStore(std::string_view bytes) {
+    static const std::string folder = [] {
+        std::string dir = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/pr-fuzz-prefs-") +
+                          std::to_string(getpid());
+        return dir;
+    }();
+    const std::string file = folder + "/prefs.db";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    {
+        PreferenceStore store(file);
+        for (const PrefEntry& e : store.Entries()) {
+            (void)store.GetInt(e.key);
+            (void)store.GetFloat(e.key);
+            (void)store.GetString(e.key);
+            (void)store.GetIntWithin(e.key, 1, 1, 1000000);
+            (void)store.GetFloatWithin(e.key, 0, 0, 1e15f);
+        }
+        store.SetInt("Level", 2);
+        store.SetFloat("TotalCurrency", 10.5f);
+        (void)store.Save();
+        (void)store.CopyAside("fuzz");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
+    static constexpr std::string_view kScript = "#script";
+    static constexpr std::string_view kSqlite("SQLite format 3\0", 16);
+    if (text.substr(0, kScript.size()) == kScript) {
+        FuzzScript(text);
+        return 0;
+    }
+    if (text.substr(0, kSqlite.size()) == kSqlite) {
+        FuzzStore(text);
+        return 0;
+    }
     AssetDatabase db("/nonexistent/fuzz-content");
     auto speed = std::make_unique<FuzzFloat>();
     speed->SetName("Speed");

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the content fuzzer with clang and runs it for a bounded time over the seed corpus and the game's content.
+# Builds the content fuzzer with clang and runs it for a bounded time over the seed corpus (scenes, templates, an input
+# script, a preference store file) and the game's content.
 #   tools/fuzz/run_fuzz.sh BUILD_DIR [SECONDS]
 # Exits 77 (a skip for CTest) when clang or its fuzzer runtime is missing.
 set -euo pipefail
@@ -36,7 +37,21 @@ fi
 corpus="$build/corpus"
 rm -rf "$corpus"
 mkdir -p "$corpus" "$build/artifacts"
-cp "$here"/corpus/*.json "$corpus"/
+cp "$here"/corpus/* "$corpus"/
+# A preference store file as the game writes it, for the store's loading.
+if command -v python3 >/dev/null 2>&1; then
+  python3 - "$corpus/prefs_seed.db" <<'PY'
+import sqlite3, sys
+con = sqlite3.connect(sys.argv[1])
+con.executescript("""
+PRAGMA application_id = 1347568966; PRAGMA user_version = 1;
+CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);
+INSERT INTO prefs VALUES ('Level', 'int', 7), ('TotalCurrency', 'float', 350.5), ('Sound', 'string', 'Enabled'),
+  ('Version', 'float', 1.0), ('Tutorial', 'int', '3'), ('RingSpeed', 'float', 4), ('Odd', 'int', 2.5);
+""")
+con.close()
+PY
+fi
 n=0
 for f in "$src"/content/scenes/*.json "$src"/content/templates/*.json; do
   [ -f "$f" ] || continue

@@ -45,6 +45,7 @@ std::string Usage(const std::string& programName) {
            "  --seed N              seed of the shared random generator, 0 to 4294967295\n"
            "  --screenshot T:FILE   save a PNG of the frame at T seconds, 0 to 1000000 (repeatable)\n"
            "  --trace FILE          write a Chrome trace of frame timings\n"
+           "  --state-hashes FILE   write a hash of the world's whole state at each second of game time\n"
            "  --help                this text\n"
            "A run that cannot do what it was asked (an output that cannot be written, a script line that names\n"
            "nothing, a headless scene or template that fails to load) ends with exit code 1; bad options with 2.\n";
@@ -109,6 +110,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--scene", [&](const std::string& v) { o.sceneName = v; return std::string(); }},
         {"--content", [&](const std::string& v) { o.contentDir = v; return std::string(); }},
         {"--trace", [&](const std::string& v) { o.traceFile = v; return std::string(); }},
+        {"--state-hashes", [&](const std::string& v) { o.stateHashFile = v; return std::string(); }},
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

@@ -29,6 +29,7 @@ struct AppOptions {
     std::string sceneName;
     std::string contentDir;
     std::string traceFile;
+    std::string stateHashFile;
     std::optional<unsigned> seed;
     std::vector<ScreenshotRequest> screenshots;
     bool showHelp = false;

@@ -99,7 +99,8 @@ bool AppRunner::Init(std::string& error) {
     }
 
     for (const auto& [option, path] : {std::pair<const char*, const std::string&>{"--dump", options_.dumpFile},
-                                        std::pair<const char*, const std::string&>{"--trace", options_.traceFile}})
+                                        std::pair<const char*, const std::string&>{"--trace", options_.traceFile},
+                                        std::pair<const char*, const std::string&>{"--state-hashes", options_.stateHashFile}})
         if (!path.empty())
             if (error = CheckOutputFile(option, path); !error.empty()) return false;
     for (const ScreenshotRequest& shot : options_.screenshots)
@@ -270,6 +271,7 @@ void AppRunner::Frame() {
     world_->Step(static_cast<float>(dt_));
     ++frames_;
     CheckContentFailures();
+    if (!options_.stateHashFile.empty()) hashes_.Sample(*world_, world_->time().unscaledTime());
     TakeScreenshots();
     device_->SwapBuffers();
     double wall = device_->WaitForNextFrame(*world_);
@@ -317,6 +319,10 @@ void AppRunner::Shutdown() {
     if (prefs_ && !prefs_->Save() && !options_.dataDir.empty()) Fail("--data-dir " + options_.dataDir + ": progress could not be saved");
     if (!options_.traceFile.empty() && !Profiler::WriteTrace(options_.traceFile))
         Fail(options_.traceFile + ": cannot write the trace");
+    if (!options_.stateHashFile.empty()) {
+        std::string error;
+        if (!hashes_.Write(options_.stateHashFile, error)) Fail(error);
+    }
     if (!options_.dumpFile.empty()) {
         std::string error;
         if (!dump_.Write(options_.dumpFile, *world_, *prefs_, ActiveSceneName(), error)) Fail(error);

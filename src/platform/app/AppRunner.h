@@ -7,6 +7,7 @@
 #include "platform/app/GameInfo.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/StateDump.h"
+#include "platform/app/StateHashes.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -62,6 +63,7 @@ private:
     InputScript script_;
     ErrorScreen errorScreen_;
     StateDump dump_;
+    StateHashes hashes_;
     std::string contentDir_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<Device> device_;

@@ -9,31 +9,37 @@ namespace platform::content {
 
 namespace {
 
-// Tracks where the parser is, to name the path of a duplicate key.
+// Tracks where the parser is, to name the path of a duplicate key. A SAX pass of its own: the parser's callback form
+// rescans a whole array at the end of each of its objects, which made a list of 20000 components take 15 s.
 class KeyTracker {
 public:
     KeyTracker(std::string_view file, ContentErrors& errors) : file_(file), errors_(errors) {}
 
-    bool operator()(int, Json::parse_event_t event, Json& parsed) {
-        using E = Json::parse_event_t;
-        switch (event) {
-            case E::object_start: frames_.emplace_back(true); break;
-            case E::array_start: frames_.emplace_back(false); break;
-            case E::key: {
-                Frame& f = frames_.back();
-                f.key = parsed.get<std::string>();
-                if (!f.keys.insert(f.key).second) errors_.Add(file_, Path(), "key \"" + f.key + "\" appears twice");
-                break;
-            }
-            case E::value: ElementDone(); break;
-            case E::object_end:
-            case E::array_end:
-                if (!frames_.empty()) frames_.pop_back();
-                ElementDone();
-                break;
-        }
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(Json::number_integer_t) { return Value(); }
+    bool number_unsigned(Json::number_unsigned_t) { return Value(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return Value(); }
+    bool string(Json::string_t&) { return Value(); }
+    bool binary(Json::binary_t&) { return Value(); }
+    bool start_object(std::size_t) {
+        frames_.emplace_back(true);
         return true;
     }
+    bool start_array(std::size_t) {
+        frames_.emplace_back(false);
+        return true;
+    }
+    bool key(Json::string_t& k) {
+        Frame& f = frames_.back();
+        f.key = k;
+        if (!f.keys.insert(f.key).second) errors_.Add(file_, Path(), "key \"" + f.key + "\" appears twice");
+        return true;
+    }
+    bool end_object() { return End(); }
+    bool end_array() { return End(); }
+    // The document itself was parsed before, which reports its errors.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
 private:
     struct Frame {
@@ -45,6 +51,15 @@ private:
     };
     void ElementDone() {
         if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+    }
+    bool Value() {
+        ElementDone();
+        return true;
+    }
+    bool End() {
+        if (!frames_.empty()) frames_.pop_back();
+        ElementDone();
+        return true;
     }
     std::string Path() const {
         std::string p;
@@ -63,8 +78,9 @@ std::optional<Json> ParseJson(std::string_view text, std::string_view file, Cont
     KeyTracker tracker(file, errors);
     const size_t before = errors.size();
     try {
-        Json doc = Json::parse(text.begin(), text.end(), std::ref(tracker), /*allow_exceptions=*/true,
-                               /*ignore_comments=*/true);
+        Json doc = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+        Json::sax_parse(text.begin(), text.end(), &tracker, nlohmann::json::input_format_t::json, /*strict=*/true,
+                        /*ignore_comments=*/true);
         if (errors.size() != before) return std::nullopt;
         return doc;
     } catch (const Json::parse_error& e) {

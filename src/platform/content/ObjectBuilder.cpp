@@ -107,6 +107,9 @@ SceneObject* ObjectBuilder::BuildObject(const Json& e, const std::string& path, 
 void ObjectBuilder::BuildComponents(const Json& list, const std::string& path, IdScope& scope, SceneObject& obj) {
     const std::string& file = scope.file;
     if (!list.is_array()) return Fail(file, path, std::string("expected an array, got ") + KindOf(list));
+    if (list.size() > kMaxComponents)
+        return Fail(file, path, "an object holds at most " + std::to_string(kMaxComponents) + " components, got " +
+                                    std::to_string(list.size()));
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& c = list[i];
         const std::string cpath = PathIndex(path, i);

@@ -26,6 +26,8 @@ namespace platform::content {
 
 // Children and template instances nested deeper than this are refused (the builder recurses).
 constexpr int kMaxNesting = 64;
+// Components on one object beyond this are refused: each one added makes the next slower (20000 took 16 s).
+constexpr size_t kMaxComponents = 1024;
 
 // The ids of one file: a scene, or one instance of a template (each instance has its own).
 struct IdScope {

@@ -1,6 +1,8 @@
 #include "platform/device/SdlDevice.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,21 @@
 namespace platform {
 
 namespace {
+
+// LeakSanitizer checks at exit, after SDL has unloaded the GL driver: the driver's own leaks would show up as
+// "<unknown module>" and could not be told from ours. Under the address sanitizer every library loaded by then stays
+// mapped to the end, so the report names the driver's libraries and the suppressions (cmake/lsan.supp) match them.
+void PinLoadedLibraries() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
 double NowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -87,6 +104,7 @@ bool SdlDevice::Init(std::string& error) {
 }
 
 SdlDevice::~SdlDevice() {
+    PinLoadedLibraries();
     if (gl_) SDL_GL_DeleteContext(gl_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_Quit();

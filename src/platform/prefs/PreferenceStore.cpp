@@ -95,6 +95,13 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 }
 
 namespace {
+// As the save lines show a value: the type, then the shortest text that reads back the same.
+std::string ChangeText(const PrefValue& v) {
+    if (const int* i = std::get_if<int>(&v)) return fmt::format("int:{}", *i);
+    if (const float* f = std::get_if<float>(&v)) return fmt::format("float:{}", *f);
+    return fmt::format("string:{:?}", std::get<std::string>(v));
+}
+
 template <typename T>
 std::string ValueText(T v) {
     return fmt::format("{}", v);
@@ -164,6 +171,16 @@ bool PreferenceStore::Save() {
         auto it = values_.find(key);
         changes.push_back({&key, it == values_.end() ? nullptr : &it->second});
     }
+    // Each save is named in the log before and after its commit, with what it writes, so that a run killed at any
+    // moment can be checked against the saves it completed.
+    const int number = ++saves_;
+    std::string written;
+    for (const PrefDatabase::Change& c : changes) {
+        written += written.empty() ? " " : ", ";
+        written += *c.key + (c.value ? "=" + ChangeText(*c.value) : " deleted");
+    }
+    Log::Info(fmt::format("Preference store: saving #{}{}:{}", number, clearAll_ ? " (all keys deleted first)" : "",
+                          written));
     std::string error;
     if (!db_->Commit(clearAll_, changes, error)) {
         Log::Error(fmt::format("Preference store \"{}\": save failed ({}); {} change(s) kept for the next save", path_,
@@ -172,6 +189,7 @@ bool PreferenceStore::Save() {
     }
     dirty_.clear();
     clearAll_ = false;
+    Log::Info(fmt::format("Preference store: saved #{}", number));
     return true;
 }
 

@@ -78,7 +78,8 @@ private:
     std::set<std::string, std::less<>> dirty_;  // keys written or deleted since the last Save
     bool clearAll_ = false;                     // DeleteAll since the last Save
     bool inMemory_ = true;
-    mutable std::set<std::string, std::less<>> reported_;  // keys whose unusable value was logged
+    mutable std::set<std::string, std::less<>> reported_;
+    int saves_ = 0;  // saves begun, numbering the log lines  // keys whose unusable value was logged
 };
 
 }  // namespace platform

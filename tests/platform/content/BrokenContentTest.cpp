@@ -25,6 +25,13 @@ std::string Deep(int levels) {
     return s + "]}";
 }
 
+// One object with `n` copies of a component.
+std::string Many(int n, const std::string& component) {
+    std::string s = R"({"objects": [{"components": [)";
+    for (int i = 0; i < n; ++i) s += (i ? "," : "") + component;
+    return s + "]}]}";
+}
+
 const std::string kGun = R"({"id": "gun", "components": [{"class": "Mover"}], "children": [{"id": "muzzle"}]})";
 
 std::vector<BrokenCase> Cases() {
@@ -122,6 +129,8 @@ std::vector<BrokenCase> Cases() {
          R"({"objects": [{"template": "Gun", "overrides": {".": {"components": {"Mover": {"speed": true}}}}}]})",
          {"scenes/test.json: /objects/0/overrides/./components/Mover/speed: expected a number, got a boolean"}},
         {"NestedTooDeep", {}, Deep(70), {"objects nested deeper than 64 levels"}},
+        {"TooManyComponents", {}, Many(1025, R"({"class": "Mover"})"),
+         {"scenes/test.json: /objects/0/components: an object holds at most 1024 components, got 1025"}},
         {"SceneIsNotAnObject", {}, "[1, 2]", {"scenes/test.json: expected a scene object"}},
         {"SceneWithoutObjects", {}, "{}", {R"(scenes/test.json: a scene needs "objects": [...])"}},
         {"TemplateNameNotAString", {}, R"({"objects": [{"template": 5}]})",

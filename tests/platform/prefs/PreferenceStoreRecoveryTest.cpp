@@ -35,6 +35,14 @@ protected:
         }));
     }
 
+    // What the store logged besides its record of each save.
+    static std::vector<std::string> Problems() {
+        std::vector<std::string> out;
+        for (const std::string& line : Log::Captured())
+            if (line.rfind("Preference store: sav", 0) != 0) out.push_back(line);
+        return out;
+    }
+
     // A fresh store must work fully: write, save, and read back in a new instance.
     static void ExpectWorkingStore(const std::string& file) {
         {
@@ -132,7 +140,7 @@ TEST_F(PreferenceStoreRecovery, UnreadableFileIsMovedAsideAndAFreshStoreStarts) 
 
         Log::ClearCapture();
         ExpectWorkingStore(file);
-        EXPECT_TRUE(Log::Captured().empty());  // the fresh file opens quietly from now on
+        EXPECT_TRUE(Problems().empty());  // the fresh file opens quietly from now on
     }
 }
 
@@ -156,7 +164,7 @@ TEST_F(PreferenceStoreRecovery, EmptyFileIsAFreshStoreNotACorruptOne) {
     const std::string file = dir_.File("prefs.db");
     ScratchDir::Write(file, "");
     ExpectWorkingStore(file);
-    EXPECT_TRUE(Log::Captured().empty());
+    EXPECT_TRUE(Problems().empty());
     EXPECT_FALSE(fs::exists(file + ".corrupt-1"));
 }
 

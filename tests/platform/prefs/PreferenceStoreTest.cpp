@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "ScratchDir.h"
+#include "platform/core/Log.h"
 
 using platform::PreferenceStore;
 using platform::PrefEntry;
@@ -308,4 +309,27 @@ TEST(PreferenceStore, DefaultDataDirFollowsXdgAndCreatesTheFolder) {
         EXPECT_TRUE(std::filesystem::is_directory(got));
     }
     EXPECT_FALSE(std::filesystem::exists("relative"));
+}
+
+// Each save is recorded in the log before its commit, with every change, and after it: a run killed at any moment can
+// be checked against the saves it completed (the torture suite's kill -9 matrix reads these lines).
+TEST(PreferenceStore, SavesAreRecordedInTheLogBeforeAndAfterTheirCommit) {
+    platform::Log::StartCapture();
+    platform::Log::ClearCapture();
+    ScratchDir dir;
+    PreferenceStore store(dir.File("prefs.db"));
+    store.SetInt("Level", 3);
+    store.SetFloat("TotalCurrency", 0.8f);
+    store.SetString("Sound", "Dis\"abled");
+    ASSERT_TRUE(store.Save());
+    store.DeleteKey("Level");
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(store.Save());  // nothing to save: no record
+    const std::vector<std::string> expected = {
+        R"(Preference store: saving #1: Level=int:3, Sound=string:"Dis\"abled", TotalCurrency=float:0.8)",
+        "Preference store: saved #1",
+        "Preference store: saving #2: Level deleted",
+        "Preference store: saved #2",
+    };
+    EXPECT_EQ(platform::Log::Captured(), expected);
 }

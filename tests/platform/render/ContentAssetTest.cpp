@@ -85,3 +85,68 @@ TEST_F(ContentAssetTest, BadValuesAreNamed) {
 }
 
 }  // namespace
+
+TEST(ShaderDescription, ReadsPropertiesAndFlagsAndNamesWhatIsWrong) {
+    Shader s;
+    std::string error;
+    ASSERT_TRUE(Shader::ParseDescription(R"({"properties": [
+        {"name": "_BaseMap", "type": "texture"},
+        {"name": "_Rate", "type": "float", "default": 0.5, "feeds": "param"},
+        {"name": "_Second", "type": "color", "feeds": "color2"}],
+        "blended": true, "objectSpace": true,
+        "blobs": {"positions": "_P", "sizes": "_S", "count": "_N"}})", s, error)) << error;
+    ASSERT_NE(s.paramProperty(), nullptr);
+    EXPECT_EQ(s.paramProperty()->name, "_Rate");
+    EXPECT_FLOAT_EQ(s.paramProperty()->defaultFloat, 0.5f);
+    ASSERT_NE(s.color2Property(), nullptr);
+    EXPECT_FALSE(s.color2Property()->defaultColor.has_value());  // the main colour
+    EXPECT_EQ(s.FindProperty("_BaseMap")->type, Shader::PropertyType::Texture);
+    EXPECT_TRUE(s.blended());
+    EXPECT_FALSE(s.doubleSided());
+    EXPECT_TRUE(s.objectSpace());
+    ASSERT_TRUE(s.sumsBlobs());
+    EXPECT_EQ(s.blobs()->count, "_N");
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"[]", "expected a JSON object"},
+        {R"({"blend": true})", "unknown key \"blend\""},
+        {R"({"blended": 1})", "/blended: expected true or false"},
+        {R"({"properties": [{"name": "_A"}]})", "/properties/0: expected {\"name\""},
+        {R"({"properties": [{"name": "_A", "type": "vec3"}]})", "/properties/0/type: unknown type \"vec3\""},
+        {R"({"properties": [{"name": "_A", "type": "float", "default": [1]}]})", "/properties/0/default: expected a float"},
+        {R"({"properties": [{"name": "_A", "type": "color", "feeds": "param"}]})", "/properties/0/feeds: expected"},
+        {R"({"properties": [{"name": "_A", "type": "float", "min": 0}]})", "/properties/0: unknown key \"min\""},
+        {R"({"blobs": {"positions": "_P", "sizes": "_S"}})", "/blobs/count: expected the name of a property"},
+    };
+    for (auto [json, message] : bad) {
+        Shader t;
+        error.clear();
+        EXPECT_FALSE(Shader::ParseDescription(json, t, error)) << json;
+        EXPECT_NE(error.find(message), std::string::npos) << json << " -> " << error;
+    }
+}
+
+TEST_F(ContentAssetTest, ShaderFilesAreAssetsAndABrokenOneNamesItsFile) {
+    std::filesystem::create_directories(root / "shaders" / "fx");
+    std::ofstream(root / "shaders" / "fx" / "Wave.frag") << "void main() { fragColor = vColor2; }\n";
+    std::ofstream(root / "shaders" / "fx" / "Wave.json")
+        << R"({"properties": [{"name": "_Crest", "type": "color", "default": [0, 0, 1, 1], "feeds": "color2"}]})";
+    std::ofstream(root / "shaders" / "Flat.frag") << "void main() { fragColor = vColor; }\n";  // no description
+    std::ofstream(root / "shaders" / "Broken.frag") << "void main() {}\n";
+    std::ofstream(root / "shaders" / "Broken.json") << R"({"doubleSided": "yes"})";
+    Write("Sea.json", R"({"class": "Material", "fields": {"shader": "Wave"}})");
+    Write("Rock.json", R"({"class": "Material", "fields": {"shader": "Broken"}})");
+    AssetDatabase db(root);
+    Material* sea = db.Load<Material>("Sea");
+    ASSERT_NE(sea, nullptr);
+    EXPECT_EQ(sea->shader().name(), "Wave");
+    EXPECT_EQ(*sea->shader().color2Property()->defaultColor, Color(0, 0, 1, 1));
+    Shader* flat = db.Load<Shader>("Flat");
+    ASSERT_NE(flat, nullptr);
+    EXPECT_TRUE(flat->properties().empty());
+    ContentErrors errors;
+    EXPECT_EQ(db.Load<Material>("Rock", errors), nullptr);
+    EXPECT_NE(errors.Text().find("shaders/Broken.frag: Broken.json: /doubleSided: expected true or false"),
+              std::string::npos)
+        << errors.Text();
+}

@@ -171,6 +171,19 @@ TEST_F(GlRenderTest, TwoThousandObjectsStayInTheBudgets) {
     EXPECT_TRUE(SaveScreenshotPng(*renderer, (std::filesystem::current_path() / "render_test_2000.png").string()));
 }
 
+TEST_F(GlRenderTest, AShaderThatDoesNotCompileDrawsAsLitAndSaysSo) {
+    static Shader broken("Broken", "void main() { fragColor = noSuchValue; }\n");
+    MeshBuilder::ShapeOptions box;
+    box.size = {2, 2, 2};
+    Place("Box", MakeMesh(MeshShape::Cube, box), MakeMat(broken, {0.95f, 0.25f, 0.3f, 1}), {0, 1.2f, 0});
+    Frames(2);
+    Capture();
+    EXPECT_TRUE(Log::Contains("Renderer: the shader \"Broken\" does not compile; drawn as Lit"));
+    Color c = AtWorld({0, 1.2f, -1});
+    EXPECT_GT(c.r, 0.6f);
+    EXPECT_LT(c.g, 0.45f);
+}
+
 TEST(GlesShaders, AllProgramsCompileAsGles30) {
     render_test::GlContext es(64, 64, true);
     if (!es.ok()) GTEST_SKIP() << "no OpenGL ES 3.0 context can be made here: " << es.error();
