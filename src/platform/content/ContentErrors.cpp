@@ -28,6 +28,16 @@ void ContentErrors::Add(std::string line) {
     lines_.push_back(std::move(line));
 }
 
+void ContentErrors::AddFirst(std::string_view file, std::string_view path, std::string_view message) {
+    ContentErrors one;
+    one.Add(file, path, message);
+    lines_.insert(lines_.begin(), one.lines_.front());
+    if (lines_.size() > kMaxMessages) {
+        lines_.pop_back();
+        ++dropped_;
+    }
+}
+
 void ContentErrors::Append(const ContentErrors& other) {
     for (const std::string& l : other.lines_) Add(l);
     dropped_ += other.dropped_;

@@ -15,6 +15,8 @@ public:
 
     void Add(std::string_view file, std::string_view path, std::string_view message);
     void Add(std::string line);
+    // First in the list and kept when full: why a load stopped, which matters more than what came before it.
+    void AddFirst(std::string_view file, std::string_view path, std::string_view message);
     void Append(const ContentErrors& other);
 
     bool empty() const { return lines_.empty(); }

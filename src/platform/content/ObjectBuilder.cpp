@@ -52,7 +52,7 @@ void ObjectBuilder::BuildScene(const Json& doc, const std::string& file) {
     auto it = doc.find("objects");
     if (it == doc.end()) return Fail(file, "", "a scene needs \"objects\": [...]");
     if (!it->is_array()) return Fail(file, "/objects", std::string("expected an array, got ") + KindOf(*it));
-    for (size_t i = 0; i < it->size(); ++i)
+    for (size_t i = 0; i < it->size() && !overCap_; ++i)
         if (SceneObject* o = BuildEntry((*it)[i], PathIndex("/objects", i), scope, nullptr, 0)) roots_.push_back(o);
 }
 
@@ -67,6 +67,7 @@ SceneObject* ObjectBuilder::BuildTemplate(const Template& tmpl, Transform* paren
 
 SceneObject* ObjectBuilder::BuildEntry(const Json& e, const std::string& path, IdScope& scope, Transform* parent,
                                        int depth) {
+    if (overCap_) return nullptr;
     if (depth > kMaxNesting) {
         Fail(scope.file, path, "objects nested deeper than " + std::to_string(kMaxNesting) + " levels");
         return nullptr;
@@ -84,6 +85,12 @@ SceneObject* ObjectBuilder::BuildObject(const Json& e, const std::string& path, 
     const std::string& file = scope.file;
     CheckKeys(e, path, file, {"id", "name", "tag", "layer", "active", "transform", "components", "children"},
               "an object");
+    if (objectCount_ >= maxObjects_) {
+        overCap_ = true;
+        errors_.AddFirst(file, path, "a load builds at most " + std::to_string(maxObjects_) + " objects (templates included), " +
+                             "and this one needs more");
+        return nullptr;
+    }
     std::string name = "GameObject";
     if (auto id = e.find("id"); id != e.end() && id->is_string()) name = id->get<std::string>();
     SceneObject& obj = world_.CreateObject(std::move(name), parent);
@@ -96,7 +103,7 @@ SceneObject* ObjectBuilder::BuildObject(const Json& e, const std::string& path, 
         if (!ch->is_array()) {
             Fail(file, childrenPath, std::string("expected an array, got ") + KindOf(*ch));
         } else {
-            for (size_t i = 0; i < ch->size(); ++i)
+            for (size_t i = 0; i < ch->size() && !overCap_; ++i)
                 BuildEntry((*ch)[i], PathIndex(childrenPath, i), scope, &obj.transform(), depth + 1);
         }
     }
@@ -167,7 +174,7 @@ SceneObject* ObjectBuilder::BuildInstance(const Json& e, const std::string& path
     stack_.push_back(tmpl);
     SceneObject* root = BuildEntry(tmpl->data().root, "", inner, parent, depth + 1);
     stack_.pop_back();
-    if (!root) return nullptr;
+    if (!root || overCap_) return root;
     RegisterId(e, path, scope, *root, &inner);
     ApplyProperties(e, path, file, *root);
     if (auto o = e.find("overrides"); o != e.end()) ApplyOverrides(*o, PathKey(path, "overrides"), scope, inner, *root);
@@ -346,6 +353,7 @@ SceneObject* ObjectBuilder::Resolve(IdScope& scope, std::string_view idPath, std
 }
 
 void ObjectBuilder::ApplyFields() {
+    if (overCap_) return;  // the load fails anyway; its fields are not worth the time
     std::set<const Component*> refused;
     for (const FieldJob& job : jobs_) {
         IdScope* scope = job.scope;

@@ -28,6 +28,9 @@ namespace platform::content {
 constexpr int kMaxNesting = 64;
 // Components on one object beyond this are refused: each one added makes the next slower (20000 took 16 s).
 constexpr size_t kMaxComponents = 1024;
+// Objects one scene or template load may build, instances included. The largest shipped scene (Gallery) builds 554; a
+// mutated file with 200000 copies of a panel meant 60M objects (5000 copies already took 43 s and 864 MB).
+constexpr size_t kMaxObjects = 100000;
 
 // The ids of one file: a scene, or one instance of a template (each instance has its own).
 struct IdScope {
@@ -59,6 +62,8 @@ public:
     ContentErrors& errors() { return errors_; }
     const std::vector<SceneObject*>& roots() const { return roots_; }
     size_t objectCount() const { return objectCount_; }
+    // For tests: a smaller cap than kMaxObjects.
+    void SetMaxObjects(size_t max) { maxObjects_ = max; }
 
 private:
     struct FieldJob {
@@ -92,6 +97,8 @@ private:
     std::deque<IdScope> scopes_;
     std::vector<SceneObject*> roots_;
     size_t objectCount_ = 0;
+    size_t maxObjects_ = kMaxObjects;
+    bool overCap_ = false;  // set once the cap is hit: building stops and nothing more is made
 };
 
 }  // namespace platform::content

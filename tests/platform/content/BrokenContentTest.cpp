@@ -2,6 +2,7 @@
 #include <map>
 
 #include "ScratchContent.h"
+#include "platform/content/SceneBuild.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -205,3 +206,70 @@ TEST_F(ContentTest, ManyProblemsAreCappedNotEndless) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CapCase {
+    const char* label;
+    size_t cap;
+    std::map<std::string, std::string> files;
+    std::string scene;
+    std::string expected;  // empty: the scene loads
+};
+
+void PrintTo(const CapCase& c, std::ostream* os) { *os << c.label; }
+
+// `n` roots, each `entry`.
+std::string Roots(int n, const std::string& entry) {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < n; ++i) s += (i ? "," : "") + entry;
+    return s + "]}";
+}
+
+const std::string kPair = R"({"children": [{}]})";  // two objects
+const std::string kPanelTemplate = R"({"children": [{}, {}]})";  // three objects
+
+std::vector<CapCase> CapCases() {
+    return {
+        {"AtTheCapLoads", 6, {}, Roots(3, kPair), ""},
+        {"ChildrenOverTheCap", 5, {}, Roots(3, kPair),
+         "scenes/test.json: /objects/2/children/0: a load builds at most 5 objects (templates included), and this one needs more"},
+        {"InstancesCountTowardTheCap", 7, {{"templates/Panel.json", kPanelTemplate}},
+         Roots(3, R"({"template": "Panel"})"),
+         "templates/Panel.json: /children/0: a load builds at most 7 objects"},
+        {"NamedFirstAmongManyOtherProblems", 150, {}, Roots(200, R"({"components": [{"class": "Nope"}]})"),
+         "scenes/test.json: /objects/150: a load builds at most 150 objects"},
+        {"InstancesAtTheCapLoad", 9, {{"templates/Panel.json", kPanelTemplate}}, Roots(3, R"({"template": "Panel"})"), ""},
+    };
+}
+
+}  // namespace
+
+class SceneObjectCapTest : public ContentTest, public testing::WithParamInterface<CapCase> {};
+
+TEST_P(SceneObjectCapTest, StopsBuildingAtTheCapAndNamesFileAndPath) {
+    const CapCase& c = GetParam();
+    for (const auto& [file, text] : c.files) Write(file, text);
+    content::ObjectBuilder builder(world, *db);
+    builder.SetMaxObjects(c.cap);
+    bool ok;
+    {
+        World::CreationBatch batch(world);
+        ok = content::BuildSceneText(builder, c.scene, "scenes/test.json");
+    }
+    EXPECT_LE(builder.objectCount(), c.cap);  // it stops at the cap instead of building the rest first
+    if (c.expected.empty()) {
+        EXPECT_TRUE(ok) << builder.errors().Text();
+        EXPECT_EQ(world.objectCount(), c.cap);
+    } else {
+        EXPECT_FALSE(ok);
+        ASSERT_FALSE(builder.errors().empty());
+        EXPECT_NE(builder.errors().lines().front().find(c.expected), std::string::npos)
+            << "missing: " << c.expected << "\ngot:\n" << builder.errors().Text();
+        EXPECT_EQ(world.objectCount(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SceneObjectCapTest, testing::ValuesIn(CapCases()),
+                         [](const testing::TestParamInfo<CapCase>& info) { return std::string(info.param.label); });
+
