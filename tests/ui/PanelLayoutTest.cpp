@@ -187,6 +187,25 @@ TEST_P(PanelLayoutTest, TheFillSceneFitsAndItsPanelsTakeEveryTap) {
             }
     }
 
+    // The tutorial's hint reads above the ring track, never over it.
+    platform::SceneObject* tutorial = Object("Canvas/SafeArea/TutorialPanel");
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->SetActive(true);
+    Frames(1);
+    const platform::ScreenRect hint = ComponentAt<platform::RectTransform>("Canvas/SafeArea/TutorialPanel/Hint")->screenRect();
+    for (const platform::ScreenRect& ring : rings)
+        if (Overlap(hint, ring)) {
+            ADD_FAILURE() << "the tutorial hint at " << Describe(hint) << " sits over a ring at " << Describe(ring);
+            break;
+        }
+    for (const char* hud : {"GamePlayPanel/Level", "GamePlayPanel/LevelSlider", "GamePlayPanel/Wallet",
+                            "GamePlayPanel/PauseButton", "GamePlayPanel/RetryButton", "UpgradePanel/Buttons", "PlayButton"}) {
+        const platform::ScreenRect r = ComponentAt<platform::RectTransform>(std::string("Canvas/SafeArea/") + hud)->screenRect();
+        EXPECT_FALSE(Overlap(hint, r)) << "the tutorial hint at " << Describe(hint) << " covers " << hud << " at " << Describe(r);
+    }
+    EXPECT_TRUE(Inside(hint, safe)) << "the tutorial hint at " << Describe(hint) << " leaves the safe area";
+    tutorial->SetActive(false);
+
     // World labels draw over the 3D scene: none of the track's may come into view behind the fill scene's backdrop.
     platform::SceneObject* wall = Object("Backdrop");
     ASSERT_NE(wall, nullptr);
