@@ -1,13 +1,11 @@
 #pragma once
 // Sells one ball of level one onto the next free slot; offered only while a slot is free.
-#include "ui/UpgradeButtonController.h"
+#include "ball_clicker/BallUpgradeButtonController.h"
 
-class AddBallUpgradeButtonController : public UpgradeButtonController {
+class AddBallUpgradeButtonController : public BallUpgradeButtonController {
     PR_COMPONENT(AddBallUpgradeButtonController)
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
-    void Upgrade() override;
-    void CheckAvailability() override;
+    bool CanAct(MergeClickerGameController& game) const override;
+    bool Act(MergeClickerGameController& game) override;
 };

@@ -1,13 +1,11 @@
 #pragma once
 // Merges the two oldest balls of the lowest level that has a pair; offered only while such a pair exists.
-#include "ui/UpgradeButtonController.h"
+#include "ball_clicker/BallUpgradeButtonController.h"
 
-class MergeBallUpgradeButtonController : public UpgradeButtonController {
+class MergeBallUpgradeButtonController : public BallUpgradeButtonController {
     PR_COMPONENT(MergeBallUpgradeButtonController)
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
-    void Upgrade() override;
-    void CheckAvailability() override;
+    bool CanAct(MergeClickerGameController& game) const override;
+    bool Act(MergeClickerGameController& game) override;
 };
