@@ -65,19 +65,26 @@ GenerateResult Generate(const std::string& descriptionText, const std::string& d
 
         const Json& levels = root.Raw("levels");
         if (!levels.is_array() || levels.empty()) problems.Add("/levels", "expected a list of levels");
+        // A level's scene is named by its place in the list ("Level 4" is the fourth level, whatever its mode); a
+        // runner level's track and scenery follow its own count among the runner levels, so a level of another mode
+        // put between them renames the later runner scenes without changing them.
+        int runnerLevels = 0;
         for (size_t i = 0; levels.is_array() && i < levels.size(); ++i) {
             DescriptionReader level(levels[i], "/levels/" + std::to_string(i), problems);
             if (!level.ok()) continue;
-            int number = static_cast<int>(i) + 1;
-            int given = level.Int("number", number);
-            if (given != number)
-                problems.Add(level.PathOf("number"), "level " + std::to_string(given) + " stands at place " +
-                                                         std::to_string(number) + "; levels are listed in order");
-            LevelComposer composer(shared, content, number);
-            Json scene = composer.Compose(level);
-            out.notes.insert(out.notes.end(), composer.notes().begin(), composer.notes().end());
-            for (const auto& [path, text] : composer.files()) scenes.push_back({path, text});
-            std::string name = "Level " + std::to_string(number);
+            const int place = static_cast<int>(i) + 1;
+            const std::string mode = level.Text("mode", "runner");
+            Json scene;
+            if (mode == "runner") {
+                LevelComposer composer(shared, content, ++runnerLevels);
+                scene = composer.Compose(level);
+                out.notes.insert(out.notes.end(), composer.notes().begin(), composer.notes().end());
+                for (const auto& [path, text] : composer.files()) scenes.push_back({path, text});
+            } else {
+                problems.Add(level.PathOf("mode"), "unknown level mode \"" + mode + "\" (known: runner)");
+                continue;
+            }
+            std::string name = "Level " + std::to_string(place);
             scenes.push_back({"scenes/" + name + ".json", SceneText(scene)});
             buildList.push_back(name);
             levelScenes.push_back(name);
