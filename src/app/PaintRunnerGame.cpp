@@ -11,6 +11,8 @@ namespace app {
 platform::GameInfo PaintRunnerGame() {
     platform::GameInfo game;
     game.name = "paintrunner";
+    // Raise it with every release whose runs differ from the last one's: recordings keep to the version that made them.
+    game.version = "1.0";
     game.dataFolderName = "paintrunner";
     // build/<preset>/src/app/paintrunner -> build/<preset>/content.
     game.contentDir = platform::ContentDirNextToProgram("../../content", "content");

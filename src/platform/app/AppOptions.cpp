@@ -46,6 +46,9 @@ std::string Usage(const std::string& programName) {
            "  --screenshot T:FILE   save a PNG of the frame at T seconds, 0 to 1000000 (repeatable)\n"
            "  --trace FILE          write a Chrome trace of frame timings\n"
            "  --state-hashes FILE   write a hash of the world's whole state at each second of game time\n"
+           "  --record FILE         record the run (input, time steps, starting store) to replay it\n"
+           "  --replay FILE         replay a recorded run (headless, or in the window to watch) and check it\n"
+           "                        reaches the recorded states\n"
            "  --help                this text\n"
            "A run that cannot do what it was asked (an output that cannot be written, a script line that names\n"
            "nothing, a headless scene or template that fails to load) ends with exit code 1; bad options with 2.\n";
@@ -66,6 +69,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              if (!ParseFloat(v, d) || d < AppOptions::kMinDt || d > AppOptions::kMaxDt)
                  return "--dt needs a time step in seconds from 0.0001 to 1, got \"" + v + "\"";
              o.dt = d;
+             o.dtGiven = true;
              return {};
          }},
         {"--frames",
@@ -111,6 +115,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--content", [&](const std::string& v) { o.contentDir = v; return std::string(); }},
         {"--trace", [&](const std::string& v) { o.traceFile = v; return std::string(); }},
         {"--state-hashes", [&](const std::string& v) { o.stateHashFile = v; return std::string(); }},
+        {"--record", [&](const std::string& v) { o.recordFile = v; return std::string(); }},
+        {"--replay", [&](const std::string& v) { o.replayFile = v; return std::string(); }},
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

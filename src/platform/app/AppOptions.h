@@ -19,6 +19,7 @@ struct AppOptions {
 
     bool headless = false;
     float dt = 1.0f / 60.0f;
+    bool dtGiven = false;
     std::optional<long> frames;
     std::optional<double> seconds;
     std::string scriptFile;
@@ -30,6 +31,8 @@ struct AppOptions {
     std::string contentDir;
     std::string traceFile;
     std::string stateHashFile;
+    std::string recordFile;
+    std::string replayFile;
     std::optional<unsigned> seed;
     std::vector<ScreenshotRequest> screenshots;
     bool showHelp = false;

@@ -1,8 +1,12 @@
 #include "platform/app/AppRunner.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <filesystem>
 
+#include "platform/app/ContentHash.h"
+#include "platform/app/StoreCopy.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/RectTransform.h"
@@ -63,7 +67,17 @@ std::string CheckOutputFile(const std::string& option, const std::string& path) 
 AppRunner::AppRunner(const GameInfo& game, AppOptions options) : game_(game), options_(std::move(options)) {
     for (const auto& [field, contributor] : game_.dumpFields) dump_.Add(field, contributor);
 }
-AppRunner::~AppRunner() = default;
+AppRunner::~AppRunner() {
+    // The replay's copy of the store goes with the run, after everything that holds it.
+    world_.reset();
+    assets_.reset();
+    device_.reset();
+    prefs_.reset();
+    if (!scratchDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratchDir_, ec);
+    }
+}
 
 int AppRunner::Main(const GameInfo& game, int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -81,6 +95,7 @@ int AppRunner::Main(const GameInfo& game, int argc, char** argv) {
 }
 
 bool AppRunner::Init(std::string& error) {
+    if (!options_.replayFile.empty() && !InitReplay(error)) return false;
     std::string dataDir = options_.dataDir.empty() ? PreferenceStore::DefaultDataDir(game_.dataFolderName)
                                                    : options_.dataDir;
     std::error_code ec;
@@ -90,6 +105,7 @@ bool AppRunner::Init(std::string& error) {
         error = "--data-dir " + dataDir + ": cannot create the folder" + (ec ? " (" + ec.message() + ")" : "");
         return false;
     }
+    dataDir_ = dataDir;
     if (!OpenLog(dataDir, error)) return false;
     if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
     contentDir_ = options_.contentDir.empty() ? game_.contentDir : options_.contentDir;
@@ -100,13 +116,16 @@ bool AppRunner::Init(std::string& error) {
 
     for (const auto& [option, path] : {std::pair<const char*, const std::string&>{"--dump", options_.dumpFile},
                                         std::pair<const char*, const std::string&>{"--trace", options_.traceFile},
-                                        std::pair<const char*, const std::string&>{"--state-hashes", options_.stateHashFile}})
+                                        std::pair<const char*, const std::string&>{"--state-hashes", options_.stateHashFile},
+                                        std::pair<const char*, const std::string&>{"--record", options_.recordFile}})
         if (!path.empty())
             if (error = CheckOutputFile(option, path); !error.empty()) return false;
     for (const ScreenshotRequest& shot : options_.screenshots)
         if (error = CheckOutputFile("--screenshot", shot.file); !error.empty()) return false;
 
-    prefs_ = std::make_unique<PreferenceStore>(dataDir + "/" + std::string(PreferenceStore::kFileName));
+    const std::string storeFile = dataDir + "/" + std::string(PreferenceStore::kFileName);
+    if (!PrepareRecording(storeFile, error)) return false;
+    prefs_ = std::make_unique<PreferenceStore>(storeFile);
     if (!options_.dataDir.empty() && !prefs_->IsPersistent()) {
         error = "--data-dir " + dataDir + ": cannot keep progress there (see the error above)";
         return false;
@@ -118,11 +137,125 @@ bool AppRunner::Init(std::string& error) {
     if (options_.seed) world_->random().InitState(*options_.seed);
     dt_ = options_.dt;
     if (!InitDevice(error)) return false;
-    return InitContent(error);
+    if (replaying_) {
+        const RecordingHeader& h = replay_.header();
+        world_->screen().Set(h.width, h.height, h.safeArea, h.dpi);
+        device_->SetDeliversInput(false);
+    }
+    if (!InitContent(error)) return false;
+    return StartRecording(error);
+}
+
+bool AppRunner::InitReplay(std::string& error) {
+    const std::string& file = options_.replayFile;
+    // What the recording fixes cannot also be asked for.
+    const std::pair<const char*, bool> fixed[] = {
+        {"--record", !options_.recordFile.empty()}, {"--script", !options_.scriptFile.empty()},
+        {"--data-dir", !options_.dataDir.empty()},  {"--seed", options_.seed.has_value()},
+        {"--scene", !options_.sceneName.empty()},   {"--device", !options_.deviceName.empty()},
+        {"--dt", options_.dtGiven}};
+    for (const auto& [option, given] : fixed)
+        if (given) {
+            error = std::string("--replay ") + file + ": " + option +
+                    " cannot be given with it (a replay takes it from the recording and runs on a copy of its store)";
+            return false;
+        }
+    if (!Recording::Load(file, game_.name, replay_, error)) return false;
+    const RecordingHeader& h = replay_.header();
+    if (h.version != game_.version) {
+        error = file + ": recorded by version " + h.version + " of " + game_.name + ", this is version " +
+                game_.version + "; it cannot be replayed here";
+        return false;
+    }
+    const std::string content = options_.contentDir.empty() ? game_.contentDir : options_.contentDir;
+    uint64_t hash = 0;
+    if (!ContentHash::Of(content, hash, error)) return false;
+    if (hash != h.contentHash) {
+        error = file + ": recorded on other content (content hash " + RecordingWriter::Hex(h.contentHash) + ", " +
+                content + " has " + RecordingWriter::Hex(hash) + "); it cannot be replayed on this content";
+        return false;
+    }
+    // A replay never touches the player's data: it runs on a copy of the recorded store in a folder of its own.
+    std::string tmpl = (std::filesystem::temp_directory_path() / (game_.name + "-replay-XXXXXX")).string();
+    if (!mkdtemp(tmpl.data())) {
+        error = "--replay " + file + ": cannot make a scratch folder for the replay";
+        return false;
+    }
+    scratchDir_ = tmpl;
+    if (h.storeHash &&
+        !StoreCopy::Restore(Recording::StoreCopyPath(file), *h.storeHash,
+                            scratchDir_ + "/" + std::string(PreferenceStore::kFileName), error))
+        return false;
+    options_.dataDir = scratchDir_;
+    options_.deviceName = h.device;
+    options_.seed = h.seed;
+    options_.sceneName = h.scene;
+    options_.dt = h.step;
+    replaying_ = true;
+    Log::Notice("Replaying " + file + ": " + std::to_string(replay_.frameCount()) + " frames" +
+                (replay_.ended() ? "" : " (the recording has no end line: it was cut short; replaying to its last frame)"));
+    return true;
+}
+
+bool AppRunner::PrepareRecording(const std::string& storeFile, std::string& error) {
+    if (replaying_) return true;
+    recordPath_ = options_.recordFile;
+    if (recordPath_.empty() && !options_.headless) {
+        // Every window session is recorded, so F9 can hand a player's last minutes to a bug report.
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(dataDir_) / "recordings", ec);
+        recordPath_ = (std::filesystem::path(dataDir_) / "recordings" / "session.rec").string();
+        sessionRecording_ = true;
+    }
+    if (recordPath_.empty()) return true;
+    std::string why;
+    if (!StoreCopy::Take(storeFile, Recording::StoreCopyPath(recordPath_), startStoreHash_, why)) {
+        if (!sessionRecording_) {
+            error = "--record " + recordPath_ + ": " + why;
+            return false;
+        }
+        Log::Warning(why + "; this session is not recorded");
+        recordPath_.clear();
+    }
+    return true;
+}
+
+bool AppRunner::StartRecording(std::string& error) {
+    if (recordPath_.empty()) return true;
+    RecordingHeader h;
+    h.game = game_.name;
+    h.version = game_.version;
+    h.seed = options_.seed.value_or(Random::kDefaultSeed);
+    h.device = device_->profile().name;
+    h.scene = ActiveSceneName();
+    h.step = static_cast<float>(dt_);
+    const Screen& screen = world_->screen();
+    h.width = screen.width();
+    h.height = screen.height();
+    h.safeArea = screen.safeArea();
+    h.dpi = screen.dpi();
+    h.storeHash = startStoreHash_;
+    std::string why;
+    auto recorder = std::make_unique<RecordingWriter>();
+    if (!ContentHash::Of(contentDir_, h.contentHash, why) || !recorder->Open(recordPath_, h, why)) {
+        if (!sessionRecording_) {
+            error = why;
+            return false;
+        }
+        Log::Warning(why + "; this session is not recorded");
+        return true;
+    }
+    recorder_ = std::move(recorder);
+    recordedScreen_ = screen;
+    recordedFocus_ = device_->focused();
+    world_->input().SetListener(recorder_.get());
+    if (!sessionRecording_) Log::Notice("Recording: " + recordPath_);
+    return true;
 }
 
 bool AppRunner::OpenLog(const std::string& dataDir, std::string& error) {
     if (!options_.logFile.empty()) {
+        logPath_ = options_.logFile;
         if (!Log::OpenFile(options_.logFile)) {
             error = options_.logFile + ": cannot open the log file";
             return false;
@@ -130,9 +263,14 @@ bool AppRunner::OpenLog(const std::string& dataDir, std::string& error) {
         Log::Notice("Log: " + options_.logFile);
         return true;
     }
+    // A replay's own folder goes when it ends: its log is on the console unless --log names a file.
+    if (replaying_) return true;
     // Without --log the log still lands somewhere a player can find and send.
     std::string path = (std::filesystem::path(dataDir) / (game_.name + ".log")).string();
-    if (Log::OpenFile(path)) Log::Notice("Log: " + path);
+    if (Log::OpenFile(path)) {
+        Log::Notice("Log: " + path);
+        logPath_ = path;
+    }
     else Log::Warning(path + ": cannot open the log file; the log is not kept");
     return true;
 }
@@ -193,46 +331,131 @@ bool AppRunner::InitContent(std::string& error) {
 std::string AppRunner::ActiveSceneName() const { return scenes_ ? scenes_->activeSceneName() : std::string(); }
 
 void AppRunner::FeedScript() {
+    for (const ScriptEvent& e : script_.TakeDue(world_->time().unscaledTime()))
+        if (!Apply(e, options_.scriptFile)) return;
+}
+
+bool AppRunner::Apply(const ScriptEvent& e, const std::string& file) {
     using K = ScriptEvent::Kind;
     Input& in = world_->input();
-    for (const ScriptEvent& e : script_.TakeDue(world_->time().unscaledTime())) {
-        switch (e.kind) {
-            case K::Down: in.FeedPointerDown(e.point); break;
-            case K::Move: in.FeedPointerMove(e.point); break;
-            case K::Up: in.FeedPointerUp(e.point); break;
-            case K::Tap:
-                in.FeedPointerDown(e.point);
-                in.FeedPointerUp(e.point);
-                break;
-            case K::Key:
-                in.FeedKeyDown(e.text);
-                in.FeedKeyUp(e.text);
-                break;
-            case K::KeyDown: in.FeedKeyDown(e.text); break;
-            case K::KeyUp: in.FeedKeyUp(e.text); break;
-            case K::Text: in.FeedText(e.text); break;
-            case K::Pause: world_->SendApplicationPause(true); break;
-            case K::Resume: world_->SendApplicationPause(false); break;
-            case K::Quit: quit_ = true; break;
-            case K::Press: {
-                Vec2 at;
-                if (UiElementCentre(e.text, at)) {
-                    in.FeedPointerDown(at);
-                    in.FeedPointerUp(at);
-                } else if (!UiPathExists(e.text)) {
-                    // A path that names nothing is a broken script, not a button hidden for the moment.
-                    Fail(options_.scriptFile + ":" + std::to_string(e.line) + ": press: no object at \"" + e.text +
-                         "\" in the scene \"" + ActiveSceneName() + "\"");
-                    stopNow_ = true;
-                    return;
-                } else {
-                    Log::Error("Script line " + std::to_string(e.line) + ": no active UI element at \"" +
-                                         e.text + "\"");
-                }
-                break;
+    switch (e.kind) {
+        case K::Down: in.FeedPointerDown(e.point); break;
+        case K::Move: in.FeedPointerMove(e.point); break;
+        case K::Up: in.FeedPointerUp(e.point); break;
+        case K::Tap:
+            in.FeedPointerDown(e.point);
+            in.FeedPointerUp(e.point);
+            break;
+        case K::Key:
+            in.FeedKeyDown(e.text);
+            in.FeedKeyUp(e.text);
+            break;
+        case K::KeyDown: in.FeedKeyDown(e.text); break;
+        case K::KeyUp: in.FeedKeyUp(e.text); break;
+        case K::Text: in.FeedText(e.text); break;
+        case K::Pause: world_->SendApplicationPause(true); break;
+        case K::Resume: world_->SendApplicationPause(false); break;
+        case K::Quit: quit_ = true; break;
+        case K::Press: {
+            Vec2 at;
+            if (UiElementCentre(e.text, at)) {
+                in.FeedPointerDown(at);
+                in.FeedPointerUp(at);
+            } else if (!UiPathExists(e.text)) {
+                // A path that names nothing is a broken script, not a button hidden for the moment.
+                Fail(file + ":" + std::to_string(e.line) + ": press: no object at \"" + e.text + "\" in the scene \"" +
+                     ActiveSceneName() + "\"");
+                stopNow_ = true;
+                return false;
+            } else {
+                Log::Error("Script line " + std::to_string(e.line) + ": no active UI element at \"" + e.text + "\"");
             }
+            break;
         }
     }
+    return true;
+}
+
+bool AppRunner::FeedReplay() {
+    using K = RecordingItem::Kind;
+    const auto& items = replay_.items();
+    const double now = world_->time().unscaledTime();
+    while (replayAt_ < items.size()) {
+        const RecordingItem& item = items[replayAt_++];
+        // Lines are written at their frame's time to the millisecond: one that is off was moved by hand.
+        if (item.kind != K::Frame && std::abs(item.time - now) > 0.0011) {
+            Fail(options_.replayFile + ":" + std::to_string(item.line) + ": this line's time does not match its frame, " +
+                 "which starts at " + std::to_string(now) + " s (was the recording edited?)");
+            stopNow_ = true;
+            return false;
+        }
+        switch (item.kind) {
+            case K::Frame: dt_ = item.step; return true;
+            case K::Event:
+                if (!Apply(item.event, options_.replayFile)) return false;
+                break;
+            case K::Screen: world_->screen().Set(item.width, item.height, item.safeArea, item.dpi); break;
+            case K::Focus: break;  // its pause, if it made one, is a line of its own
+            case K::Hash: break;
+        }
+    }
+    replayDone_ = true;
+    return false;
+}
+
+void AppRunner::CheckReplayHashes() {
+    const auto& mine = hashes_.entries();
+    for (; hashesChecked_ < mine.size(); ++hashesChecked_) {
+        const StateHashes::Entry& e = mine[hashesChecked_];
+        auto it = replay_.hashes().find(e.second);
+        if (it == replay_.hashes().end() || it->second == e.hash) continue;
+        Fail(options_.replayFile + ": the replay diverges from the recorded run at second " + std::to_string(e.second) +
+             " (state hash " + RecordingWriter::Hex(e.hash) + ", recorded " + RecordingWriter::Hex(it->second) + ")");
+        stopNow_ = true;
+        return;
+    }
+}
+
+void AppRunner::NoteDeviceChanges() {
+    const Screen& s = world_->screen();
+    const Screen& r = recordedScreen_;
+    if (s.width() != r.width() || s.height() != r.height() || s.dpi() != r.dpi() || s.safeArea().x != r.safeArea().x ||
+        s.safeArea().y != r.safeArea().y || s.safeArea().width != r.safeArea().width ||
+        s.safeArea().height != r.safeArea().height) {
+        const ScreenRect& a = s.safeArea();
+        recorder_->Note("screen " + std::to_string(s.width()) + " " + std::to_string(s.height()) + " " +
+                        RecordingWriter::FloatText(a.x) + " " + RecordingWriter::FloatText(a.y) + " " +
+                        RecordingWriter::FloatText(a.width) + " " + RecordingWriter::FloatText(a.height) + " " +
+                        RecordingWriter::FloatText(s.dpi()));
+        recordedScreen_ = s;
+    }
+    if (device_->focused() != recordedFocus_) {
+        recordedFocus_ = device_->focused();
+        recorder_->Note(recordedFocus_ ? "focus on" : "focus off");
+    }
+}
+
+void AppRunner::SaveReport() {
+    namespace fs = std::filesystem;
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    fs::path folder = fs::path(dataDir_) / "reports" / stamp;
+    std::error_code ec;
+    for (int n = 2; fs::exists(folder, ec); ++n) folder = fs::path(dataDir_) / "reports" / (std::string(stamp) + "-" + std::to_string(n));
+    fs::create_directories(folder, ec);
+    const std::string rec = (folder / "session.rec").string();
+    bool ok = !ec;
+    if (ok) fs::copy_file(recordPath_, rec, ec), ok = !ec;
+    const std::string store = Recording::StoreCopyPath(recordPath_);
+    for (const std::string& suffix : {std::string(), std::string("-wal")})
+        if (ok && fs::exists(store + suffix, ec)) fs::copy_file(store + suffix, Recording::StoreCopyPath(rec) + suffix, ec), ok = !ec;
+    if (ok && !logPath_.empty() && fs::exists(logPath_, ec)) fs::copy_file(logPath_, folder / "log.txt", ec);
+    if (!ok) {
+        Log::Warning("F9: cannot save the bug report in " + folder.string() + (ec ? " (" + ec.message() + ")" : ""));
+        return;
+    }
+    Log::Notice("Bug report saved in " + folder.string() + ": attach its files to your bug report");
 }
 
 bool AppRunner::UiPathExists(const std::string& path) const {
@@ -263,19 +486,37 @@ bool AppRunner::UiElementCentre(const std::string& path, Vec2& centre) const {
 
 void AppRunner::Frame() {
     world_->input().BeginFrame();
+    if (recorder_) recorder_->BeginFrame(world_->time().unscaledTime());
     device_->PollEvents(*world_);
     const auto& vp = device_->viewport();
     renderer_->SetPresentRect(vp.x, vp.y, vp.width, vp.height);
-    FeedScript();
+    if (recorder_) NoteDeviceChanges();
+    if (replaying_) {
+        if (!FeedReplay()) quit_ = true;
+    } else {
+        FeedScript();
+    }
+    if (recorder_ && world_->input().GetKeyDown("F9")) SaveReport();
     if (quit_ || stopNow_ || device_->quitRequested()) return;
     world_->Step(static_cast<float>(dt_));
     ++frames_;
     CheckContentFailures();
-    if (!options_.stateHashFile.empty()) hashes_.Sample(*world_, world_->time().unscaledTime());
+    if (!options_.stateHashFile.empty() || recorder_ || replaying_) hashes_.Sample(*world_, world_->time().unscaledTime());
+    if (recorder_) {
+        recorder_->EndFrame(static_cast<float>(dt_), hashes_.entries());
+        if (recorder_->failed()) {
+            // A full disk ends the recording, not the game.
+            if (sessionRecording_) Log::Warning(recorder_->error() + "; the rest of this session is not recorded");
+            else Fail(recorder_->error());
+            world_->input().SetListener(nullptr);
+            recorder_.reset();
+        }
+    }
+    if (replaying_) CheckReplayHashes();
     TakeScreenshots();
     device_->SwapBuffers();
     double wall = device_->WaitForNextFrame(*world_);
-    if (!options_.headless) dt_ = wall;
+    if (!options_.headless && !replaying_) dt_ = windowStep_.Next(wall, world_->time().targetFrameRate());
 }
 
 void AppRunner::TakeScreenshots() {
@@ -316,12 +557,24 @@ bool AppRunner::ShouldStop() const {
 
 void AppRunner::Shutdown() {
     // A clean quit saves progress.
-    if (prefs_ && !prefs_->Save() && !options_.dataDir.empty()) Fail("--data-dir " + options_.dataDir + ": progress could not be saved");
+    if (prefs_ && !prefs_->Save() && !options_.dataDir.empty() && !replaying_)
+        Fail("--data-dir " + options_.dataDir + ": progress could not be saved");
     if (!options_.traceFile.empty() && !Profiler::WriteTrace(options_.traceFile))
         Fail(options_.traceFile + ": cannot write the trace");
     if (!options_.stateHashFile.empty()) {
         std::string error;
         if (!hashes_.Write(options_.stateHashFile, error)) Fail(error);
+    }
+    if (recorder_ || (replayDone_ && replay_.ended() && !failed_)) {
+        const uint64_t dumpHash = RecordingWriter::Hash(dump_.Build(*world_, *prefs_, ActiveSceneName()));
+        if (recorder_) {
+            recorder_->Finish(frames_, dumpHash);
+            world_->input().SetListener(nullptr);
+            if (recorder_->failed()) Fail(recorder_->error());
+        } else if (dumpHash != replay_.endDumpHash()) {
+            Fail(options_.replayFile + ": the replay ends in another state than the recorded run (dump hash " +
+                 RecordingWriter::Hex(dumpHash) + ", recorded " + RecordingWriter::Hex(replay_.endDumpHash()) + ")");
+        }
     }
     if (!options_.dumpFile.empty()) {
         std::string error;

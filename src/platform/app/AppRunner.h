@@ -6,6 +6,9 @@
 #include "platform/app/ErrorScreen.h"
 #include "platform/app/GameInfo.h"
 #include "platform/app/InputScript.h"
+#include "platform/app/Recording.h"
+#include "platform/app/RecordingWriter.h"
+#include "platform/app/WindowStep.h"
 #include "platform/app/StateDump.h"
 #include "platform/app/StateHashes.h"
 #include "platform/core/Math.h"
@@ -45,6 +48,21 @@ private:
     bool InitContent(std::string& error);
     void Frame();
     void FeedScript();
+    // One scripted or replayed event; false when it names nothing and the run must stop.
+    bool Apply(const ScriptEvent& e, const std::string& file);
+    // Replay: loads the recording, takes the run's settings from it and starts it on a copy of its store.
+    bool InitReplay(std::string& error);
+    // Record: copies the starting store beside the recording (before the store opens) ...
+    bool PrepareRecording(const std::string& storeFile, std::string& error);
+    // ... and writes the header once the first scene is up.
+    bool StartRecording(std::string& error);
+    // Feeds the replay's events up to its next frame and takes that frame's step; false at its end.
+    bool FeedReplay();
+    void CheckReplayHashes();
+    // What the window run has besides input: screen and focus changes, noted in the recording.
+    void NoteDeviceChanges();
+    // F9: a copy of this session's recording, its store and the log in the data folder's "reports".
+    void SaveReport();
     void TakeScreenshots();
     // Screen centre of the UI element at a scene path such as "Canvas/StartPanel/StartArea".
     bool UiElementCentre(const std::string& path, Vec2& centre) const;
@@ -65,6 +83,21 @@ private:
     StateDump dump_;
     StateHashes hashes_;
     std::string contentDir_;
+    std::string dataDir_;
+    std::string logPath_;
+    std::unique_ptr<RecordingWriter> recorder_;
+    std::string recordPath_;
+    bool sessionRecording_ = false;  // the window's own recording: failing it only warns
+    std::optional<uint64_t> startStoreHash_;
+    Screen recordedScreen_;
+    bool recordedFocus_ = true;
+    WindowStep windowStep_;
+    Recording replay_;
+    bool replaying_ = false;
+    size_t replayAt_ = 0;
+    bool replayDone_ = false;  // the replay reached the recording's end
+    size_t hashesChecked_ = 0;
+    std::string scratchDir_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<AssetDatabase> assets_;

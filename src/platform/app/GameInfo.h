@@ -7,10 +7,12 @@
 
 namespace platform {
 
-// What a game hands the run loop: its program name (usage text, messages), the folder name its progress is kept
-// under, where its content is when --content is not given, and the fields it adds to the --dump output.
+// What a game hands the run loop: its program name (usage text, messages) and version, the folder name its progress
+// is kept under, where its content is when --content is not given, and the fields it adds to the --dump output.
 struct GameInfo {
     std::string name;
+    // The game's release: a recording is replayed only by the version that made it.
+    std::string version = "0";
     std::string dataFolderName;
     std::string contentDir;
     std::vector<std::pair<std::string, StateDump::Contributor>> dumpFields;

@@ -28,70 +28,123 @@ std::vector<std::string> SplitWords(const std::string& line) {
 
 }  // namespace
 
-bool InputScript::Parse(const std::string& source, const std::string& fileName, InputScript& out, std::string& error) {
+std::string InputScript::EscapeWord(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c <= ' ' || c == '#' || c == '%' || c == 0x7f) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool InputScript::UnescapeWord(const std::string& word, std::string& text) {
+    text.clear();
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (word[i] != '%') {
+            text += word[i];
+            continue;
+        }
+        if (i + 2 >= word.size()) return false;
+        const int hi = digit(word[i + 1]), lo = digit(word[i + 2]);
+        if (hi < 0 || lo < 0) return false;
+        text += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return true;
+}
+
+bool InputScript::ParseLine(const std::string& raw, ScriptEvent& e, bool& empty, std::string& error) {
     using K = ScriptEvent::Kind;
     static const std::map<std::string, K> kinds = {
         {"down", K::Down},       {"move", K::Move},   {"up", K::Up},         {"tap", K::Tap},
         {"key", K::Key},         {"keydown", K::KeyDown}, {"keyup", K::KeyUp}, {"text", K::Text},
         {"pause", K::Pause},     {"resume", K::Resume}, {"quit", K::Quit},   {"press", K::Press},
     };
+    auto fail = [&](const std::string& msg) {
+        error = msg;
+        return false;
+    };
+    std::string line = raw.substr(0, raw.find('#'));
+    std::vector<std::string> w = SplitWords(line);
+    empty = w.empty();
+    if (empty) return true;
+    if (!ToDouble(w[0], e.time) || e.time < 0) return fail("expected a time in seconds, got \"" + w[0] + "\"");
+    if (w.size() < 2) return fail("missing event after the time");
+    auto it = kinds.find(w[1]);
+    if (it == kinds.end()) return fail("unknown event \"" + w[1] + "\"");
+    e.kind = it->second;
+    switch (e.kind) {
+        case K::Down:
+        case K::Move:
+        case K::Up:
+        case K::Tap: {
+            double x, y;
+            if (w.size() != 4 || !ToDouble(w[2], x) || !ToDouble(w[3], y))
+                return fail("\"" + w[1] + "\" needs a screen point: X Y");
+            e.point = {static_cast<float>(x), static_cast<float>(y)};
+            break;
+        }
+        case K::Key:
+        case K::KeyDown:
+        case K::KeyUp:
+            if (w.size() != 3) return fail("\"" + w[1] + "\" needs one word");
+            if (!UnescapeWord(w[2], e.text)) return fail("bad %XX in \"" + w[2] + "\"");
+            if (!IsKeyName(e.text)) return fail("unknown key name \"" + w[2] + "\" (names as \"Escape\", \"P\", \"Space\")");
+            break;
+        case K::Text:
+            if (w.size() != 3) return fail("\"" + w[1] + "\" needs one word");
+            if (!UnescapeWord(w[2], e.text)) return fail("bad %XX in \"" + w[2] + "\"");
+            break;
+        case K::Press: {
+            // The path may hold spaces ("Canvas/Start Panel/Area"): take the rest of the line.
+            size_t at = line.find("press");
+            std::string rest = line.substr(at + 5);
+            size_t b = rest.find_first_not_of(" \t\"");
+            size_t en = rest.find_last_not_of(" \t\r\"");
+            if (b == std::string::npos) return fail("\"press\" needs a scene path");
+            e.text = rest.substr(b, en - b + 1);
+            break;
+        }
+        default:
+            if (w.size() != 2) return fail("\"" + w[1] + "\" takes no arguments");
+            break;
+    }
+    return true;
+}
+
+bool InputScript::Parse(const std::string& source, const std::string& fileName, InputScript& out, std::string& error) {
     out = InputScript();
     std::istringstream in(source);
     std::string raw;
     int lineNo = 0;
     double lastTime = 0;
-    auto fail = [&](const std::string& msg) {
-        error = fileName + ":" + std::to_string(lineNo) + ": " + msg;
-        return false;
-    };
     while (std::getline(in, raw)) {
         ++lineNo;
-        std::string line = raw.substr(0, raw.find('#'));
-        std::vector<std::string> w = SplitWords(line);
-        if (w.empty()) continue;
         ScriptEvent e;
+        bool empty = false;
+        std::string why;
+        if (!ParseLine(raw, e, empty, why)) {
+            error = fileName + ":" + std::to_string(lineNo) + ": " + why;
+            return false;
+        }
+        if (empty) continue;
         e.line = lineNo;
-        if (!ToDouble(w[0], e.time) || e.time < 0) return fail("expected a time in seconds, got \"" + w[0] + "\"");
-        if (e.time < lastTime) return fail("time " + w[0] + " is earlier than the line before");
-        if (w.size() < 2) return fail("missing event after the time");
-        auto it = kinds.find(w[1]);
-        if (it == kinds.end()) return fail("unknown event \"" + w[1] + "\"");
-        e.kind = it->second;
-        switch (e.kind) {
-            case K::Down:
-            case K::Move:
-            case K::Up:
-            case K::Tap: {
-                double x, y;
-                if (w.size() != 4 || !ToDouble(w[2], x) || !ToDouble(w[3], y))
-                    return fail("\"" + w[1] + "\" needs a screen point: X Y");
-                e.point = {static_cast<float>(x), static_cast<float>(y)};
-                break;
-            }
-            case K::Key:
-            case K::KeyDown:
-            case K::KeyUp:
-                if (w.size() != 3) return fail("\"" + w[1] + "\" needs one word");
-                if (!IsKeyName(w[2])) return fail("unknown key name \"" + w[2] + "\" (names as \"Escape\", \"P\", \"Space\")");
-                e.text = w[2];
-                break;
-            case K::Text:
-                if (w.size() != 3) return fail("\"" + w[1] + "\" needs one word");
-                e.text = w[2];
-                break;
-            case K::Press: {
-                // The path may hold spaces ("Canvas/Start Panel/Area"): take the rest of the line.
-                size_t at = line.find("press");
-                std::string rest = line.substr(at + 5);
-                size_t b = rest.find_first_not_of(" \t\"");
-                size_t en = rest.find_last_not_of(" \t\r\"");
-                if (b == std::string::npos) return fail("\"press\" needs a scene path");
-                e.text = rest.substr(b, en - b + 1);
-                break;
-            }
-            default:
-                if (w.size() != 2) return fail("\"" + w[1] + "\" takes no arguments");
-                break;
+        if (e.time < lastTime) {
+            error = fileName + ":" + std::to_string(lineNo) + ": time " + SplitWords(raw)[0] +
+                    " is earlier than the line before";
+            return false;
         }
         lastTime = e.time;
         out.events_.push_back(std::move(e));

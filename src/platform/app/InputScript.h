@@ -14,7 +14,8 @@ namespace platform {
 //   <seconds> down X Y | move X Y | up X Y | tap X Y | key NAME | keydown NAME | keyup NAME | text WORD
 //           | pause | resume | quit | press SCENE/PATH
 // Times are seconds since start, not slowed by the time scale (a paused game still gets its events). Screen points
-// are pixels with the origin at the bottom left. '#' starts a comment.
+// are pixels with the origin at the bottom left. '#' starts a comment. In key names and typed text, %XX stands for
+// the byte of hex value XX (a space in "Left%20Shift", '#' or '%' themselves).
 struct ScriptEvent {
     enum class Kind { Down, Move, Up, Tap, Key, KeyDown, KeyUp, Text, Pause, Resume, Quit, Press };
     double time = 0;
@@ -29,6 +30,11 @@ public:
     // Fails with "FILE:LINE: message" for the first bad line.
     static bool Parse(const std::string& source, const std::string& fileName, InputScript& out, std::string& error);
     static bool Load(const std::string& path, InputScript& out, std::string& error);
+    // One line: false with `error` (without the file and line) when it is bad; `empty` when it holds no event.
+    static bool ParseLine(const std::string& line, ScriptEvent& event, bool& empty, std::string& error);
+    // A key name or typed text as one word of a line, and back (false on a bad %XX).
+    static std::string EscapeWord(const std::string& text);
+    static bool UnescapeWord(const std::string& word, std::string& text);
 
     const std::vector<ScriptEvent>& events() const { return events_; }
     // Events due at or before `now`, in order, each returned once.

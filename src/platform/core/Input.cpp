@@ -21,23 +21,35 @@ void Input::BeginFrame() {
 }
 
 void Input::FeedPointerDown(Vec2 p) {
+    if (listener_) listener_->OnPointerDown(p);
     position_ = downPosition_ = p;
     down_ = true;
     held_ = true;
 }
-void Input::FeedPointerMove(Vec2 p) { position_ = p; }
+void Input::FeedPointerMove(Vec2 p) {
+    if (listener_) listener_->OnPointerMove(p);
+    position_ = p;
+}
 void Input::FeedPointerUp(Vec2 p) {
+    if (listener_) listener_->OnPointerUp(p);
     position_ = p;
     if (held_) up_ = true;
     held_ = false;
 }
 void Input::FeedKeyDown(const std::string& key) {
+    if (listener_) listener_->OnKeyDown(key);
     if (!Has(keysHeld_, key)) keysHeld_.push_back(key);
     keysDown_.push_back(key);
 }
 void Input::FeedKeyUp(const std::string& key) {
+    if (listener_) listener_->OnKeyUp(key);
     std::erase(keysHeld_, key);
     keysUp_.push_back(key);
+}
+
+void Input::FeedText(const std::string& text) {
+    if (listener_) listener_->OnText(text);
+    text_ += text;
 }
 
 }  // namespace platform

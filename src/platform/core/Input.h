@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/InputListener.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -34,7 +35,10 @@ public:
     void FeedPointerUp(Vec2 position);
     void FeedKeyDown(const std::string& key);
     void FeedKeyUp(const std::string& key);
-    void FeedText(const std::string& text) { text_ += text; }
+    void FeedText(const std::string& text);
+    // One listener at a time (the run's recorder); nullptr for none.
+    void SetListener(InputListener* listener) { listener_ = listener; }
+    InputListener* listener() const { return listener_; }
 
 private:
     static bool Has(const std::vector<std::string>& v, const std::string& key);
@@ -42,6 +46,7 @@ private:
     Vec2 position_{0, 0}, downPosition_{0, 0};
     std::vector<std::string> keysHeld_, keysDown_, keysUp_;
     std::string text_;
+    InputListener* listener_ = nullptr;
 };
 
 }  // namespace platform

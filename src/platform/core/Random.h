@@ -6,7 +6,8 @@ namespace platform {
 // The shared seedable generator (xoshiro128**). Same seed, same sequence, on every machine.
 class Random {
 public:
-    explicit Random(uint32_t seed = 0x5EED) { InitState(seed); }
+    static constexpr uint32_t kDefaultSeed = 0x5EED;
+    explicit Random(uint32_t seed = kDefaultSeed) { InitState(seed); }
     void InitState(uint32_t seed);
     // Integer in [minInclusive, maxExclusive); returns min when the range is empty.
     int Range(int minInclusive, int maxExclusive);

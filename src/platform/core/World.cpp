@@ -187,6 +187,7 @@ void World::Step(float dt) {
 }
 
 void World::SendApplicationPause(bool paused) {
+    if (InputListener* l = input_.listener()) l->OnApplicationPause(paused);
     const size_t n = objects_.size();
     for (size_t i = 0; i < n; ++i) {
         SceneObject* o = objects_[i].get();

@@ -68,6 +68,7 @@ void Device::Dispatch(const DeviceEvent& e, World& world) {
         if (*changed) pointer_.Cancel(input);
         world.SendApplicationPause(*changed);
     };
+    if (!deliversInput_ && e.kind != K::Quit) return;
     switch (e.kind) {
         case K::PointerDown: pointer_.Down(e.pointerId, mapper_.ToScreen(e.position), input); break;
         case K::PointerMove: pointer_.Move(e.pointerId, mapper_.ToScreen(e.position), input); break;

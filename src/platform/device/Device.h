@@ -57,6 +57,9 @@ public:
     bool quitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
     bool paused() const { return pause_.paused(); }
+    bool focused() const { return pause_.focused(); }
+    // Off while a replay is watched in the window: the game then gets no input from the device but the quit.
+    void SetDeliversInput(bool on) { deliversInput_ = on; }
 
     const DeviceProfile& profile() const { return profile_; }
     const DeviceOptions& options() const { return options_; }
@@ -90,6 +93,7 @@ private:
     Vec2 screen_{0, 0};
     float desktopDpi_ = 96.0f;
     bool quit_ = false;
+    bool deliversInput_ = true;
 };
 
 }  // namespace platform

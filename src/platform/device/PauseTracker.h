@@ -13,6 +13,7 @@ public:
     std::optional<bool> SetMinimized(bool minimized) { minimized_ = minimized; return Update(); }
     std::optional<bool> SetBackground(bool background) { background_ = background; return Update(); }
     bool paused() const { return paused_; }
+    bool focused() const { return focused_; }
 
 private:
     std::optional<bool> Update() {
