@@ -4,26 +4,16 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/content/JsonDump.h"
+#include "platform/app/StateHasher.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
 namespace platform {
 
-namespace {
-// FNV-1a, 64 bits: the same text always gives the same hash, on every machine.
-void Mix(uint64_t& h, const std::string& text) {
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-}
-}  // namespace
-
 uint64_t StateHashes::HashOf(World& world) {
-    uint64_t h = 14695981039346656037ull;
-    for (SceneObject* root : world.RootObjects()) Mix(h, JsonDump::Object(*root, true, -1));
-    return h;
+    StateHasher h;
+    for (SceneObject* root : world.RootObjects()) h.Object(*root);
+    return h.hash();
 }
 
 void StateHashes::Sample(World& world, double time) {

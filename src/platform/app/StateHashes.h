@@ -7,8 +7,7 @@ namespace platform {
 
 class World;
 
-// A hash of the whole world (every root object with its children, components and fields, as the state dump writes
-// them) at each whole second of game time, for checking that two runs of the same inputs and seed are the same run.
+// A hash of the whole world (every root object with its children, components and fields, see StateHasher) at each whole second of game time, for checking that two runs of the same inputs and seed are the same run.
 // Written as one "SECONDS HASH" line per sample.
 class StateHashes {
 public:
