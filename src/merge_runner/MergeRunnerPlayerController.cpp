@@ -73,7 +73,7 @@ void MergeRunnerPlayerController::Steer() {
             platform::Log::Error("MergeRunnerPlayerController on \"" + sceneObject().name() +
                                  "\": its parent has no SplineFollower; the character does not run");
         SetPlayerSpeed();
-        if (platform::Animator* a = anim.Get()) a->SetBool("Run", true);
+        if (platform::Animator* a = anim.Get()) a->SetBool(kRunParameter, true);
         if (Shooter* s = shooter.Get(); s && !stopped_) s->canShoot = true;
     }
     const platform::Input& input = world().input();
@@ -125,7 +125,7 @@ void MergeRunnerPlayerController::Swipe() {
 void MergeRunnerPlayerController::Stop() {
     stopped_ = true;
     if (platform::SplineFollower* f = follower.Get()) f->followSpeed = 0;
-    if (platform::Animator* a = anim.Get()) a->SetBool("Run", false);
+    if (platform::Animator* a = anim.Get()) a->SetBool(kRunParameter, false);
     if (Shooter* s = shooter.Get()) s->canShoot = false;
 }
 

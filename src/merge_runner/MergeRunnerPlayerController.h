@@ -21,6 +21,9 @@ class MergeRunnerPlayerController : public platform::Component {
     PR_COMPONENT(MergeRunnerPlayerController)
 
 public:
+    // The animator's bool that plays the running clip.
+    static constexpr const char* kRunParameter = "Run";
+
     FloatVariable* playerSpeed = nullptr;
     ClampVariable* platformLimits = nullptr;
     float mouseStartPos = 0;
