@@ -49,6 +49,8 @@ std::string Usage(const std::string& programName) {
            "  --record FILE         record the run (input, time steps, starting store) to replay it\n"
            "  --replay FILE         replay a recorded run (headless, or in the window to watch) and check it\n"
            "                        reaches the recorded states\n"
+           "  --dev                 developer tools for this run: the start panel's DEV button (the tuning page)\n"
+           "                        and, in a window, the overlay on F1\n"
            "  --help                this text\n"
            "A run that cannot do what it was asked (an output that cannot be written, a script line that names\n"
            "nothing, a headless scene or template that fails to load) ends with exit code 1; bad options with 2.\n";
@@ -122,6 +124,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--headless") {
             o.headless = true;
+            continue;
+        }
+        if (a == "--dev") {
+            o.developerTools = true;
             continue;
         }
         if (a == "--help" || a == "-h") {
