@@ -154,7 +154,7 @@ bool AppRunner::InitReplay(std::string& error) {
         {"--record", !options_.recordFile.empty()}, {"--script", !options_.scriptFile.empty()},
         {"--data-dir", !options_.dataDir.empty()},  {"--seed", options_.seed.has_value()},
         {"--scene", !options_.sceneName.empty()},   {"--device", !options_.deviceName.empty()},
-        {"--dt", options_.dtGiven}};
+        {"--dt", options_.dtGiven},                 {"--dev", options_.developerTools}};
     for (const auto& [option, given] : fixed)
         if (given) {
             error = std::string("--replay ") + file + ": " + option +
@@ -192,6 +192,7 @@ bool AppRunner::InitReplay(std::string& error) {
     options_.seed = h.seed;
     options_.sceneName = h.scene;
     options_.dt = h.step;
+    options_.developerTools = h.developerTools;
     replaying_ = true;
     Log::Notice("Replaying " + file + ": " + std::to_string(replay_.frameCount()) + " frames" +
                 (replay_.ended() ? "" : " (the recording has no end line: it was cut short; replaying to its last frame)"));
@@ -229,6 +230,7 @@ bool AppRunner::StartRecording(std::string& error) {
     h.seed = options_.seed.value_or(Random::kDefaultSeed);
     h.device = device_->profile().name;
     h.scene = ActiveSceneName();
+    h.developerTools = options_.developerTools;
     h.step = static_cast<float>(dt_);
     const Screen& screen = world_->screen();
     h.width = screen.width();

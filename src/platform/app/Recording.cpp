@@ -78,7 +78,7 @@ bool Recording::Parse(const std::string& text, const std::string& fileName, cons
     };
     const std::string magic = "recording " + game + " " + std::to_string(RecordingHeader::kFormat);
     std::set<std::string> seen;
-    static const std::vector<std::string> kHeaderKeys = {"version", "content", "seed", "device", "scene",
+    static const std::vector<std::string> kHeaderKeys = {"version", "content", "seed", "device", "scene", "dev",
                                                          "step", "screen", "store"};
     bool inBody = false;
     float lastStep = 0;
@@ -134,6 +134,9 @@ bool Recording::Parse(const std::string& text, const std::string& fileName, cons
             } else if (key == "scene") {
                 h.scene = trimmed();
                 if (h.scene.empty()) return fail("\"scene\" needs a scene name");
+            } else if (key == "dev") {
+                if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("\"dev\" needs on or off");
+                h.developerTools = w[1] == "on";
             } else if (key == "step") {
                 if (w.size() != 2 || !Number(w[1], h.step) || h.step <= 0 || h.step > 1)
                     return fail("\"step\" needs a time step in seconds above 0 and at most 1");

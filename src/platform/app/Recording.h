@@ -19,6 +19,7 @@ struct RecordingHeader {
     uint32_t seed = 0;
     std::string device;    // device profile
     std::string scene;     // the scene the run started in
+    bool developerTools = false;  // --dev: the tools change what the screens hold
     float step = 1.0f / 60.0f;  // the first frame's time step
     // The world's screen at the start: size, safe area, dpi.
     int width = 0, height = 0;
@@ -48,7 +49,7 @@ struct RecordingItem {
 // the end line; it still replays to its last frame.
 //
 //   recording GAME 1                  version V            content HASH       seed N          device NAME
-//   scene NAME       step S           screen W H X Y SW SH DPI                store HASH|none  begin
+//   scene NAME       dev on|off       step S      screen W H X Y SW SH DPI     store HASH|none  begin
 //   TIME EVENT...    (script format)  TIME screen W H X Y SW SH DPI           TIME focus on|off
 //   |                (a frame of the step before)          |S (a frame of S seconds)
 //   hash SECOND HASH                  end FRAMES HASH

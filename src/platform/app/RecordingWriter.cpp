@@ -52,6 +52,7 @@ bool RecordingWriter::Open(const std::string& path, const RecordingHeader& h, st
     text += "seed " + std::to_string(h.seed) + "\n";
     text += "device " + h.device + "\n";
     text += "scene " + h.scene + "\n";
+    text += std::string("dev ") + (h.developerTools ? "on" : "off") + "\n";
     text += "step " + FloatText(h.step) + "\n";
     text += "screen " + screen(h.width, h.height, h.safeArea, h.dpi) + "\n";
     text += "store " + (h.storeHash ? Hex(*h.storeHash) : std::string("none")) + "\n";

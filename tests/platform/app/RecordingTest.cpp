@@ -54,7 +54,7 @@ PR_REGISTER_COMPONENT(PressCounter);
 namespace {
 
 const char* kHeader =
-    "recording fixturegame 1\nversion 3\ncontent 00000000000000aa\nseed 7\ndevice desktop\nscene Start\n"
+    "recording fixturegame 1\nversion 3\ncontent 00000000000000aa\nseed 7\ndevice desktop\nscene Start\ndev off\n"
     "step 0.016666668\nscreen 540 960 0 0 540 960 96\nstore none\nbegin\n";
 
 TEST(RecordingFormatTest, WriterOutputReadsBackWithItsStepsEventsAndHashes) {
@@ -143,21 +143,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecording{"CutInTheHeader", "recording fixturegame 1\nversion 3\n",
                      "r.rec:2: the header ends before its \"begin\" line (the recording is truncated)"},
         BadRecording{"CutMidLine", std::string(kHeader) + "|\n0.016 do",
-                     "r.rec:12: the line is cut off (the recording is truncated)"},
+                     "r.rec:13: the line is cut off (the recording is truncated)"},
         BadRecording{"MissingHeaderLine", "recording fixturegame 1\nversion 3\nbegin\n",
                      "r.rec:3: the header has no \"content\" line"},
         BadRecording{"UnknownHeaderLine", "recording fixturegame 1\ncolour red\n",
                      "r.rec:2: unknown header line \"colour\""},
         BadRecording{"BadContentHash", "recording fixturegame 1\ncontent 12zz\n",
                      "r.rec:2: \"content\" needs a hash of 16 hex digits"},
-        BadRecording{"UnknownEvent", std::string(kHeader) + "0.000 fly 1 2\n", "r.rec:11: unknown event \"fly\""},
-        BadRecording{"BadStep", std::string(kHeader) + "|-1\n", "r.rec:11: bad frame step \"|-1\""},
+        BadRecording{"UnknownEvent", std::string(kHeader) + "0.000 fly 1 2\n", "r.rec:12: unknown event \"fly\""},
+        BadRecording{"BadStep", std::string(kHeader) + "|-1\n", "r.rec:12: bad frame step \"|-1\""},
         BadRecording{"HashesOutOfOrder", std::string(kHeader) + "|\nhash 2 0000000000000001\nhash 1 0000000000000002\n",
-                     "r.rec:13: hash of second 1 out of order"},
+                     "r.rec:14: hash of second 1 out of order"},
         BadRecording{"EndCountsOtherFrames", std::string(kHeader) + "|\n|\nend 3 0000000000000001\n",
-                     "r.rec:13: the end line counts 3 frames, the recording holds 2"},
+                     "r.rec:14: the end line counts 3 frames, the recording holds 2"},
         BadRecording{"LinesAfterTheEnd", std::string(kHeader) + "|\nend 1 0000000000000001\n|\n",
-                     "r.rec:13: nothing may follow the end line"}),
+                     "r.rec:14: nothing may follow the end line"}),
     [](const testing::TestParamInfo<BadRecording>& info) { return std::string(info.param.name); });
 
 TEST(RecordingFormatTest, AKilledRunsFileReplaysToItsLastFrame) {
