@@ -9,6 +9,8 @@ namespace platform {
 class WindowStep {
 public:
     static constexpr double kTolerance = 0.002;
+    // Longer frames (a stall) step by this much; the world cuts them shorter still.
+    static constexpr double kMaxStep = 1.0;
 
     float Next(double measured, int targetFps);
 

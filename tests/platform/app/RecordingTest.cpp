@@ -184,8 +184,9 @@ TEST(WindowStepTest, SteadyFramesStepAlikeAndTheClockKeepsUp) {
     // A 144 Hz screen: after the first frame, every frame steps as the one before.
     float first = s.Next(0.00694, 60);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(s.Next(0.00694 + (i % 2 ? 0.0003 : -0.0003), 60), first);
-    // A stall of a second steps once by it (the world cuts it further) and the next frame is a normal one.
-    EXPECT_NEAR(s.Next(1.0, 60), 1.0, WindowStep::kTolerance);
+    // A stall of five seconds steps once by a second at most (the world cuts it further), and the next frame is a
+    // normal one.
+    EXPECT_EQ(s.Next(5.0, 60), 1.0f);
     EXPECT_EQ(s.Next(0.0167, 60), 1.0f / 60.0f);
 }
 
