@@ -303,7 +303,9 @@ Json ArcadeIdleComposer::Compose(DescriptionReader& level, const std::vector<std
     Json safe = Object("safeArea", "SafeArea");
     AddComponent(safe, "RectTransform", FullRect());
     AddComponent(safe, "SafeAreaFitter");
-    AddChild(safe, Instance("StartPanel", "start"));
+    Json start = Instance("StartPanel", "start");
+    OverrideFields(start, ".", "StartPanel", {{"variableManager", FrameIds::developerPage}});
+    AddChild(safe, start);
     AddChild(safe, Instance("GamePlayPanel", "play"));
     Json completed = Instance("LevelCompletedPanel", "completed");
     OverrideFields(completed, ".", "LevelCompletedPanel",
@@ -311,6 +313,11 @@ Json ArcadeIdleComposer::Compose(DescriptionReader& level, const std::vector<std
     AddChild(safe, completed);
     AddChild(safe, Instance("PausePanel", "pause"));
     AddChild(safe, Instance("SettingsPanel", "settings"));
+    // The developer tuning page, as in every level; this mode has no upgrade panel to hide under it.
+    Json page = Instance("DeveloperPage", FrameIds::developerPage);
+    OverrideFields(page, ".", "VariableManager", {{"setVaraible", FrameIds::developerEditor}});
+    AddChild(safe, page);
+    AddChild(safe, Instance("DeveloperEditor", FrameIds::developerEditor));
     AddChild(canvas, safe);
     objects.push_back(canvas);
     return {{"objects", objects}};

@@ -11,6 +11,7 @@
 #include "platform/content/BuildList.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/content/SceneManager.h"
+#include "platform/core/DeveloperTools.h"
 #include "platform/core/Log.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/World.h"
@@ -175,6 +176,9 @@ bool AppRunner::InitContent(std::string& error) {
     if (auto ease = ParseEase(settings.defaultEase)) tweens.SetDefaultEase(*ease);
     else Log::Warning("project.json: unknown default ease \"" + settings.defaultEase + "\"; using OutQuad");
     world_->time().SetTargetFrameRate(settings.targetFrameRate);
+    const bool developerTools = settings.developerTools || options_.developerTools;
+    world_->EmplaceSystem<DeveloperTools>(developerTools);
+    if (developerTools) Log::Notice("Developer tools on");
 
     // The level flow counts and wraps over the build list: a game without one cannot run.
     if (scenes_->buildList().count() == 0) {

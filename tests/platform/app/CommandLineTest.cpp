@@ -17,6 +17,8 @@ TEST(CommandLineTest, GoodOptions) {
     EXPECT_DOUBLE_EQ(r.options.screenshots[0].time, 1.5);
     EXPECT_EQ(r.options.screenshots[1].file, "b.png");
     EXPECT_EQ(*r.options.seed, 7u);
+    EXPECT_FALSE(r.options.developerTools);  // off unless asked for
+    EXPECT_TRUE(ParseCommandLine({"--dev"}).options.developerTools);
 }
 
 TEST(CommandLineTest, RangeEndsAreAccepted) {
