@@ -1,5 +1,7 @@
 #include "platform/app/Recording.h"
 
+#include "platform/core/TextFile.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -53,18 +55,12 @@ bool Recording::Load(const std::string& path, const std::string& game, Recording
         error = path + ": is a folder, not a recording";
         return false;
     }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = path + ": cannot open the recording";
+    std::string text, why;
+    if (!ReadWholeFile(path, kMaxFileBytes, "a recording", text, why)) {
+        error = path + (std::filesystem::exists(path, ec) ? ": " + why : std::string(": cannot open the recording"));
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    if (f.bad()) {
-        error = path + ": cannot read the recording";
-        return false;
-    }
-    return Parse(ss.str(), path, game, out, error);
+    return Parse(text, path, game, out, error);
 }
 
 bool Recording::Parse(const std::string& text, const std::string& fileName, const std::string& game, Recording& out,

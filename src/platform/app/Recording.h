@@ -60,6 +60,8 @@ public:
     static bool Parse(const std::string& text, const std::string& fileName, const std::string& game, Recording& out,
                       std::string& error);
 
+    // Larger files are refused unread: a recording grows by well under 1 MB per ten minutes of play.
+    static constexpr std::uintmax_t kMaxFileBytes = 256 * 1024 * 1024;
     // The file the starting store was copied to, beside the recording.
     static std::string StoreCopyPath(const std::string& recordingPath);
 
