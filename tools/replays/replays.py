@@ -62,7 +62,7 @@ def click(t, p):
 
 
 # Each scenario: seconds of game time, the store it starts from (another scenario's final one, or none), actions at
-# wall-clock seconds after the window opened.
+# seconds of the game's time.
 SCENARIOS = {
     "level1": {
         "what": "Level 1 from a new player's first start: steered left and right into the wall, the level completed",
@@ -149,6 +149,38 @@ def xdotool(display, *words):
     return subprocess.run(["xdotool", *[str(w) for w in words]], env=env, capture_output=True, text=True)
 
 
+class GameClock:
+    """The game's own time, read from the recording as it is written: its hash lines mark every whole second. Actions
+    wait for the game's second, then for the rest of it on the wall clock, so a loaded machine (slow frames, stalls
+    the game does not make up for) still gets them at the moments of the run they are meant for."""
+
+    def __init__(self, record):
+        self.record = record
+        self.second = 0
+        self.reached = time.time()
+
+    def _seconds(self):
+        try:
+            with open(self.record) as f:
+                text = f.read()
+        except OSError:
+            return 0
+        found = re.findall(r"^hash (\d+) ", text, flags=re.M)
+        return int(found[-1]) if found else 0
+
+    def wait_until(self, at, proc):
+        while proc.poll() is None:
+            s = self._seconds()
+            if s != self.second:
+                self.second, self.reached = s, time.time()
+            if s >= int(at):
+                break
+            time.sleep(0.02)
+        wait = self.reached + (at - self.second) - time.time()
+        if wait > 0:
+            time.sleep(wait)
+
+
 def play_in_window(args, display, scenario, data, record, dump, hashes=None):
     """Runs the game in a window on `display`, plays the scenario's actions, waits for it to end."""
     binary, content = game_paths(args)
@@ -170,11 +202,9 @@ def play_in_window(args, display, scenario, data, record, dump, hashes=None):
             time.sleep(0.1)
         if window is None:
             raise Fail("the game's window did not open: " + (proc.stderr.read() if proc.poll() is not None else ""))
-        t0 = time.time()
+        clock = GameClock(record)
         for kind, at, what in sorted(scenario["actions"], key=lambda a: a[1]):
-            wait = t0 + at - time.time()
-            if wait > 0:
-                time.sleep(wait)
+            clock.wait_until(at, proc)
             if proc.poll() is not None:
                 break
             if kind == "key":
