@@ -1,5 +1,5 @@
 // The game's own levels, run by the real game program on the build's content:
-// - Level 10 played from the start tap to the wall, headless: median, 99th percentile and worst frame CPU time
+// - the tenth runner level (scene "Level 12") played from the start tap to the wall, headless: median, 99th percentile and worst frame CPU time
 //   (phone budget 11 ms; target here under 2 ms);
 // - Level 1 played to the wall, headless: how many times faster than real time (target at least 200);
 // - a start of the program to its first rendered level frame on the offscreen GL window (target under 400 ms);
@@ -139,9 +139,12 @@ ChildOutcome RunChild(const std::vector<std::string>& args) {
     return out;
 }
 
+// The tenth runner level, the longest: levels of other modes stand between the runner levels in the level list.
+constexpr const char* kLastRunnerLevel = "Level 12";
+
 void Level10RunFrames(benchmark::State& state) {
     Outcome o;
-    for (auto _ : state) o = RunInProcess("Level 10", kStart, 75, false, true);
+    for (auto _ : state) o = RunInProcess(kLastRunnerLevel, kStart, 75, false, true);
     // The frames of the run: from the tap to the end of the trace.
     std::vector<double> run(o.frameMs.begin() + std::min<size_t>(o.frameMs.size(), 40), o.frameMs.end());
     state.counters["frames"] = static_cast<double>(run.size());
@@ -195,7 +198,7 @@ void DrawCallsPerFrame(benchmark::State& state) {
         bool fillScene;
     };
     const Moment moments[] = {{"start_panel", "", 1.0, false}, {"run", "", 14.0, false},
-                              {"wall", "", 29.0, false},       {"level10_run", "Level 10", 30.0, false},
+                              {"wall", "", 29.0, false},       {"level10_run", kLastRunnerLevel, 30.0, false},
                               {"fill_scene", "Level 2", 3.0, true}};
     for (auto _ : state) {
         for (const Moment& m : moments) {

@@ -20,12 +20,13 @@ TEST(LoaderTest, AFreshStartOpensLevelOneOnItsStartPanel) {
     EXPECT_EQ(r.CountLog("could not be loaded"), 0) << r.log;
 }
 
-TEST(LoaderTest, TheStoredLevelChoosesTheSceneAndWrapsOverTenScenes) {
+TEST(LoaderTest, TheStoredLevelChoosesTheSceneAndWrapsOverTheLevelScenes) {
     struct Case {
         int level;
         const char* scene;
     };
-    for (Case c : {Case{2, "Level 2"}, Case{10, "Level 10"}, Case{11, "Level 1"}, Case{20, "Level 10"}, Case{23, "Level 3"}}) {
+    // Twelve level scenes: the ten runner levels and two merge-runner levels.
+    for (Case c : {Case{2, "Level 2"}, Case{12, "Level 12"}, Case{13, "Level 1"}, Case{24, "Level 12"}, Case{27, "Level 3"}}) {
         GameRun game;
         {
             platform::PreferenceStore store((game.dataDir() / std::string(platform::PreferenceStore::kFileName)).string());

@@ -31,7 +31,8 @@ protected:
 };
 
 TEST_F(ModesScreenTest, TheBuildListCountsOnlyItsLevelScenes) {
-    // The modes screen second, the mode scenes after the levels: the level-to-scene table is the ten-scene one.
+    // The modes screen second, the mode scenes after the levels: the level-to-scene table is the twelve-scene one
+    // (ten runner levels and two merge-runner levels).
     const platform::BuildList& list = scenes->buildList();
     ASSERT_GE(list.count(), 2);
     EXPECT_EQ(list.scenes()[1], "Modes");
@@ -44,12 +45,12 @@ TEST_F(ModesScreenTest, TheBuildListCountsOnlyItsLevelScenes) {
         const char* scene;
     };
     for (Case c :
-         {Case{1, "Level 1"}, Case{10, "Level 10"}, Case{11, "Level 1"}, Case{20, "Level 10"}, Case{23, "Level 3"}})
+         {Case{1, "Level 1"}, Case{12, "Level 12"}, Case{13, "Level 1"}, Case{24, "Level 12"}, Case{27, "Level 3"}})
         EXPECT_EQ(LevelSceneChoice::For(c.level, list).SceneName(), c.scene) << c.level;
 }
 
 TEST_F(ModesScreenTest, EveryModeIsListedWithItsLineAndTheRunnerShowsTheStoredLevel) {
-    Store(13, 1, 250);
+    Store(15, 1, 250);
     ASSERT_TRUE(scenes->LoadSceneNow("Modes"));
     Frames(1);
     struct Entry {
@@ -63,14 +64,14 @@ TEST_F(ModesScreenTest, EveryModeIsListedWithItsLineAndTheRunnerShowsTheStoredLe
         EXPECT_EQ(TextAt(kModes + e.title + "/Title"), e.title);
         EXPECT_FALSE(TextAt(kModes + e.title + "/Line").empty()) << e.title;
     }
-    EXPECT_EQ(TextAt(kModes + "PAINT RUNNER/Level"), "LEVEL 13");
+    EXPECT_EQ(TextAt(kModes + "PAINT RUNNER/Level"), "LEVEL 15");
     EXPECT_TRUE(Shown(kModes + "PAINT RUNNER/Level"));
     EXPECT_FALSE(Shown(kModes + "BALL CLICKER/Level"));
     EXPECT_EQ(ComponentAt<ModeButtonController>(kModes + "PAINT RUNNER")->TargetScene(), "Level 3");
 }
 
 TEST_F(ModesScreenTest, EachEntryOpensItsModeAndTheBallClickerLeadsBack) {
-    Store(13, 1, 250);
+    Store(15, 1, 250);
     ASSERT_TRUE(scenes->LoadSceneNow("Modes"));
     Frames(1);
     struct Step {
@@ -83,14 +84,14 @@ TEST_F(ModesScreenTest, EachEntryOpensItsModeAndTheBallClickerLeadsBack) {
         Press(s.press);
         Frames(1);
         EXPECT_EQ(Active(), s.scene) << s.press;
-        ExpectStored(13, 1, 250);
+        ExpectStored(15, 1, 250);
     }
     ASSERT_TRUE(scenes->LoadSceneNow("Modes"));
     Frames(1);
     Press(kModes + "PAINT RUNNER");
     Frames(1);
     EXPECT_EQ(Active(), "Level 3");
-    ExpectStored(13, 1, 250);
+    ExpectStored(15, 1, 250);
 }
 
 TEST_F(ModesScreenTest, ALevelsSettingsPanelOpensTheModesScreen) {

@@ -58,16 +58,16 @@ void Walk(platform::SceneObject& o, const std::string& path, std::vector<std::pa
 
 class TextLegibilityTest : public ShellTest {
 protected:
-    std::vector<std::string> BuildScenes() const override {
-        return {"Loader", "Gallery", "Level 1", "Level 2", "Level 3", "Level 4", "Level 5",
-                "Level 6", "Level 7", "Level 8", "Level 9", "Level 10"};
-    }
+    // Every level scene the game ships, whatever its mode.
+    bool ShippedBuildList() const override { return true; }
 };
 
 TEST_F(TextLegibilityTest, EveryTextOfEveryShippedLevelHasAnOutlineAShadowOrABacking) {
     prefs().SetFloat(Data::Version, 1);
-    for (int level = 1; level <= 10; ++level) {
-        const std::string scene = "Level " + std::to_string(level);
+    int levels = 0;
+    for (const std::string& scene : scenes->buildList().scenes()) {
+        if (!scenes->buildList().IsLevel(scene)) continue;
+        ++levels;
         SCOPED_TRACE(scene);
         ASSERT_TRUE(scenes->LoadSceneNow(scene));
         std::vector<std::pair<std::string, platform::TextLabel*>> labels;
@@ -76,6 +76,7 @@ TEST_F(TextLegibilityTest, EveryTextOfEveryShippedLevelHasAnOutlineAShadowOrABac
         for (auto& [path, label] : labels)
             EXPECT_NE(Aid(*label), "") << path << " \"" << label->text() << "\" has no outline, shadow or backing";
     }
+    EXPECT_GE(levels, 12);
 }
 
 TEST_F(TextLegibilityTest, TheAidsAreJudgedBySizeAndContrast) {
