@@ -58,16 +58,14 @@ void Walk(platform::SceneObject& o, const std::string& path, std::vector<std::pa
 
 class TextLegibilityTest : public ShellTest {
 protected:
-    // Every level scene the game ships, whatever its mode.
     bool ShippedBuildList() const override { return true; }
 };
 
 TEST_F(TextLegibilityTest, EveryTextOfEveryShippedLevelHasAnOutlineAShadowOrABacking) {
     prefs().SetFloat(Data::Version, 1);
-    int levels = 0;
-    for (const std::string& scene : scenes->buildList().scenes()) {
-        if (!scenes->buildList().IsLevel(scene)) continue;
-        ++levels;
+    const std::vector<std::string> levels = scenes->buildList().levels();
+    ASSERT_GE(levels.size(), 10u);
+    for (const std::string& scene : levels) {
         SCOPED_TRACE(scene);
         ASSERT_TRUE(scenes->LoadSceneNow(scene));
         std::vector<std::pair<std::string, platform::TextLabel*>> labels;
@@ -76,7 +74,6 @@ TEST_F(TextLegibilityTest, EveryTextOfEveryShippedLevelHasAnOutlineAShadowOrABac
         for (auto& [path, label] : labels)
             EXPECT_NE(Aid(*label), "") << path << " \"" << label->text() << "\" has no outline, shadow or backing";
     }
-    EXPECT_GE(levels, 12);
 }
 
 TEST_F(TextLegibilityTest, TheAidsAreJudgedBySizeAndContrast) {

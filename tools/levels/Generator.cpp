@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "levels/ArcadeIdleComposer.h"
 #include "levels/BallClickerComposer.h"
 #include "levels/DescriptionReader.h"
 #include "levels/GalleryComposer.h"
@@ -89,8 +90,10 @@ GenerateResult Generate(const std::string& descriptionText, const std::string& d
                     mergeRunnerFiles = true;
                     for (const auto& [path, text] : MergeRunnerComposer::SharedFiles()) scenes.push_back({path, text});
                 }
+            } else if (mode == "arcadeIdle") {
+                scene = ArcadeIdleComposer().Compose(level, shared.upgrades, shared.look);
             } else {
-                problems.Add(level.PathOf("mode"), "unknown level mode \"" + mode + "\" (known: runner, mergeRunner)");
+                problems.Add(level.PathOf("mode"), "unknown level mode \"" + mode + "\" (known: runner, mergeRunner, arcadeIdle)");
                 continue;
             }
             std::string name = "Level " + std::to_string(place);
