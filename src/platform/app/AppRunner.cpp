@@ -517,9 +517,13 @@ void AppRunner::Frame() {
     world_->Step(static_cast<float>(dt_));
     ++frames_;
     CheckContentFailures();
-    if (!options_.stateHashFile.empty() || recorder_ || replaying_) hashes_.Sample(*world_, world_->time().unscaledTime());
+    {
+        PR_PROFILE_SCOPE("Record");
+        if (!options_.stateHashFile.empty() || recorder_ || replaying_)
+            hashes_.Sample(*world_, world_->time().unscaledTime());
+        if (recorder_) recorder_->EndFrame(static_cast<float>(dt_), hashes_.entries());
+    }
     if (recorder_) {
-        recorder_->EndFrame(static_cast<float>(dt_), hashes_.entries());
         if (recorder_->failed()) {
             // A full disk ends the recording, not the game.
             if (sessionRecording_) Log::Warning(recorder_->error() + "; the rest of this session is not recorded");
