@@ -20,6 +20,10 @@ platform::GameInfo PaintRunnerGame() {
         {"fill", [](platform::World& w) { return FillSceneDump::Json(w); }},
         {"ballClicker", [](platform::World& w) { return BallClickerDump::Json(w); }},
     };
+    game.overlayLines = {
+        {"Panel", [](platform::World& w) { return UiQueries::CurrentPanelClassName(w); }},
+        {"Wallet", [](platform::World& w) { return nlohmann::json(UiQueries::WalletValue(w)).dump(); }},
+    };
     return game;
 }
 
