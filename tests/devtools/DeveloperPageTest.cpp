@@ -69,6 +69,26 @@ TEST_F(DeveloperPageTest, TheDevButtonShowsOnlyWithTheDeveloperSwitch) {
     EXPECT_EQ(Current(), "StartPanel");  // the page opens over the start panel
 }
 
+TEST_F(DeveloperPageTest, EveryLevelOfEveryModeOpensThePageFromItsStartPanel) {
+    const auto& levels = scenes->buildList().levels();
+    ASSERT_GE(levels.size(), 10u);
+    for (const std::string& level : levels) {
+        SCOPED_TRACE(level);
+        LoadPanels(level);
+        ASSERT_EQ(Current(), "StartPanel");
+        ASSERT_TRUE(Shown(kDev));
+        Press(kDev);
+        EXPECT_TRUE(Shown(kPage));
+        EXPECT_EQ(Object(kPage + "/List")->transform().childCount(), Page().variablesData->Variables.size());
+        Press(ListButton("PlayerSpeed"));
+        EXPECT_TRUE(Shown(kEditor));
+        EXPECT_EQ(Editor().inputFields.size(), 2u);
+        Press(kEditor + "/BackButton");
+        Press(kPage + "/BackButton");
+        EXPECT_FALSE(Shown(kPage));
+    }
+}
+
 TEST_F(DeveloperPageTest, TheListNamesEveryTuningAssetWithTheIconOfItsKind) {
     LoadPanels("Level 1");
     Press(kDev);
