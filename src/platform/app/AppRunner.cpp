@@ -19,9 +19,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/World.h"
+#include "platform/device/DeveloperOverlay.h"
 #include "platform/device/Device.h"
+#include "platform/device/SdlDevice.h"
 #include "platform/motion/Ease.h"
 #include "platform/motion/TweenEngine.h"
+#include "platform/overlay/ImGuiOverlay.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/NullBackend.h"
@@ -45,6 +48,20 @@ bool SaveScreenshot(Renderer& renderer, const std::string& path, std::string& er
     int w = 0, h = 0;
     if (!renderer.ReadPixels(rgba, w, h) || w <= 0 || h <= 0) {
         error = path + ": no rendered frame to save (a screenshot needs a window or --headless with GL)";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        error = path + ": cannot write the PNG";
+        return false;
+    }
+    return true;
+}
+
+bool SaveWindowScreenshot(DeveloperOverlay& overlay, const std::string& path, std::string& error) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!overlay.ReadWindow(rgba, w, h)) {
+        error = path + ": the window has no picture to save";
         return false;
     }
     if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
@@ -324,6 +341,7 @@ bool AppRunner::InitContent(std::string& error) {
     const bool developerTools = settings.developerTools || options_.developerTools;
     world_->EmplaceSystem<DeveloperTools>(developerTools);
     if (developerTools) Log::Notice("Developer tools on");
+    InitOverlay(developerTools);
 
     // The level flow counts and wraps over the build list: a game without one cannot run.
     if (scenes_->buildList().count() == 0) {
@@ -337,6 +355,15 @@ bool AppRunner::InitContent(std::string& error) {
     }
     seenFailures_ = assets_->buildFailures();
     return true;
+}
+
+void AppRunner::InitOverlay(bool developerTools) {
+    // Headless runs (screenshots through the offscreen driver included) and players' runs never make one.
+    if (!developerTools || options_.headless) return;
+    auto* sdl = dynamic_cast<SdlDevice*>(device_.get());
+    if (!sdl) return;
+    const std::string font = (std::filesystem::path(contentDir_) / "fonts" / "DejaVuSans.ttf").string();
+    overlay_ = ImGuiOverlay::Open(*sdl, font, game_.overlayLines);
 }
 
 std::string AppRunner::ActiveSceneName() const { return scenes_ ? scenes_->activeSceneName() : std::string(); }
@@ -406,7 +433,10 @@ bool AppRunner::FeedReplay() {
             return false;
         }
         switch (item.kind) {
-            case K::Frame: dt_ = item.step; return true;
+            case K::Frame:
+                dt_ = item.step;
+                replayStep_ = item.stepped;
+                return true;
             case K::Event:
                 if (!Apply(item.event, options_.replayFile)) return false;
                 break;
@@ -514,14 +544,18 @@ void AppRunner::Frame() {
     }
     if (recorder_ && world_->input().GetKeyDown("F9")) SaveReport();
     if (quit_ || stopNow_ || device_->quitRequested()) return;
-    world_->Step(static_cast<float>(dt_));
+    if (overlay_) overlay_->BeginFrame(*world_);
+    // The developer overlay can hold the world; a replay holds it where the recorded run was held.
+    const bool step = replaying_ ? replayStep_ : !overlay_ || overlay_->StepWorld();
+    if (step) world_->Step(static_cast<float>(dt_));
+    else world_->RenderOnly();
     ++frames_;
     CheckContentFailures();
     {
         PR_PROFILE_SCOPE("Record");
         if (!options_.stateHashFile.empty() || recorder_ || replaying_)
             hashes_.Sample(*world_, world_->time().unscaledTime());
-        if (recorder_) recorder_->EndFrame(static_cast<float>(dt_), hashes_.entries());
+        if (recorder_) recorder_->EndFrame(static_cast<float>(dt_), hashes_.entries(), step);
     }
     if (recorder_) {
         if (recorder_->failed()) {
@@ -533,6 +567,7 @@ void AppRunner::Frame() {
         }
     }
     if (replaying_) CheckReplayHashes();
+    if (overlay_) overlay_->Draw(*world_);
     TakeScreenshots();
     device_->SwapBuffers();
     double wall = device_->WaitForNextFrame(*world_);
@@ -544,8 +579,12 @@ void AppRunner::TakeScreenshots() {
            options_.screenshots[nextScreenshot_].time <= world_->time().unscaledTime() + 1e-6) {
         const std::string& file = options_.screenshots[nextScreenshot_++].file;
         std::string error;
-        if (SaveScreenshot(*renderer_, file, error)) Log::Notice("Screenshot: " + file);
-        else Fail(error);
+        // With the overlay open the picture is the window's, overlay and all.
+        if (overlay_ && overlay_->visible() ? SaveWindowScreenshot(*overlay_, file, error)
+                                            : SaveScreenshot(*renderer_, file, error))
+            Log::Notice("Screenshot: " + file);
+        else
+            Fail(error);
     }
 }
 

@@ -17,6 +17,7 @@ namespace platform {
 
 class AssetDatabase;
 class Device;
+class DeveloperOverlay;
 class PreferenceStore;
 class Renderer;
 class SceneManager;
@@ -46,6 +47,8 @@ private:
     bool OpenLog(const std::string& dataDir, std::string& error);
     bool InitDevice(std::string& error);
     bool InitContent(std::string& error);
+    // The window's developer overlay, when the developer tools are on and there is a window to draw it in.
+    void InitOverlay(bool developerTools);
     void Frame();
     void FeedScript();
     // One scripted or replayed event; false when it names nothing and the run must stop.
@@ -96,12 +99,14 @@ private:
     bool replaying_ = false;
     size_t replayAt_ = 0;
     bool replayDone_ = false;  // the replay reached the recording's end
+    bool replayStep_ = true;   // the recorded frame stepped the world (the overlay did not hold it)
     size_t hashesChecked_ = 0;
     std::string scratchDir_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<AssetDatabase> assets_;
     std::unique_ptr<World> world_;
+    std::unique_ptr<DeveloperOverlay> overlay_;  // after the world: it goes first, while the window still stands
     SceneManager* scenes_ = nullptr;
     Renderer* renderer_ = nullptr;
     size_t nextScreenshot_ = 0;

@@ -149,7 +149,13 @@ bool Recording::Parse(const std::string& text, const std::string& fileName, cons
         }
         RecordingItem item;
         item.line = lineNo;
-        if (w[0][0] == '|') {
+        if (w[0] == "~") {
+            if (w.size() != 1) return fail("a held frame's line is \"~\" alone");
+            item.kind = RecordingItem::Kind::Frame;
+            item.step = lastStep;
+            item.stepped = false;
+            ++out.frames_;
+        } else if (w[0][0] == '|') {
             if (w.size() != 1) return fail("a frame line is \"|\" or \"|STEP\"");
             if (w[0].size() > 1) {
                 float s;

@@ -36,6 +36,7 @@ struct RecordingItem {
     int line = 0;
     ScriptEvent event;      // Event: the input, in the script format
     float step = 0;         // Frame: its time step
+    bool stepped = true;    // Frame: false when the developer overlay held the world (drawn, not stepped)
     double time = 0;        // Screen, Focus: when
     int width = 0, height = 0;  // Screen
     ScreenRect safeArea;
@@ -51,7 +52,7 @@ struct RecordingItem {
 //   recording GAME 1                  version V            content HASH       seed N          device NAME
 //   scene NAME       dev on|off       step S      screen W H X Y SW SH DPI     store HASH|none  begin
 //   TIME EVENT...    (script format)  TIME screen W H X Y SW SH DPI           TIME focus on|off
-//   |                (a frame of the step before)          |S (a frame of S seconds)
+//   |                (a frame of the step before)          |S (a frame of S seconds)    ~ (a frame held)
 //   hash SECOND HASH                  end FRAMES HASH
 class Recording {
 public:

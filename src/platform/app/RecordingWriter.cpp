@@ -108,8 +108,10 @@ void RecordingWriter::Word(const char* kind, const std::string& word) {
     Line(std::string(kind) + " " + InputScript::EscapeWord(word));
 }
 
-void RecordingWriter::EndFrame(float step, const std::vector<StateHashes::Entry>& hashes) {
-    if (step == lastStep_) {
+void RecordingWriter::EndFrame(float step, const std::vector<StateHashes::Entry>& hashes, bool stepped) {
+    if (!stepped) {
+        buffer_ += "~\n";
+    } else if (step == lastStep_) {
         buffer_ += "|\n";
     } else {
         buffer_ += "|" + FloatText(step) + "\n";

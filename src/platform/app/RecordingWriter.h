@@ -27,8 +27,9 @@ public:
     void BeginFrame(double time) { time_ = time; }
     // A line of what the window run had besides input ("screen ...", "focus on"), at this frame's time.
     void Note(const std::string& what);
-    // The frame was stepped by `step`; `hashes` are the run's state hashes, of which the new ones are written.
-    void EndFrame(float step, const std::vector<StateHashes::Entry>& hashes);
+    // The frame was stepped by `step` (or, `stepped` false, held by the developer overlay); `hashes` are the run's
+    // state hashes, of which the new ones are written.
+    void EndFrame(float step, const std::vector<StateHashes::Entry>& hashes, bool stepped = true);
     // The run ended cleanly after `frames` frames with a final state dump of this hash.
     void Finish(long frames, uint64_t dumpHash);
     // False once a write failed (the disk is full, say); `error` says why.

@@ -202,6 +202,13 @@ void World::Step(float dt) {
     inFrame_ = false;
 }
 
+void World::RenderOnly() {
+    PR_PROFILE_SCOPE("Render");
+    inFrame_ = true;
+    RunSystems(&System::Render);
+    inFrame_ = false;
+}
+
 void World::SendApplicationPause(bool paused) {
     if (InputListener* l = input_.listener()) l->OnApplicationPause(paused);
     const size_t n = objects_.size();

@@ -87,7 +87,8 @@ TEST(RecordingFormatTest, WriterOutputReadsBackWithItsStepsEventsAndHashes) {
         w.Note("focus off");
         w.EndFrame(0.0333f, {{1, 0x1234}});
         w.EndFrame(0.0333f, {{1, 0x1234}});
-        w.Finish(3, 0xbeef);
+        w.EndFrame(0.0333f, {{1, 0x1234}}, false);
+        w.Finish(4, 0xbeef);
     }
     Recording r;
     std::string error;
@@ -96,7 +97,7 @@ TEST(RecordingFormatTest, WriterOutputReadsBackWithItsStepsEventsAndHashes) {
     EXPECT_EQ(r.header().scene, "Level 2");
     EXPECT_EQ(r.header().step, 1.0f / 60.0f);
     EXPECT_FALSE(r.header().storeHash.has_value());
-    ASSERT_EQ(r.items().size(), 10u);
+    ASSERT_EQ(r.items().size(), 11u);
     using K = ScriptEvent::Kind;
     const auto& it = r.items();
     EXPECT_EQ(it[0].event.kind, K::Move);
@@ -112,6 +113,8 @@ TEST(RecordingFormatTest, WriterOutputReadsBackWithItsStepsEventsAndHashes) {
     EXPECT_FALSE(it[7].on);
     EXPECT_EQ(it[8].step, 0.0333f);
     EXPECT_EQ(it[9].step, 0.0333f) << "a frame of the step before";
+    EXPECT_TRUE(it[9].stepped);
+    EXPECT_FALSE(it[10].stepped) << "held by the developer overlay";
     EXPECT_EQ(r.hashes().at(1), 0x1234u);
     EXPECT_TRUE(r.ended());
     EXPECT_EQ(r.endDumpHash(), 0xbeefu);
