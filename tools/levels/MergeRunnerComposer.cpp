@@ -228,6 +228,7 @@ Json MergeRunnerComposer::Compose(DescriptionReader& level) {
     objects.push_back(Carrier());
     Json area = Object("mergeArea", "RunnerMergeArea");
     AddComponent(area, "RunnerMergeAreaController");
+    AddComponent(area, "RunnerMergeSoundController", {{"placedSound", "GateDropSound"}, {"chosenSound", "MergeSound"}});
     objects.push_back(area);
     objects.push_back(ScreenCanvas());
     return {{"objects", objects}};
