@@ -426,7 +426,9 @@ Json MergeRunnerComposer::ScreenCanvas() const {
     Json safe = Object("safeArea", "SafeArea");
     AddComponent(safe, "RectTransform", FullRect());
     AddComponent(safe, "SafeAreaFitter");
-    AddChild(safe, Instance("StartPanel", "start"));
+    Json start = Instance("StartPanel", "start");
+    OverrideFields(start, ".", "StartPanel", {{"variableManager", FrameIds::developerPage}});
+    AddChild(safe, start);
     AddChild(safe, Instance("GamePlayPanel", "play"));
     // Above the tray, beside each other; they stay through the run, where the area is used.
     Json buy = Object("buy", "BuyButtons");
@@ -441,6 +443,11 @@ Json MergeRunnerComposer::ScreenCanvas() const {
     AddChild(safe, Instance("GameOverPanel", "over"));
     AddChild(safe, Instance("PausePanel", "pause"));
     AddChild(safe, Instance("SettingsPanel", "settings"));
+    // The developer tuning page, as in every level; this mode has no upgrade panel to hide under it.
+    Json page = Instance("DeveloperPage", FrameIds::developerPage);
+    OverrideFields(page, ".", "VariableManager", {{"setVaraible", FrameIds::developerEditor}});
+    AddChild(safe, page);
+    AddChild(safe, Instance("DeveloperEditor", FrameIds::developerEditor));
     AddChild(canvas, safe);
     return canvas;
 }
