@@ -11,14 +11,16 @@ import time
 
 from common import Figures, Scratch, env_for_runs
 
-# How to play a level, by the class of its level-flow controller: UI paths pressed in turn, each a little after the
-# one before. A press of an element hidden at the moment does nothing, so the buttons of every step of a level can be
-# pressed in a loop: whichever is showing takes it. A mode whose levels need more (a drag, a joystick) adds its recipe
-# here; a level of a class without one gets the panels every level shares.
-SHARED = ["Canvas/SafeArea/StartPanel/StartArea", "Canvas/SafeArea/LevelCompletedPanel/NextLevelButton"]
+# How to play a level, by the class of its level-flow controller: script events (without their time) played in turn,
+# one every PRESS_EVERY seconds, round and round for the whole run. A trypress of an element hidden at the moment, or
+# missing from the scene, does nothing, so the buttons of every step of every kind of level can share one loop:
+# whichever is showing takes it. A mode whose levels need more than its buttons (a drag, a joystick walk that works
+# from wherever the player stands) adds its recipe here; a level of a class without one gets the panels every level
+# shares, and stops the soak at its time limit if those cannot finish it.
+SHARED = ["trypress Canvas/SafeArea/StartPanel/StartArea", "trypress Canvas/SafeArea/LevelCompletedPanel/NextLevelButton"]
 RECIPES = {
     # The paint runner: the fill scene's play button, the start panel, the completed panel's next button.
-    "MergeGateGameController": ["Canvas/SafeArea/PlayButton"] + SHARED,
+    "MergeGateGameController": ["trypress Canvas/SafeArea/PlayButton"] + SHARED,
 }
 PRESS_EVERY = 0.7  # seconds of game time between presses
 LOADED = re.compile(r"Check \d: Real Level - (\d+)")
@@ -42,10 +44,10 @@ def controller_of(content, scene):
     return found[0] if found else None
 
 
-def soak_script(seconds, paths):
+def soak_script(seconds, events):
     lines, t, i = [], 1.0, 0
     while t < seconds:
-        lines.append(f"{t:.2f} trypress {paths[i % len(paths)]}")
+        lines.append(f"{t:.2f} {events[i % len(events)]}")
         t += PRESS_EVERY
         i += 1
     return "\n".join(lines) + "\n"
@@ -84,11 +86,11 @@ def main(binary, content, levels, quiet=False, level_limit=300):
     figures = Figures("soak")
     scenes = level_scenes(content)
     kinds = {s: controller_of(content, s) for s in scenes}
-    paths = list(dict.fromkeys(p for s in scenes for p in RECIPES.get(kinds[s], SHARED)))
-    unknown = sorted({str(k) for k in kinds.values() if k not in RECIPES})
+    events = list(dict.fromkeys(e for s in scenes for e in RECIPES.get(kinds[s], SHARED)))
+    unknown = [s for s in scenes if kinds[s] not in RECIPES]
     if unknown:
-        figures.notes.append(f"no recipe for levels of {', '.join(unknown)}: they get the shared panels only "
-                             f"(add one to RECIPES in tools/torture/soak.py)")
+        figures.notes.append(f"no recipe for {', '.join(f'{s} ({kinds[s]})' for s in unknown)}: the shared panels' "
+                             f"buttons only (add one to RECIPES in tools/torture/soak.py)")
     with Scratch("pr-torture-soak-") as scratch:
         data = os.path.join(scratch.path, "data")
         log = os.path.join(scratch.path, "game.log")
@@ -97,7 +99,7 @@ def main(binary, content, levels, quiet=False, level_limit=300):
         script = os.path.join(scratch.path, "soak.txt")
         seconds = 60 * levels + 60
         with open(script, "w") as f:
-            f.write(soak_script(seconds, paths))
+            f.write(soak_script(seconds, events))
         # Past the tutorial, so that every level plays the same way from the first.
         first = subprocess.run([binary, "--headless", "--data-dir", data, "--log", log, "--frames", "2"] +
                                (["--content", content] if content else []), env=env_for_runs(),
