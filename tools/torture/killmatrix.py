@@ -166,8 +166,11 @@ def one_kill(binary, content, scratch, script, kill_at, reopen):
     still_running = proc.poll() is None
     os.killpg(proc.pid, signal.SIGKILL)
     proc.wait()
-    with open(log, errors="replace") as f:
-        saves = logged_saves(f.read())
+    # Killed before it opened its log (a slow start): nothing was saved.
+    saves = []
+    if os.path.exists(log):
+        with open(log, errors="replace") as f:
+            saves = logged_saves(f.read())
     store = os.path.join(data, "prefs.db")
     completed = sum(1 for s in saves if s[3])
     if not still_running:
@@ -229,6 +232,8 @@ def main(binary, content, runs, seed, workers=4, saving_seconds=6, reopen_every=
         end = min(end, first + saving_seconds)
         # Most kills land among the saves; some during start-up, before the first save is done.
         moments = [rng.uniform(0.02, first) if rng.random() < 0.2 else rng.uniform(first, end) for _ in range(runs)]
+        # One kill before the game can have opened anything, log included.
+        moments[0] = 0.0
 
         def one_run(i):
             with Scratch("pr-torture-kill-run-") as one:
@@ -243,7 +248,7 @@ def main(binary, content, runs, seed, workers=4, saving_seconds=6, reopen_every=
                 if not quiet:
                     print(f"   run {i + 1}/{runs}: kill at {moments[i]:.3f} s: {'ok' if ok else 'FAILED'}: {what}",
                           flush=True)
-        figures.notes.append(f"{total_saves} completed saves checked in all; kills from 0.02 s to {end:.2f} s of "
+        figures.notes.append(f"{total_saves} completed saves checked in all; kills from 0 s to {end:.2f} s of "
                              f"wall time (the first save done at about {first:.2f} s), {workers} at a time; "
                              f"the game reopened the store after {len(range(0, runs, reopen_every))} of the runs")
     figures.report(f"kill -9 runs kept every committed save in {figures.passed} of {figures.tried}")

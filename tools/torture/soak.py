@@ -2,6 +2,7 @@
 process's memory is sampled. Prints the resident memory per level and its growth; a level that takes longer than the
 per-level limit stops the run, named with what was on the screen then."""
 import json
+import math
 import os
 import re
 import signal
@@ -11,18 +12,16 @@ import time
 
 from common import Figures, Scratch, env_for_runs
 
-# How to play a level, by the class of its level-flow controller: script events (without their time) played in turn,
-# one every PRESS_EVERY seconds, round and round for the whole run. A trypress of an element hidden at the moment, or
-# missing from the scene, does nothing, so the buttons of every step of every kind of level can share one loop:
-# whichever is showing takes it. A mode whose levels need more than its buttons (a drag, a joystick walk that works
-# from wherever the player stands) adds its recipe here; a level of a class without one gets the panels every level
-# shares, and stops the soak at its time limit if those cannot finish it.
-SHARED = ["trypress Canvas/SafeArea/StartPanel/StartArea", "trypress Canvas/SafeArea/LevelCompletedPanel/NextLevelButton"]
-RECIPES = {
-    # The paint runner: the fill scene's play button, the start panel, the completed panel's next button.
-    "MergeGateGameController": ["trypress Canvas/SafeArea/PlayButton"] + SHARED,
-}
-PRESS_EVERY = 0.7  # seconds of game time between presses
+# How to play a level, by the class of its level-flow controller: a recipe gives the script events of one level from
+# the moment its scene is in place, and how long that takes. The script plays the levels in the build list's order,
+# each in its own span of time: a level waits on its start panel until its span begins, and its span ends with the
+# completed panel's next button pressed once a second, so the next level's span never starts before its scene does.
+# A trypress of an element hidden at the moment, or missing from the scene, does nothing. A mode without a recipe gets
+# the panels every level shares and stops the soak at its time limit if those cannot finish it; a mode adds one here.
+START = "trypress Canvas/SafeArea/StartPanel/StartArea"
+NEXT = "trypress Canvas/SafeArea/LevelCompletedPanel/NextLevelButton"
+PLAY = "trypress Canvas/SafeArea/PlayButton"
+THUMB = (270, 300)  # where the thumb holds the joystick on the headless 540 x 960 screen
 LOADED = re.compile(r"Check \d: Real Level - (\d+)")
 
 
@@ -33,24 +32,135 @@ def level_scenes(content):
     return build["levels"] if "levels" in build else build["scenes"][2:]
 
 
-def controller_of(content, scene):
-    """The class of the scene's level-flow controller (a component class ending in GameController), or None."""
+def read_scene(content, scene):
     try:
         with open(os.path.join(content, "scenes", scene + ".json")) as f:
-            text = f.read()
-    except OSError:
+            return json.load(f)
+    except (OSError, ValueError):
         return None
-    found = re.findall(r'"class"\s*:\s*"(\w*GameController)"', text)
+
+
+def controller_of(scene_json):
+    """The class of the scene's level-flow controller (a component class ending in GameController), or None."""
+    found = re.findall(r'"class"\s*:\s*"(\w*GameController)"', json.dumps(scene_json)) if scene_json else []
     return found[0] if found else None
 
 
-def soak_script(seconds, events):
-    lines, t, i = [], 1.0, 0
+def asset_value(content, name):
+    """The "Value" field of the data asset of that name, wherever it sits under assets/."""
+    for folder, _, files in os.walk(os.path.join(content, "assets")):
+        if name + ".json" in files:
+            with open(os.path.join(folder, name + ".json")) as f:
+                return json.load(f)["fields"]["Value"]
+    return None
+
+
+def components(obj, cls):
+    return [c.get("fields", {}) for c in obj.get("components", []) if c.get("class") == cls]
+
+
+def position(obj):
+    return obj.get("transform", {}).get("position", [0, 0, 0])
+
+
+def stick_step(direction, hold, wait):
+    """The thumb goes down on the joystick, pushes it fully one way for `hold` seconds, lets go and waits."""
+    dx, dz = direction
+    n = math.hypot(dx, dz) or 1
+    at = f"{THUMB[0] + 120 * dx / n:.1f} {THUMB[1] + 120 * dz / n:.1f}"
+    return (0.05 + hold + wait, [(0, f"down {THUMB[0]} {THUMB[1]}"), (0.02, f"move {at}"), (0.02 + hold, f"up {at}")])
+
+
+def then_next(events, t, seconds):
+    """The completed panel's next button once a second from `t` to the end of the span."""
     while t < seconds:
-        lines.append(f"{t:.2f} {events[i % len(events)]}")
-        t += PRESS_EVERY
-        i += 1
-    return "\n".join(lines) + "\n"
+        events.append((t, NEXT))
+        t += 1
+    return events, seconds
+
+
+def runner_level(content, scene_json):
+    """The fill scene's play button, the start panel, and the run rides to the wall on its own: about 0.22 s per
+    metre of track to its level-end wall, with a margin."""
+    walls = []
+
+    def walk(o, z):
+        z += position(o)[2]
+        if components(o, "EndGameManager"):
+            walls.append(z)
+        for child in o.get("children", []):
+            walk(child, z)
+
+    for o in scene_json["objects"]:
+        walk(o, 0)
+    length = max(walls) if walls else 400
+    return then_next([(1, PLAY), (2, START), (3, START)], 0.15 * length, 8 + 0.25 * length)
+
+
+def arcade_idle_level(content, scene_json):
+    """The start panel, then into the fence's near left corner, then twice round: every collect zone in turn, each
+    time on to every building."""
+    objects = scene_json["objects"]
+    events = [(1, START), (2, START)]
+    player = next((o for o in objects if components(o, "IdlePlayerController")), None)
+    if not player:
+        return then_next(events, 3, 60)
+    speed = asset_value(content, components(player, "IdlePlayerController")[0].get("playerSpeed", "")) or 1
+    radius = next((c.get("radius", 0.5) for c in components(player, "CapsuleCollider")), 0.5)
+
+    def spot(o):
+        p = position(o)
+        centre = next((c.get("center", [0, 0, 0]) for c in components(o, "BoxCollider") if c.get("isTrigger")), [0, 0, 0])
+        return (p[0] + centre[0], p[2] + centre[2])
+
+    zones = [spot(o) for o in objects if components(o, "CollectZoneController")]
+    buildings = [spot(o) for o in objects if components(o, "GenerateZoneController")]
+    walls = [c for o in objects if o.get("name") == "Fence" for c in o.get("children", [])]
+    sides = [w for w in walls if w["transform"]["scale"][2] > w["transform"]["scale"][0]]
+    ends = [w for w in walls if w["transform"]["scale"][0] >= w["transform"]["scale"][2]]
+    steps = []
+    at = (position(player)[0], position(player)[2])
+    if sides and ends:
+        left = min(sides, key=lambda w: w["transform"]["position"][0])["transform"]
+        near = min(ends, key=lambda w: w["transform"]["position"][2])["transform"]
+        corner = (left["position"][0] + left["scale"][0] / 2 + radius, near["position"][2] + near["scale"][2] / 2 + radius)
+        steps.append(stick_step((corner[0] - at[0], corner[1] - at[1]), (left["scale"][2] + near["scale"][0]) / speed, 0.3))
+        at = corner
+    for _ in range(2):
+        for zone in zones:
+            for target, wait in [(zone, 2.4)] + [(b, 1.5) for b in buildings]:
+                d = (target[0] - at[0], target[1] - at[1])
+                steps.append(stick_step(d, math.hypot(*d) / speed, wait))
+                at = target
+    t = 3.0
+    for duration, step in steps:
+        events += [(t + offset, e) for offset, e in step]
+        t += duration
+    return then_next(events, t, t + 10)
+
+
+def shared_panels(content, scene_json):
+    return then_next([(1, START), (2, START)], 3, 120)
+
+
+RECIPES = {
+    "MergeGateGameController": runner_level,  # the paint runner
+    "ArcadeIdleGameController": arcade_idle_level,
+}
+
+
+def soak_script(content, scenes, levels):
+    """The script for `levels` levels from Level 1 on, and the seconds it takes."""
+    spans = {}
+    for s in dict.fromkeys(scenes):
+        scene_json = read_scene(content, s)
+        spans[s] = RECIPES.get(controller_of(scene_json), shared_panels)(content, scene_json) if scene_json else ([], 1)
+    lines, t = [], 0.5
+    for k in range(levels):
+        events, seconds = spans[scenes[k % len(scenes)]]
+        lines += [f"{t + offset:.2f} {e}" for offset, e in events]
+        t += seconds
+    return "\n".join(lines) + "\n", t
 
 
 def rss_kb(pid):
@@ -85,8 +195,7 @@ def on_screen(dump_file):
 def main(binary, content, levels, quiet=False, level_limit=300):
     figures = Figures("soak")
     scenes = level_scenes(content)
-    kinds = {s: controller_of(content, s) for s in scenes}
-    events = list(dict.fromkeys(e for s in scenes for e in RECIPES.get(kinds[s], SHARED)))
+    kinds = {s: controller_of(read_scene(content, s)) for s in scenes}
     unknown = [s for s in scenes if kinds[s] not in RECIPES]
     if unknown:
         figures.notes.append(f"no recipe for {', '.join(f'{s} ({kinds[s]})' for s in unknown)}: the shared panels' "
@@ -97,9 +206,10 @@ def main(binary, content, levels, quiet=False, level_limit=300):
         err = os.path.join(scratch.path, "stderr.txt")
         dump = os.path.join(scratch.path, "dump.json")
         script = os.path.join(scratch.path, "soak.txt")
-        seconds = 60 * levels + 60
+        text, seconds = soak_script(content, scenes, levels)
+        seconds = int(seconds) + 60
         with open(script, "w") as f:
-            f.write(soak_script(seconds, events))
+            f.write(text)
         # Past the tutorial, so that every level plays the same way from the first.
         first = subprocess.run([binary, "--headless", "--data-dir", data, "--log", log, "--frames", "2"] +
                                (["--content", content] if content else []), env=env_for_runs(),
