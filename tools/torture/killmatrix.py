@@ -4,10 +4,12 @@ import concurrent.futures
 import os
 import random
 import re
+import shutil
 import signal
 import sqlite3
 import struct
 import subprocess
+import tempfile
 import time
 
 from common import Figures, Scratch, env_for_runs, run_game
@@ -121,14 +123,29 @@ def same_value(expected, stored):
     return svalue == value
 
 
-def store_rows(path):
-    con = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+def read_store(uri):
+    con = sqlite3.connect(uri, uri=True)
     try:
         check = con.execute("PRAGMA integrity_check").fetchone()[0]
         rows = {k: (t, v) for k, t, v in con.execute("SELECT key, type, value FROM prefs")}
     finally:
         con.close()
     return check, rows
+
+
+def store_rows(path):
+    try:
+        return read_store(f"file:{path}?mode=ro")
+    except sqlite3.OperationalError as e:
+        if "readonly" not in str(e):
+            raise
+    # A kill in the middle of setting up the journal leaves it for the next writer to recover, which a read-only
+    # look cannot do: open a copy the way the game opens the store, leaving the evidence as it was.
+    with tempfile.TemporaryDirectory(prefix="pr-torture-kill-copy-") as copy:
+        for ending in ("", "-wal", "-shm"):
+            if os.path.exists(path + ending):
+                shutil.copy(path + ending, os.path.join(copy, "prefs.db" + ending))
+        return read_store(f"file:{os.path.join(copy, 'prefs.db')}?mode=rw")
 
 
 def expected_states(saves):
