@@ -14,8 +14,8 @@ from common import Figures, Scratch, env_for_runs
 
 # How to play a level, by the class of its level-flow controller: a recipe gives the script events of one level from
 # the moment its scene is in place, and how long that takes. The script plays the levels in the build list's order,
-# each in its own span of time: a level waits on its start panel until its span begins, and its span ends with the
-# completed panel's next button pressed once a second, so the next level's span never starts before its scene does.
+# each in its own span of time, long enough for the level to be won, that ends with the completed panel's next button:
+# the next level's scene comes in when its span begins.
 # A trypress of an element hidden at the moment, or missing from the scene, does nothing. A mode without a recipe gets
 # the panels every level shares and stops the soak at its time limit if those cannot finish it; a mode adds one here.
 START = "trypress Canvas/SafeArea/StartPanel/StartArea"
@@ -71,12 +71,10 @@ def stick_step(direction, hold, wait):
     return (0.05 + hold + wait, [(0, f"down {THUMB[0]} {THUMB[1]}"), (0.02, f"move {at}"), (0.02 + hold, f"up {at}")])
 
 
-def then_next(events, t, seconds):
-    """The completed panel's next button once a second from `t` to the end of the span."""
-    while t < seconds:
-        events.append((t, NEXT))
-        t += 1
-    return events, seconds
+def then_next(events, seconds):
+    """The completed panel's next button once, at the end of the span: the next level's scene loads then, where its
+    span begins (a merge-runner level starts running the moment it is in place)."""
+    return events + [(seconds, NEXT)], seconds + 0.1
 
 
 def runner_level(content, scene_json):
@@ -94,7 +92,7 @@ def runner_level(content, scene_json):
     for o in scene_json["objects"]:
         walk(o, 0)
     length = max(walls) if walls else 400
-    return then_next([(1, PLAY), (2, START), (3, START)], 0.15 * length, 8 + 0.25 * length)
+    return then_next([(1, PLAY), (2, START), (3, START)], 8 + 0.25 * length)
 
 
 def arcade_idle_level(content, scene_json):
@@ -104,7 +102,7 @@ def arcade_idle_level(content, scene_json):
     events = [(1, START), (2, START)]
     player = next((o for o in objects if components(o, "IdlePlayerController")), None)
     if not player:
-        return then_next(events, 3, 60)
+        return then_next(events, 60)
     speed = asset_value(content, components(player, "IdlePlayerController")[0].get("playerSpeed", "")) or 1
     radius = next((c.get("radius", 0.5) for c in components(player, "CapsuleCollider")), 0.5)
 
@@ -136,16 +134,61 @@ def arcade_idle_level(content, scene_json):
     for duration, step in steps:
         events += [(t + offset, e) for offset, e in step]
         t += duration
-    return then_next(events, t, t + 10)
+    return then_next(events, t + 10)
+
+
+def drag(t, start, end, seconds, steps):
+    """Down at `start`, moved in `steps` even steps to `end`, up a step later."""
+    step = seconds / steps
+    events = [(t, f"down {start[0]} {start[1]}")]
+    for i in range(1, steps + 1):
+        f = i / steps
+        events.append((t + step * i, f"move {start[0] + (end[0] - start[0]) * f:.1f} {start[1] + (end[1] - start[1]) * f:.1f}"))
+    return events + [(t + seconds + step, f"up {end[0]} {end[1]}")]
+
+
+def merge_runner_level(content, scene_json):
+    """The start panel, two objects bought and merged on the tray and the merged one dragged onto the run pad (the
+    tray's holders sit where the level tool puts them in front of the camera), then a lane clear of each row of
+    obstacles, steered to ahead of it (5 units a second, a drag of 100 pixels a unit), and the run to the finish."""
+    buy = "trypress Canvas/SafeArea/BuyButtons/BuyBlocksButton"
+    slot1, slot2, pad = (73, 82), (204, 82), (204, 191)
+    events = [(1, START), (5, buy), (5.5, buy)]
+    events += drag(6.1, slot1, slot2, 0.5, 5) + drag(7.3, slot2, pad, 0.4, 4)
+    rows = {}
+
+    def walk(o, base):
+        p = position(o)
+        at = [base[i] + p[i] for i in range(3)]
+        if o.get("template") == "Obstacle":
+            rows.setdefault(round(at[2], 1), []).append(at[0])
+        for child in o.get("children", []):
+            walk(child, at)
+
+    for o in scene_json["objects"]:
+        walk(o, [0, 0, 0])
+    lane, t, finish = 0.0, 2.0, 0
+    for z in sorted(rows):
+        clear = [x for x in (0.0, 2.0, -2.0) if all(abs(x - b) > 1.2 for b in rows[z])]
+        if clear and clear[0] != lane:
+            when = max(t, 1 + (z - 12) / 5)
+            if 4.4 < when < 8.0:  # not while the tray's objects are dragged: earlier
+                when = max(t, 4.0)
+            x0 = 270
+            events += drag(when, (x0, 560), (x0 + 100 * (clear[0] - lane), 560), 0.4, 4)
+            lane, t = clear[0], when + 0.6
+        finish = max(finish, z)
+    return then_next(events, 12 + (finish + 30) / 5)
 
 
 def shared_panels(content, scene_json):
-    return then_next([(1, START), (2, START)], 3, 120)
+    return then_next([(1, START), (2, START)], 120)
 
 
 RECIPES = {
     "MergeGateGameController": runner_level,  # the paint runner
     "ArcadeIdleGameController": arcade_idle_level,
+    "RunnerGameController": merge_runner_level,
 }
 
 
@@ -158,7 +201,7 @@ def soak_script(content, scenes, levels):
     lines, t = [], 0.5
     for k in range(levels):
         events, seconds = spans[scenes[k % len(scenes)]]
-        lines += [f"{t + offset:.2f} {e}" for offset, e in events]
+        lines += [f"{t + offset:.2f} {e}" for offset, e in sorted(events, key=lambda item: item[0])]
         t += seconds
     return "\n".join(lines) + "\n", t
 
@@ -258,8 +301,10 @@ def main(binary, content, levels, quiet=False, level_limit=300):
         if stalled:
             figures.add(False, f"{stalled}; on the screen: {on_screen(dump)}")
         else:
-            figures.add(loaded >= levels, f"only {loaded} level(s) completed before the run ended "
-                                          f"(exit {proc.returncode}): {stderr[-400:]}")
+            scene = scenes[loaded % len(scenes)]
+            figures.add(loaded >= levels, f"only {loaded} level(s) completed before the run ended (exit "
+                                          f"{proc.returncode}), level {loaded + 1} (\"{scene}\", {kinds[scene]}) "
+                                          f"unfinished; on the screen: {on_screen(dump)}; {stderr[-400:]}")
         per_level = {}
         for _, n, rss in samples:
             per_level.setdefault(n, rss)
