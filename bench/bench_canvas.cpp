@@ -1,5 +1,7 @@
 // Cost of the UI per frame: a HUD-sized screen (panels, buttons with labels, counters) laid out, hit-tested and
-// built into one batch; text layout of a changing counter; and the pointer raycast over many graphics.
+// built into one batch, with plain and outlined labels; labels on world-space canvases seen through a moving camera
+// (the gates' and blocks' numbers); text layout of a changing counter; and the pointer raycast over many graphics.
+// Frame benchmarks count the heap allocations per frame (target: none in steady state).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,6 +16,8 @@
 #include "platform/canvas/TextLabel.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -36,7 +40,7 @@ struct Hud {
     std::unique_ptr<Sprite> panel = Sprite::FromShape("Panel", SpriteShape::RoundedRect, 64, 64, 16);
     std::vector<TextLabel*> labels;
 
-    explicit Hud(int buttons) {
+    explicit Hud(int buttons, bool outlined = false) {
         world.screen().Set(1080, 1920, {0, 0, 1080, 1920});
         ui = &world.EmplaceSystem<CanvasSystem>(PR_CONTENT_DIR);
         auto b = std::make_unique<CountingBackend>();
@@ -58,27 +62,79 @@ struct Hud {
             TextLabel& label = t.AddComponent<TextLabel>();
             label.SetText("LEVEL " + std::to_string(i));
             label.SetFontSize(36);
+            if (outlined) label.SetOutline(4, {0.08f, 0.09f, 0.14f, 1});
             labels.push_back(&label);
         }
         world.Step(1.0f / 60);
     }
 };
 
-// One whole UI frame (events at the frame start, batch in the render phase) for a screen of N buttons with labels.
+void HudFrame(Hud& hud) {
+    hud.world.input().BeginFrame();
+    hud.world.input().FeedPointerMove({540, 960});
+    hud.ui->BeginFrame(hud.world);
+    hud.ui->Render(hud.world);
+    benchmark::DoNotOptimize(hud.backend->vertices);
+}
+
+// One whole UI frame (events at the frame start, batch in the render phase) for a screen of N buttons with labels,
+// plain or outlined.
 void BM_HudFrame(benchmark::State& state) {
-    Hud hud(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        hud.world.input().BeginFrame();
-        hud.world.input().FeedPointerMove({540, 960});
-        hud.ui->BeginFrame(hud.world);
-        hud.ui->Render(hud.world);
-        benchmark::DoNotOptimize(hud.backend->vertices);
-    }
+    Hud hud(static_cast<int>(state.range(0)), state.range(1) != 0);
+    HudFrame(hud);  // pictures and caches made
+    const long a0 = bench::Allocations();
+    for (auto _ : state) HudFrame(hud);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::Allocations() - a0) / static_cast<double>(state.iterations());
     state.counters["vertices"] = static_cast<double>(hud.backend->vertices);
     state.counters["commands"] = static_cast<double>(hud.backend->commands);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_HudFrame)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudFrame)->ArgNames({"buttons", "outlined"})->Args({16, 0})->Args({64, 0})->Args({64, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// N outlined number labels on world-space canvases along a track, seen through a camera that moves every frame:
+// every label is projected afresh each frame.
+void BM_WorldLabelsFrame(benchmark::State& state) {
+    Hud hud(0);
+    const int n = static_cast<int>(state.range(0));
+    SceneObject& camObj = hud.world.CreateObject("Camera");
+    camObj.SetTag("MainCamera");
+    camObj.AddComponent<Camera>();
+    camObj.transform().SetPosition({0, 6, -8});
+    camObj.transform().SetEulerAngles({25, 0, 0});
+    for (int i = 0; i < n; ++i) {
+        SceneObject& c = hud.world.CreateObject("Gate");
+        Canvas& canvas = c.AddComponent<Canvas>();
+        canvas.SetRenderMode(CanvasRenderMode::WorldSpace);
+        canvas.SetFaceCamera(i % 2 == 0);
+        c.transform().SetPosition({(i % 3 - 1) * 2.0f, 1.5f, 4.0f + i * 3.0f});
+        c.transform().SetLocalScale(Vec3(0.01f));
+        RectTransform::Of(c).SetSizeDelta({300, 120});
+        SceneObject& t = hud.world.CreateObject("Number", &c.transform());
+        RectTransform::Of(t).SetSizeDelta({300, 120});
+        TextLabel& label = t.AddComponent<TextLabel>();
+        label.SetText("+" + std::to_string(10 + i));
+        label.SetFontSize(90);
+        label.SetOutline(6, {0.08f, 0.09f, 0.14f, 1});
+    }
+    hud.world.Step(1.0f / 60);
+    int frame = 0;
+    auto step = [&] {
+        // Back and forth over a few metres, so that picture sizes stay within a bucket or two.
+        camObj.transform().SetPosition({0, 6, -8.0f + static_cast<float>(frame++ % 60) * 0.02f});
+        hud.ui->Render(hud.world);
+        benchmark::DoNotOptimize(hud.backend->vertices);
+    };
+    for (int i = 0; i < 60; ++i) step();
+    const long a0 = bench::Allocations();
+    for (auto _ : state) step();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::Allocations() - a0) / static_cast<double>(state.iterations());
+    state.counters["vertices"] = static_cast<double>(hud.backend->vertices);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_WorldLabelsFrame)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 // A wallet counter that changes every frame: layout plus glyph quads, the common case of text that moves.
 void BM_CounterTextChange(benchmark::State& state) {

@@ -1,5 +1,5 @@
 // The game's own levels, run by the real game program on the build's content:
-// - Level 10 played from the start tap to the wall, headless: median, 99th percentile and worst frame CPU time
+// - the last runner level (the last level scene of the build list) played from the start tap to the wall, headless: median, 99th percentile and worst frame CPU time
 //   (phone budget 11 ms; target here under 2 ms);
 // - Level 1 played to the wall, headless: how many times faster than real time (target at least 200);
 // - a start of the program to its first rendered level frame on the offscreen GL window (target under 400 ms);
@@ -60,6 +60,12 @@ std::string Read(const fs::path& p) {
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
+}
+
+// The last level scene of the build list: the tenth runner level, the longest run, whatever stands between.
+std::string LastLevelScene() {
+    const nlohmann::json build = nlohmann::json::parse(Read(fs::path(PR_CONTENT_DIR) / "build.json"));
+    return build["levels"].back().get<std::string>();
 }
 
 struct Outcome {
@@ -147,7 +153,8 @@ ChildOutcome RunChild(const std::vector<std::string>& args) {
 
 void Level10RunFrames(benchmark::State& state) {
     Outcome o;
-    for (auto _ : state) o = RunInProcess("Level 10", kStart, 75, false, true);
+    const std::string last = LastLevelScene();
+    for (auto _ : state) o = RunInProcess(last, kStart, 75, false, true);
     // The frames of the run: from the tap to the end of the trace.
     std::vector<double> run(o.frameMs.begin() + std::min<size_t>(o.frameMs.size(), 40), o.frameMs.end());
     state.counters["frames"] = static_cast<double>(run.size());
@@ -200,8 +207,9 @@ void DrawCallsPerFrame(benchmark::State& state) {
         double seconds;
         bool fillScene;
     };
+    const std::string last = LastLevelScene();
     const Moment moments[] = {{"start_panel", "", 1.0, false}, {"run", "", 14.0, false},
-                              {"wall", "", 29.0, false},       {"level10_run", "Level 10", 30.0, false},
+                              {"wall", "", 29.0, false},       {"level10_run", last.c_str(), 30.0, false},
                               {"fill_scene", "Level 2", 3.0, true}};
     for (auto _ : state) {
         for (const Moment& m : moments) {

@@ -1,5 +1,5 @@
 // Frame cost of a 2,000-object level at 540 x 960: the whole frame under Mesa's llvmpipe (GL), and the CPU side
-// alone (null backend: culling, batching, instance data). Reports median and 99th percentile frame times and the
+// alone (null backend: culling, batching, instance data), also among 20,000 idle pieces out of view. Reports median and 99th percentile frame times and the
 // draw calls and triangles of a frame. PR_BENCH_SIZE=WxH changes the frame size; PR_CPU_BATCHING=0/1 forces the
 // GL backend's merging of small instanced meshes off or on.
 #include <SDL2/SDL.h>
@@ -167,6 +167,25 @@ void BM_Frame2000ObjectsCpuOnly(benchmark::State& state) {
     RunFrames(state, world, level, renderer, false);
 }
 BENCHMARK(BM_Frame2000ObjectsCpuOnly)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The same level with 20,000 idle scenery pieces out of the camera's view: what culling costs per idle renderer
+// (their world bounds are kept from frame to frame).
+void BM_Frame2000ObjectsAmong20kIdleCpuOnly(benchmark::State& state) {
+    World world;
+    Renderer& renderer = world.AddSystem(Renderer::Create(RenderApi::Null));
+    Level level;
+    level.Build(world);
+    Mesh* tree = level.meshes[2].get();
+    for (int i = 0; i < 20000; ++i) {
+        SceneObject& o = world.CreateObject("Scenery");
+        o.transform().SetPosition({float(i % 100) - 50.0f, 0.5f, -40.0f - float(i / 100)});  // behind the camera
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.mesh = tree;
+        r.SetSharedMaterial(level.materials[3].get());
+    }
+    RunFrames(state, world, level, renderer, false);
+}
+BENCHMARK(BM_Frame2000ObjectsAmong20kIdleCpuOnly)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arcade_idle/ArcadeIdleDump.h"
 #include "ball_clicker/BallClickerDump.h"
 #include "clicker/FillSceneDump.h"
 #include "ui/UiQueries.h"
@@ -19,6 +20,7 @@ platform::GameInfo PaintRunnerGame() {
         {"wallet", [](platform::World& w) { return nlohmann::json(UiQueries::WalletValue(w)).dump(); }},
         {"fill", [](platform::World& w) { return FillSceneDump::Json(w); }},
         {"ballClicker", [](platform::World& w) { return BallClickerDump::Json(w); }},
+        {"arcadeIdle", [](platform::World& w) { return ArcadeIdleDump::Json(w); }},
     };
     return game;
 }

@@ -8,6 +8,7 @@
 #include "platform/canvas/Button.h"
 #include "platform/canvas/EventTrigger.h"
 #include "platform/canvas/TextLabel.h"
+#include "platform/core/DeveloperTools.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
@@ -91,7 +92,9 @@ void StartPanel::AdjustLevelText() {
 }
 
 void StartPanel::AdjustDeveloperPage() {
-    if (developerPage) developerPage->sceneObject().SetActive(activateDeveloperPage);
+    // The project's developer switch (or --dev) offers the page in every level without touching the panel's flag.
+    if (developerPage)
+        developerPage->sceneObject().SetActive(activateDeveloperPage || platform::DeveloperTools::On(world()));
 }
 
 void StartPanel::SetCollectableText() {

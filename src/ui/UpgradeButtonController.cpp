@@ -6,6 +6,7 @@
 #include "framework/NumberText.h"
 #include "framework/RequiredField.h"
 #include "framework/Tovik.h"
+#include "framework/TuningSignals.h"
 #include "framework/TutorialProgress.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/Image.h"
@@ -43,6 +44,7 @@ void UpgradeButtonController::OnEnable() {
     GameController::OnTotalMoneyChanged.Subscribe(this, &UpgradeButtonController::CheckAvailability);
     StartPanel::OnGameStart.Subscribe(this, &UpgradeButtonController::ClosePanels);
     TutorialProgress::OnTutorialStepChanged.Subscribe(this, &UpgradeButtonController::CheckAvailability);
+    TuningSignals::OnAssetsEdited.Subscribe(this, &UpgradeButtonController::Retune);
     if (auto* panel = sceneObject().GetComponentInParent<UpgradePanel>()) {
         enabledColor = panel->enabledColor;
         disabledColor = panel->disabledColor;
@@ -55,6 +57,13 @@ void UpgradeButtonController::OnDisable() {
     GameController::OnTotalMoneyChanged.Unsubscribe(this, &UpgradeButtonController::CheckAvailability);
     StartPanel::OnGameStart.Unsubscribe(this, &UpgradeButtonController::ClosePanels);
     TutorialProgress::OnTutorialStepChanged.Unsubscribe(this, &UpgradeButtonController::CheckAvailability);
+    TuningSignals::OnAssetsEdited.Unsubscribe(this, &UpgradeButtonController::Retune);
+}
+
+void UpgradeButtonController::Retune() {
+    // A price charged must be the one shown: both come from the asset as it is now.
+    CheckAvailability();
+    SetButtonName();
 }
 
 void UpgradeButtonController::ClosePanels() {

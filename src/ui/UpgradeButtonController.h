@@ -60,4 +60,5 @@ private:
     void ClosePanels();
     void SetTextColors(platform::Color c, bool includePrice);
     void Click() { Upgrade(); }
+    void Retune();
 };

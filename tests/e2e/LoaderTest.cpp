@@ -1,6 +1,9 @@
 // The loader scene sends the player to the scene of the stored level: Level 1 on a fresh start, and the level
-// number wrapped over the ten level scenes later on.
+// number wrapped over the level scenes later on.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "e2e/GameRun.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -20,12 +23,17 @@ TEST(LoaderTest, AFreshStartOpensLevelOneOnItsStartPanel) {
     EXPECT_EQ(r.CountLog("could not be loaded"), 0) << r.log;
 }
 
-TEST(LoaderTest, TheStoredLevelChoosesTheSceneAndWrapsOverTenScenes) {
+TEST(LoaderTest, TheStoredLevelChoosesTheSceneAndWrapsOverTheLevelScenes) {
+    std::ifstream build(std::string(PR_CONTENT_DIR) + "/build.json");
+    const int k = static_cast<int>(nlohmann::json::parse(build)["levels"].size());
+    ASSERT_GE(k, 10);
+    const std::string last = "Level " + std::to_string(k);
     struct Case {
         int level;
         const char* scene;
     };
-    for (Case c : {Case{2, "Level 2"}, Case{10, "Level 10"}, Case{11, "Level 1"}, Case{20, "Level 10"}, Case{23, "Level 3"}}) {
+    for (Case c : {Case{2, "Level 2"}, Case{k, last.c_str()}, Case{k + 1, "Level 1"}, Case{2 * k, last.c_str()},
+                   Case{2 * k + 3, "Level 3"}}) {
         GameRun game;
         {
             platform::PreferenceStore store((game.dataDir() / std::string(platform::PreferenceStore::kFileName)).string());

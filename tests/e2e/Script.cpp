@@ -23,6 +23,7 @@ Script& Script::Move(double t, ScreenPoint p) { return Add(t, "move " + Point(p)
 Script& Script::Up(double t, ScreenPoint p) { return Add(t, "up " + Point(p)); }
 Script& Script::Press(double t, const std::string& path) { return Add(t, "press " + path); }
 Script& Script::Key(double t, const std::string& name) { return Add(t, "key " + name); }
+Script& Script::Type(double t, const std::string& word) { return Add(t, "text " + word); }
 Script& Script::Pause(double t) { return Add(t, "pause"); }
 Script& Script::Resume(double t) { return Add(t, "resume"); }
 Script& Script::Quit(double t) { return Add(t, "quit"); }

@@ -21,6 +21,8 @@ public:
     // A tap on the UI element at a scene path, such as "Canvas/SafeArea/StartPanel/StartArea".
     Script& Press(double t, const std::string& path);
     Script& Key(double t, const std::string& name);
+    // Typed text (one word: no blanks).
+    Script& Type(double t, const std::string& word);
     Script& Pause(double t);
     Script& Resume(double t);
     Script& Quit(double t);

@@ -28,11 +28,15 @@ protected:
         EXPECT_FLOAT_EQ(Wallet(), wallet);
     }
     std::string Active() { return scenes->activeSceneName(); }
+    // A level number past the last level scene that plays the third one again.
+    int WrapsToThree() { return static_cast<int>(scenes->buildList().levels().size()) + 3; }
 };
 
 TEST_F(ModesScreenTest, TheBuildListCountsOnlyItsLevelScenes) {
-    // The modes screen second, the mode scenes after the levels: the level-to-scene table is the ten-scene one.
+    // The modes screen second, the mode scenes after the levels: the level-to-scene table counts the level scenes.
     const platform::BuildList& list = scenes->buildList();
+    const int k = static_cast<int>(list.levels().size());
+    ASSERT_GE(k, 10);
     ASSERT_GE(list.count(), 2);
     EXPECT_EQ(list.scenes()[1], "Modes");
     EXPECT_TRUE(list.Contains("Ball Clicker"));
@@ -43,13 +47,14 @@ TEST_F(ModesScreenTest, TheBuildListCountsOnlyItsLevelScenes) {
         int level;
         const char* scene;
     };
-    for (Case c :
-         {Case{1, "Level 1"}, Case{10, "Level 10"}, Case{11, "Level 1"}, Case{20, "Level 10"}, Case{23, "Level 3"}})
+    const std::string last = "Level " + std::to_string(k);
+    for (Case c : {Case{1, "Level 1"}, Case{k, last.c_str()}, Case{k + 1, "Level 1"}, Case{2 * k, last.c_str()},
+                   Case{2 * k + 3, "Level 3"}})
         EXPECT_EQ(LevelSceneChoice::For(c.level, list).SceneName(), c.scene) << c.level;
 }
 
 TEST_F(ModesScreenTest, EveryModeIsListedWithItsLineAndTheRunnerShowsTheStoredLevel) {
-    Store(13, 1, 250);
+    Store(WrapsToThree(), 1, 250);
     ASSERT_TRUE(scenes->LoadSceneNow("Modes"));
     Frames(1);
     struct Entry {
@@ -63,14 +68,15 @@ TEST_F(ModesScreenTest, EveryModeIsListedWithItsLineAndTheRunnerShowsTheStoredLe
         EXPECT_EQ(TextAt(kModes + e.title + "/Title"), e.title);
         EXPECT_FALSE(TextAt(kModes + e.title + "/Line").empty()) << e.title;
     }
-    EXPECT_EQ(TextAt(kModes + "PAINT RUNNER/Level"), "LEVEL 13");
+    EXPECT_EQ(TextAt(kModes + "PAINT RUNNER/Level"), "LEVEL " + std::to_string(WrapsToThree()));
     EXPECT_TRUE(Shown(kModes + "PAINT RUNNER/Level"));
     EXPECT_FALSE(Shown(kModes + "BALL CLICKER/Level"));
     EXPECT_EQ(ComponentAt<ModeButtonController>(kModes + "PAINT RUNNER")->TargetScene(), "Level 3");
 }
 
 TEST_F(ModesScreenTest, EachEntryOpensItsModeAndTheBallClickerLeadsBack) {
-    Store(13, 1, 250);
+    const int level = WrapsToThree();
+    Store(level, 1, 250);
     ASSERT_TRUE(scenes->LoadSceneNow("Modes"));
     Frames(1);
     struct Step {
@@ -83,14 +89,14 @@ TEST_F(ModesScreenTest, EachEntryOpensItsModeAndTheBallClickerLeadsBack) {
         Press(s.press);
         Frames(1);
         EXPECT_EQ(Active(), s.scene) << s.press;
-        ExpectStored(13, 1, 250);
+        ExpectStored(level, 1, 250);
     }
     ASSERT_TRUE(scenes->LoadSceneNow("Modes"));
     Frames(1);
     Press(kModes + "PAINT RUNNER");
     Frames(1);
     EXPECT_EQ(Active(), "Level 3");
-    ExpectStored(13, 1, 250);
+    ExpectStored(level, 1, 250);
 }
 
 TEST_F(ModesScreenTest, ALevelsSettingsPanelOpensTheModesScreen) {

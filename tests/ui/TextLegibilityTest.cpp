@@ -58,16 +58,14 @@ void Walk(platform::SceneObject& o, const std::string& path, std::vector<std::pa
 
 class TextLegibilityTest : public ShellTest {
 protected:
-    std::vector<std::string> BuildScenes() const override {
-        return {"Loader", "Gallery", "Level 1", "Level 2", "Level 3", "Level 4", "Level 5",
-                "Level 6", "Level 7", "Level 8", "Level 9", "Level 10"};
-    }
+    bool ShippedBuildList() const override { return true; }
 };
 
 TEST_F(TextLegibilityTest, EveryTextOfEveryShippedLevelHasAnOutlineAShadowOrABacking) {
     prefs().SetFloat(Data::Version, 1);
-    for (int level = 1; level <= 10; ++level) {
-        const std::string scene = "Level " + std::to_string(level);
+    const std::vector<std::string> levels = scenes->buildList().levels();
+    ASSERT_GE(levels.size(), 10u);
+    for (const std::string& scene : levels) {
         SCOPED_TRACE(scene);
         ASSERT_TRUE(scenes->LoadSceneNow(scene));
         std::vector<std::pair<std::string, platform::TextLabel*>> labels;

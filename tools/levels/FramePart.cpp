@@ -150,7 +150,9 @@ Json FramePart::ScreenCanvas() const {
     // Drawing order is hierarchy order, and a tap goes to the topmost element under it: what belongs to the game
     // (its panels, the HUD, the fill scene's buttons, the tutorial's hints) comes first, and the panels shown over
     // the game (level end, pause, settings) after it, so that their backdrops cover it and take every tap.
-    AddChild(safe, Instance("StartPanel", "start"));
+    Json start = Instance("StartPanel", "start");
+    OverrideFields(start, ".", "StartPanel", {{"variableManager", FrameIds::developerPage}});
+    AddChild(safe, start);
     AddChild(safe, Instance("GamePlayPanel", "play"));
     AddChild(safe, Instance("LevelUpgradePanel", FrameIds::upgrades));
     if (!hud_.is_null()) AddChild(safe, hud_);
@@ -173,6 +175,13 @@ Json FramePart::ScreenCanvas() const {
     AddChild(safe, Instance("PausePanel", "pause"));
     AddChild(safe, Instance("SettingsPanel", "settings"));
     AddChild(safe, Instance("RecordingPanel", "recording"));
+    // The developer tuning page, over everything; the start panel's DEV button opens it when the developer tools are
+    // on. Its list names the tuning assets in the page's template.
+    Json page = Instance("DeveloperPage", FrameIds::developerPage);
+    OverrideFields(page, ".", "VariableManager",
+                   {{"upgradePanel", FrameIds::upgrades}, {"setVaraible", FrameIds::developerEditor}});
+    AddChild(safe, page);
+    AddChild(safe, Instance("DeveloperEditor", FrameIds::developerEditor));
     AddChild(canvas, safe);
     return canvas;
 }

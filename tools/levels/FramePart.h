@@ -30,6 +30,8 @@ struct FrameIds {
     static constexpr const char* tutorial = "tutorial";
     static constexpr const char* play = "playButton";
     static constexpr const char* ringsButton = "ringsButton";
+    static constexpr const char* developerPage = "developerPage";
+    static constexpr const char* developerEditor = "developerEditor";
 };
 
 class FramePart {

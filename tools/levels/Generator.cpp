@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "levels/ArcadeIdleComposer.h"
 #include "levels/BallClickerComposer.h"
 #include "levels/DescriptionReader.h"
 #include "levels/GalleryComposer.h"
@@ -80,8 +81,10 @@ GenerateResult Generate(const std::string& descriptionText, const std::string& d
                 scene = composer.Compose(level);
                 out.notes.insert(out.notes.end(), composer.notes().begin(), composer.notes().end());
                 for (const auto& [path, text] : composer.files()) scenes.push_back({path, text});
+            } else if (mode == "arcadeIdle") {
+                scene = ArcadeIdleComposer().Compose(level, shared.upgrades, shared.look);
             } else {
-                problems.Add(level.PathOf("mode"), "unknown level mode \"" + mode + "\" (known: runner)");
+                problems.Add(level.PathOf("mode"), "unknown level mode \"" + mode + "\" (known: runner, arcadeIdle)");
                 continue;
             }
             std::string name = "Level " + std::to_string(place);

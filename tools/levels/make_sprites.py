@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the level pictures that need more than one colour in one graphic (content/sprites/levels/*.png).
+"""Draws the level pictures that need more than one colour in one graphic (content/sprites/levels/*.png) and the
+developer page's icons (content/sprites/devtools/*.png).
 
 Pure standard library: shapes as signed distances, four-by-four supersampling, PNG written with zlib.
 Run from the repository root: python3 tools/levels/make_sprites.py
@@ -147,6 +148,61 @@ def reward(kind):
                              (ring(0.25, 0.33, 0.06, 0.1), gold), (ring(0.75, 0.33, 0.06, 0.1), gold)])
 
 
+def rounded_square(r):
+    """A square of side 0.9 with corners of radius r, centred."""
+    lo, hi = 0.05 + r, 0.95 - r
+
+    def inside(x, y):
+        dx = max(lo - x, 0, x - hi)
+        dy = max(lo - y, 0, y - hi)
+        return dx * dx + dy * dy <= r * r and 0.05 <= x <= 0.95 and 0.05 <= y <= 0.95
+
+    return inside
+
+
+# The developer page's icon per kind of tuning asset: a badge of the kind's colour with a white sign on it.
+DEV_KINDS = {
+    "DevInteger": (60, 130, 245),
+    "DevFloat": (20, 170, 160),
+    "DevBool": (60, 180, 80),
+    "DevString": (245, 140, 40),
+    "DevClamp": (150, 90, 220),
+    "DevIntList": (40, 90, 200),
+    "DevFloatList": (10, 130, 120),
+    "DevUpgrade": (235, 175, 20),
+}
+
+
+def dev_icon(name):
+    c = DEV_KINDS[name] + (255,)
+    layers = [(rounded_square(0.18), c)]
+    sign = []
+    if name == "DevInteger":  # a hash: whole numbers
+        sign = [rect(0.36, 0.22, 0.44, 0.78), rect(0.56, 0.22, 0.64, 0.78), rect(0.22, 0.36, 0.78, 0.44),
+                rect(0.22, 0.56, 0.78, 0.64)]
+    elif name == "DevFloat":  # a point and a digit: decimals
+        sign = [circle(0.32, 0.7, 0.08), ring(0.62, 0.5, 0.1, 0.2)]
+    elif name == "DevBool":  # a switch, on
+        sign = [lambda x, y: (abs(y - 0.5) <= 0.14 and 0.3 <= x <= 0.7) or circle(0.3, 0.5, 0.14)(x, y)
+                or circle(0.7, 0.5, 0.14)(x, y)]
+        layers.append((sign[0], WHITE))
+        layers.append((circle(0.68, 0.5, 0.1), c))
+        sign = []
+    elif name == "DevString":  # lines of text
+        sign = [rect(0.22, 0.28, 0.78, 0.36), rect(0.22, 0.46, 0.78, 0.54), rect(0.22, 0.64, 0.58, 0.72)]
+    elif name == "DevClamp":  # two limits and the span between them
+        sign = [rect(0.2, 0.25, 0.28, 0.75), rect(0.72, 0.25, 0.8, 0.75), rect(0.28, 0.46, 0.72, 0.54),
+                triangle((0.3, 0.5), (0.42, 0.38), (0.42, 0.62)), triangle((0.7, 0.5), (0.58, 0.38), (0.58, 0.62))]
+    elif name in ("DevIntList", "DevFloatList"):  # rows of a list, each with its bullet
+        for k, y in enumerate((0.3, 0.5, 0.7)):
+            bullet = rect(0.2, y - 0.06, 0.32, y + 0.06) if name == "DevIntList" else circle(0.26, y, 0.065)
+            sign += [bullet, rect(0.4, y - 0.045, 0.8, y + 0.045)]
+    elif name == "DevUpgrade":  # an arrow up
+        sign = [triangle((0.5, 0.18), (0.2, 0.5), (0.8, 0.5)), rect(0.39, 0.48, 0.61, 0.82)]
+    layers += [(sh, WHITE) for sh in sign]
+    return render(128, 128, layers)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     pictures = {"PlayBadge": (160, play_badge()), "RingsIcon": (128, rings_icon())}
@@ -158,6 +214,11 @@ def main():
         pictures["ArtReward" + kind.capitalize()] = (160, reward(kind))
     for name, (w, px) in pictures.items():
         write_png(os.path.join(OUT, name + ".png"), w, w, px)
+        print("wrote", name)
+    dev_out = os.path.join("content", "sprites", "devtools")
+    os.makedirs(dev_out, exist_ok=True)
+    for name in DEV_KINDS:
+        write_png(os.path.join(dev_out, name + ".png"), 128, 128, dev_icon(name))
         print("wrote", name)
 
 

@@ -46,6 +46,8 @@ std::string Usage(const std::string& programName) {
            "  --screenshot T:FILE   save a PNG of the frame at T seconds, 0 to 1000000 (repeatable)\n"
            "  --trace FILE          write a Chrome trace of frame timings\n"
            "  --state-hashes FILE   write a hash of the world's whole state at each second of game time\n"
+           "  --dev                 developer tools for this run: the start panel's DEV button (the tuning page)\n"
+           "                        and, in a window, the overlay on F1\n"
            "  --help                this text\n"
            "A run that cannot do what it was asked (an output that cannot be written, a script line that names\n"
            "nothing, a headless scene or template that fails to load) ends with exit code 1; bad options with 2.\n";
@@ -116,6 +118,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--headless") {
             o.headless = true;
+            continue;
+        }
+        if (a == "--dev") {
+            o.developerTools = true;
             continue;
         }
         if (a == "--help" || a == "-h") {

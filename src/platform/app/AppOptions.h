@@ -32,6 +32,7 @@ struct AppOptions {
     std::string stateHashFile;
     std::optional<unsigned> seed;
     std::vector<ScreenshotRequest> screenshots;
+    bool developerTools = false;  // --dev: the developer tools for this run, whatever the project says
     bool showHelp = false;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/content/BuildList.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/content/SceneManager.h"
+#include "platform/core/DeveloperTools.h"
 #include "platform/core/Log.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/World.h"
@@ -23,12 +24,17 @@
 #include "platform/render/Renderer.h"
 #include <stb/stb_image_write.h>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
 
 namespace platform {
 namespace {
+
+// SIGINT or SIGTERM asks for a clean quit: progress saved and the dump written, as a script's quit would.
+volatile std::sig_atomic_t gStopSignal = 0;
+void OnStopSignal(int signal) { gStopSignal = signal; }
 
 bool SaveScreenshot(Renderer& renderer, const std::string& path, std::string& error) {
     std::vector<uint8_t> rgba;
@@ -175,6 +181,9 @@ bool AppRunner::InitContent(std::string& error) {
     if (auto ease = ParseEase(settings.defaultEase)) tweens.SetDefaultEase(*ease);
     else Log::Warning("project.json: unknown default ease \"" + settings.defaultEase + "\"; using OutQuad");
     world_->time().SetTargetFrameRate(settings.targetFrameRate);
+    const bool developerTools = settings.developerTools || options_.developerTools;
+    world_->EmplaceSystem<DeveloperTools>(developerTools);
+    if (developerTools) Log::Notice("Developer tools on");
 
     // The level flow counts and wraps over the build list: a game without one cannot run.
     if (scenes_->buildList().count() == 0) {
@@ -214,20 +223,24 @@ void AppRunner::FeedScript() {
             case K::Pause: world_->SendApplicationPause(true); break;
             case K::Resume: world_->SendApplicationPause(false); break;
             case K::Quit: quit_ = true; break;
-            case K::Press: {
+            case K::Press:
+            case K::TryPress: {
                 Vec2 at;
                 if (UiElementCentre(e.text, at)) {
                     in.FeedPointerDown(at);
                     in.FeedPointerUp(at);
-                } else if (!UiPathExists(e.text)) {
+                } else if (e.kind == K::Press && !UiPathExists(e.text)) {
                     // A path that names nothing is a broken script, not a button hidden for the moment.
                     Fail(options_.scriptFile + ":" + std::to_string(e.line) + ": press: no object at \"" + e.text +
                          "\" in the scene \"" + ActiveSceneName() + "\"");
                     stopNow_ = true;
                     return;
                 } else {
-                    Log::Error("Script line " + std::to_string(e.line) + ": no active UI element at \"" +
-                                         e.text + "\"");
+                    const std::string line = "Script line " + std::to_string(e.line) + ": no active UI element at \"" +
+                                             e.text + "\"";
+                    // A trypress meets scenes without its element by design: a developer line, not an error.
+                    if (e.kind == K::TryPress) Log::Info(line);
+                    else Log::Error(line);
                 }
                 break;
             }
@@ -301,12 +314,14 @@ void AppRunner::CheckContentFailures() {
         stopNow_ = true;
         return;
     }
-    // A player sees why nothing happens instead of a frozen loader; the window stays open to be closed.
+    // A player sees why nothing happens instead of a frozen loader; the window stays open to be closed, and the run
+    // still ends as a failure.
+    Fail(assets_->lastBuildFailure());
     errorScreen_.Show(*world_, assets_->lastBuildFailure());
 }
 
 bool AppRunner::ShouldStop() const {
-    if (quit_ || stopNow_ || device_->quitRequested()) return true;
+    if (quit_ || stopNow_ || gStopSignal || device_->quitRequested()) return true;
     if (options_.frames && frames_ >= *options_.frames) return true;
     // Frame times are float steps summed in double: allow their rounding error.
     if (options_.seconds && world_->time().unscaledTime() + 1e-6 * std::max(1.0, *options_.seconds) >= *options_.seconds)
@@ -335,8 +350,18 @@ int AppRunner::Run() {
         Log::Error(error);
         return 2;
     }
+    gStopSignal = 0;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     while (!ShouldStop()) Frame();
     Shutdown();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    if (gStopSignal) {
+        Log::Error("Stopped by signal " + std::to_string(gStopSignal) + " at frame " + std::to_string(frames_) +
+                   " in the scene \"" + ActiveSceneName() + "\"");
+        return 128 + gStopSignal;
+    }
     return failed_ ? 1 : 0;
 }
 

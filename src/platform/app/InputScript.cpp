@@ -1,5 +1,6 @@
 #include "platform/app/InputScript.h"
 
+#include "platform/core/TextFile.h"
 #include "platform/device/KeyNames.h"
 
 #include <charconv>
@@ -34,6 +35,7 @@ bool InputScript::Parse(const std::string& source, const std::string& fileName, 
         {"down", K::Down},       {"move", K::Move},   {"up", K::Up},         {"tap", K::Tap},
         {"key", K::Key},         {"keydown", K::KeyDown}, {"keyup", K::KeyUp}, {"text", K::Text},
         {"pause", K::Pause},     {"resume", K::Resume}, {"quit", K::Quit},   {"press", K::Press},
+        {"trypress", K::TryPress},
     };
     out = InputScript();
     std::istringstream in(source);
@@ -79,13 +81,14 @@ bool InputScript::Parse(const std::string& source, const std::string& fileName, 
                 if (w.size() != 3) return fail("\"" + w[1] + "\" needs one word");
                 e.text = w[2];
                 break;
-            case K::Press: {
+            case K::Press:
+            case K::TryPress: {
                 // The path may hold spaces ("Canvas/Start Panel/Area"): take the rest of the line.
-                size_t at = line.find("press");
-                std::string rest = line.substr(at + 5);
+                size_t at = line.find(w[1], line.find(w[0]) + w[0].size());
+                std::string rest = line.substr(at + w[1].size());
                 size_t b = rest.find_first_not_of(" \t\"");
                 size_t en = rest.find_last_not_of(" \t\r\"");
-                if (b == std::string::npos) return fail("\"press\" needs a scene path");
+                if (b == std::string::npos) return fail("\"" + w[1] + "\" needs a scene path");
                 e.text = rest.substr(b, en - b + 1);
                 break;
             }
@@ -105,18 +108,12 @@ bool InputScript::Load(const std::string& path, InputScript& out, std::string& e
         error = path + ": is a folder, not a script";
         return false;
     }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = path + ": cannot open the script";
+    std::string text, why;
+    if (!ReadWholeFile(path, kMaxFileBytes, "a script", text, why)) {
+        error = path + (std::filesystem::exists(path, ec) ? ": " + why : std::string(": cannot open the script"));
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    if (f.bad()) {
-        error = path + ": cannot read the script";
-        return false;
-    }
-    return Parse(ss.str(), path, out, error);
+    return Parse(text, path, out, error);
 }
 
 std::vector<ScriptEvent> InputScript::TakeDue(double now) {

@@ -39,9 +39,9 @@ void CanvasSystem::ScanOnce(World& world) {
         if (c->isActiveAndEnabled()) Register(*c);
 }
 
-std::vector<Canvas*> CanvasSystem::RootCanvases(bool screenSpace) {
+void CanvasSystem::RootCanvases(bool screenSpace, std::vector<Canvas*>& out) {
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
-    std::vector<Canvas*> out;
+    out.clear();
     for (const Ref<Canvas>& r : canvases_) {
         Canvas* c = r.Get();
         if (!c->isActiveAndEnabled() || c->pendingDestroy() || c->isScreenSpace() != screenSpace || !c->isRootCanvas())
@@ -49,20 +49,22 @@ std::vector<Canvas*> CanvasSystem::RootCanvases(bool screenSpace) {
         out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder() < b->sortOrder(); });
-    return out;
 }
 
 void CanvasSystem::BeginFrame(World& world) {
     ScanOnce(world);
     nodes_.clear();
-    for (Canvas* c : RootCanvases(true)) CollectCanvasNodes(*c, nodes_);
+    RootCanvases(true, roots_);
+    for (Canvas* c : roots_) CollectCanvasNodes(*c, nodes_);
     events_.Process(world.input(), nodes_);
 }
 
 Graphic* CanvasSystem::RaycastTop(World& world, Vec2 p) {
     ScanOnce(world);
     std::vector<UiNode> nodes;
-    for (Canvas* c : RootCanvases(true)) CollectCanvasNodes(*c, nodes);
+    std::vector<Canvas*> roots;
+    RootCanvases(true, roots);
+    for (Canvas* c : roots) CollectCanvasNodes(*c, nodes);
     return EventSystem::Raycast(nodes, p);
 }
 
@@ -92,20 +94,33 @@ float AffineScale(const Mat4& m) {
 }
 }  // namespace
 
+bool CanvasSystem::Project(const Vec3& p, Vec3& out) const {
+    if (!camera_) return worldToScreen_ && worldToScreen_(p, out);
+    // Same mapping as Camera::WorldToScreenPoint. Points nearer than the near plane are clipped away in the 3D
+    // view; here they would land thousands of screens wide (a label passing under the camera covered the world).
+    const CameraState& st = cameraState_;
+    const Vec4 clip = st.viewProjection * Vec4(p, 1);
+    out.z = glm::dot(p - st.position, st.forward);
+    if (!(out.z >= st.nearClip) || !(std::abs(clip.w) > 1e-12f)) return false;
+    out.x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(st.width);
+    out.y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(st.height);
+    return true;
+}
+
 bool CanvasSystem::PixelsPerWorldUnit(const Vec3& at, float& out) const {
     // The scale of a small square facing the camera here. Depth grows along the view direction only, so steps along
     // the world axes give that direction; across it the screen moves by the scale per unit wherever the point is.
     // (Steps along the world axes themselves also pick up the perspective shift of points off the view's centre,
     // which grows without bound near the camera: a label passing under it was scaled to cover the screen.)
     Vec3 s0;
-    if (!projection_ || !*projection_ || !(*projection_)(at, s0) || !(s0.z > 0)) return false;
+    if (!Project(at, s0) || !(s0.z > 0)) return false;
     const float d = std::max(1e-3f, 0.01f * s0.z);
     Vec3 gradient;
     for (int axis = 0; axis < 3; ++axis) {
         Vec3 p = at;
         p[axis] += d;
         Vec3 s;
-        if (!(*projection_)(p, s)) return false;
+        if (!Project(p, s)) return false;
         gradient[axis] = (s.z - s0.z) / d;
     }
     if (!(glm::dot(gradient, gradient) > 1e-12f)) return false;
@@ -115,7 +130,7 @@ bool CanvasSystem::PixelsPerWorldUnit(const Vec3& at, float& out) const {
     float sum = 0;
     for (const Vec3& step : across) {
         Vec3 s;
-        if (!(*projection_)(at + step * d, s)) return false;
+        if (!Project(at + step * d, s)) return false;
         const float l = glm::length(Vec2(s) - Vec2(s0)) / d;
         sum += l * l;
     }
@@ -143,26 +158,42 @@ void CanvasSystem::BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& n
     if (!PixelsPerWorldUnit(at, pxPerUnit)) return;
     if (canvas.faceCamera()) {
         Vec3 s0;
-        (*projection_)(at, s0);
+        Project(at, s0);
         const Mat4 inv = glm::inverse(ct.localToWorldMatrix());
         const Vec3 lossy = ct.lossyScale();
         Mat4 base(1.0f);
         base[0][0] = pxPerUnit * lossy.x;
         base[1][1] = pxPerUnit * lossy.y;
         base[3] = Vec4(s0.x, s0.y, 0, 1);
+        const Mat4 toScreen = base * inv;  // one matrix for the canvas, then each element's own
         for (const UiNode& n : nodes) {
             UiVertexTransform xf;
             xf.mode = UiVertexTransform::Mode::Affine;
-            xf.matrix = base * inv * n.graphic->transform().localToWorldMatrix();
+            xf.matrix = toScreen * n.graphic->transform().localToWorldMatrix();
             EmitNode(n, xf, AffineScale(xf.matrix));
         }
         return;
     }
-    for (const UiNode& n : nodes) {
-        UiVertexTransform xf;
+    UiVertexTransform xf;
+    if (camera_) {
+        // Clip space and depth are linear in the element's local point: one matrix and one row per element.
+        const CameraState& st = cameraState_;
         xf.mode = UiVertexTransform::Mode::Projected;
+        xf.nearClip = st.nearClip;
+        xf.screen = {static_cast<float>(st.width), static_cast<float>(st.height)};
+        for (const UiNode& n : nodes) {
+            const Mat4 m = n.graphic->transform().localToWorldMatrix();
+            xf.matrix = st.viewProjection * m;
+            xf.depth = {glm::dot(st.forward, Vec3(m[0])), glm::dot(st.forward, Vec3(m[1])), 0,
+                        glm::dot(st.forward, Vec3(m[3]) - st.position)};
+            EmitNode(n, xf, pxPerUnit * glm::length(Vec3(m[0])));
+        }
+        return;
+    }
+    xf.mode = UiVertexTransform::Mode::Custom;
+    xf.project = &worldToScreen_;
+    for (const UiNode& n : nodes) {
         xf.matrix = n.graphic->transform().localToWorldMatrix();
-        xf.project = projection_;
         EmitNode(n, xf, pxPerUnit * glm::length(Vec3(xf.matrix[0])));
     }
 }
@@ -172,48 +203,35 @@ void CanvasSystem::BuildFrame(World& world) {
     if (atlas_.pageCount() > kMaxAtlasPages) atlas_.Reset();
     frame_.Clear();
 
-    // World-space canvases are seen through the projection given, else through the main camera.
-    WorldToScreenFn cameraProjection;
-    projection_ = &worldToScreen_;
+    // World-space canvases are seen through the projection given, else through the main camera's pose as of now
+    // (after LateUpdate), taken once for the whole frame.
+    camera_ = false;
     if (!worldToScreen_) {
         if (Camera* cam = Camera::main(world)) {
-            // The camera's pose as of now (after LateUpdate), taken once for the whole frame; same mapping as
-            // Camera::WorldToScreenPoint. Points nearer than the near plane are clipped away in the 3D view; here
-            // they would land thousands of screens wide (a label passing under the camera covered the world).
-            const CameraState st = cam->state();
-            cameraProjection = [st](const Vec3& p, Vec3& out) {
-                const Vec4 clip = st.viewProjection * Vec4(p, 1);
-                out.z = glm::dot(p - st.position, st.forward);
-                if (!(out.z >= st.nearClip) || !(std::abs(clip.w) > 1e-12f)) return false;
-                out.x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(st.width);
-                out.y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(st.height);
-                return true;
-            };
-            projection_ = &cameraProjection;
+            cameraState_ = cam->state();
+            camera_ = true;
         }
     }
-    if (*projection_) {
-        struct Item {
-            Canvas* canvas;
-            float depth;
-        };
-        std::vector<Item> items;
-        for (Canvas* c : RootCanvases(false)) {
+    if (camera_ || worldToScreen_) {
+        worldItems_.clear();
+        RootCanvases(false, roots_);
+        for (Canvas* c : roots_) {
             Vec3 s;
-            if ((*projection_)(c->transform().position(), s) && s.z > 0) items.push_back({c, s.z});
+            if (Project(c->transform().position(), s) && s.z > 0) worldItems_.push_back({c, s.z});
         }
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-        std::vector<UiNode> nodes;
-        for (const Item& it : items) {
-            nodes.clear();
-            CollectCanvasNodes(*it.canvas, nodes);
-            BuildWorldCanvas(*it.canvas, nodes);
+        std::stable_sort(worldItems_.begin(), worldItems_.end(),
+                         [](const WorldItem& a, const WorldItem& b) { return a.depth > b.depth; });
+        for (const WorldItem& it : worldItems_) {
+            worldNodes_.clear();
+            CollectCanvasNodes(*it.canvas, worldNodes_);
+            BuildWorldCanvas(*it.canvas, worldNodes_);
         }
     }
-    projection_ = nullptr;
+    camera_ = false;
 
     nodes_.clear();
-    for (Canvas* c : RootCanvases(true)) CollectCanvasNodes(*c, nodes_);
+    RootCanvases(true, roots_);
+    for (Canvas* c : roots_) CollectCanvasNodes(*c, nodes_);
     for (const UiNode& n : nodes_) {
         UiVertexTransform xf;
         xf.mode = UiVertexTransform::Mode::Affine;

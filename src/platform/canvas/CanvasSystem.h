@@ -13,6 +13,7 @@
 #include "platform/canvas/UiNode.h"
 #include "platform/core/Ref.h"
 #include "platform/core/System.h"
+#include "platform/render/CameraState.h"
 
 namespace platform {
 
@@ -70,10 +71,11 @@ public:
 
 private:
     void ScanOnce(World& world);
-    std::vector<Canvas*> RootCanvases(bool screenSpace);
+    void RootCanvases(bool screenSpace, std::vector<Canvas*>& out);
     void BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& nodes);
-    void BuildScreenNodes(const std::vector<UiNode>& nodes);
     void EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit);
+    // World to screen for world-space canvases while a frame is built: the camera's, else the one given.
+    bool Project(const Vec3& world, Vec3& screen) const;
     bool PixelsPerWorldUnit(const Vec3& at, float& out) const;
     void Upload();
 
@@ -84,11 +86,20 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     bool scanned_ = false;
     WorldToScreenFn worldToScreen_;
-    const WorldToScreenFn* projection_ = nullptr;  // this frame's, while building
+    bool camera_ = false;  // while building: world-space canvases are seen through cameraState_
+    CameraState cameraState_;
     std::unique_ptr<UiBackend> backend_;
     Renderer* backendRenderer_ = nullptr;  // the renderer the current backend was made for, if any
     UiGeometry frame_;
     std::vector<UiNode> nodes_;
+    // Kept between frames so that building one allocates nothing.
+    std::vector<Canvas*> roots_;
+    struct WorldItem {
+        Canvas* canvas;
+        float depth;
+    };
+    std::vector<WorldItem> worldItems_;
+    std::vector<UiNode> worldNodes_;
     uint32_t uploadedGeneration_ = 0;
     int uploadedPages_ = 0;
 };

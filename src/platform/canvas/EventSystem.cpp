@@ -83,8 +83,10 @@ void EventSystem::Process(const Input& input, const std::vector<UiNode>& nodes) 
 }
 
 void EventSystem::UpdateHover(SceneObject* over) {
-    // Handlers from the object under the pointer up to the root.
-    std::vector<Ref<Component>> chain;
+    // Handlers from the object under the pointer up to the root, compared with the last frame's chain (both lists
+    // keep their room: a pointer resting over the same element allocates nothing).
+    std::vector<Ref<Component>>& chain = hoverScratch_;
+    chain.clear();
     for (Transform* t = over ? &over->transform() : nullptr; t; t = t->parent())
         for (const auto& c : t->sceneObject().components())
             if (PointerHandler* h = AsHandler(c.get()); h && (h->handledEvents() & (PointerHandler::kEnter | PointerHandler::kExit)))
@@ -92,12 +94,16 @@ void EventSystem::UpdateHover(SceneObject* over) {
     auto contains = [](const std::vector<Ref<Component>>& v, const Ref<Component>& r) {
         return std::any_of(v.begin(), v.end(), [&](const Ref<Component>& x) { return x.Raw() == r.Raw() && x.Token() == r.Token(); });
     };
-    const std::vector<Ref<Component>> old = std::move(hoverChain_);
-    hoverChain_ = chain;
-    for (const Ref<Component>& r : old)
-        if (!contains(chain, r)) Send(r.Get(), PointerHandler::kExit);
-    for (const Ref<Component>& r : chain)
-        if (!contains(old, r)) Send(r.Get(), PointerHandler::kEnter);
+    std::swap(hoverChain_, chain);
+    const std::vector<Ref<Component>>& old = chain;
+    auto same = [](const Ref<Component>& a, const Ref<Component>& b) { return a.Raw() == b.Raw() && a.Token() == b.Token(); };
+    if (std::equal(old.begin(), old.end(), hoverChain_.begin(), hoverChain_.end(), same)) return;
+    // The handlers may move the pointer's chains: they are walked in copies (only when the hover changed).
+    const std::vector<Ref<Component>> was = old, now = hoverChain_;
+    for (const Ref<Component>& r : was)
+        if (!contains(now, r)) Send(r.Get(), PointerHandler::kExit);
+    for (const Ref<Component>& r : now)
+        if (!contains(was, r)) Send(r.Get(), PointerHandler::kEnter);
 }
 
 void EventSystem::Press(SceneObject* over) {

@@ -44,6 +44,7 @@ private:
     PointerEventData data_;
     bool pointerOver_ = false;
     std::vector<Ref<Component>> hoverChain_;  // enter/exit handlers the pointer is inside
+    std::vector<Ref<Component>> hoverScratch_;
     Ref<Component> press_, drag_;
     bool pressActive_ = false;
     bool eligibleForClick_ = false;

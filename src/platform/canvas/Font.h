@@ -10,9 +10,10 @@
 
 namespace platform {
 
-// A TrueType font (stb_truetype). Metrics are in em units (multiply by the font size); glyph pictures are baked
-// on demand at a few pixel sizes into the UI atlas and scaled to the size asked for, so text stays sharp from small
-// labels to titles without a picture per size.
+// A TrueType font (stb_truetype; FreeType's stroker for outlines). Metrics are in em units (multiply by the font
+// size); glyph pictures are baked on demand at a few pixel sizes into the UI atlas and scaled to the size asked for,
+// so text stays sharp from small labels to titles without a picture per size. An outlined picture carries its
+// outline, so an outlined glyph is still drawn as one quad.
 class Font {
 public:
     // nullptr (reason in `error`) when the file cannot be read or is not a font.
@@ -38,14 +39,21 @@ public:
         // Box of the picture relative to the pen on the baseline, in em units, y up: left, bottom, right, top.
         Vec4 box{0, 0, 0, 0};
     };
-    // The glyph's picture for drawing at about `pixelSize` pixels per em.
-    const GlyphPicture& Picture(int glyph, float pixelSize, UiAtlas& atlas);
+    // The glyph's picture for drawing at about `pixelSize` pixels per em. With an outline (its width in em,
+    // around the glyph) the picture's red is the glyph's coverage and its alpha that of the glyph with its outline;
+    // without one it is white with the glyph's coverage as alpha.
+    const GlyphPicture& Picture(int glyph, float pixelSize, UiAtlas& atlas, float outlineEm = 0);
 
     // Pixel sizes at which pictures are baked; a size is drawn from the smallest bucket at least as large.
     static float BucketSize(float pixelSize);
+    // Outline widths are baked in steps of an eighth of a picture pixel: the step an outline of `outlineEm` is
+    // baked at for pictures of `pixelSize`, 0 for none.
+    static int OutlineStep(float outlineEm, float pixelSize);
 
 private:
     Font() = default;
+    void BakePlain(int glyph, float bucket, UiAtlas& atlas, GlyphPicture& pic, bool outlinedForm);
+    void BakeOutlined(int glyph, float bucket, int outlineStep, UiAtlas& atlas, GlyphPicture& pic);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;

@@ -29,10 +29,7 @@ void RendererUiBackend::UploadPage(int page, int width, int height, const std::v
 
 void RendererUiBackend::Submit(const UiGeometry& frame) {
     if (frame.indices.empty()) return;
-    batch_.Clear();
-    batch_.vertices.reserve(frame.vertices.size());
-    for (const UiGeometryVertex& v : frame.vertices) batch_.vertices.push_back({v.position, v.uv, v.color});
-    batch_.indices = frame.indices;
+    commands_.clear();
     for (const UiGeometryCommand& c : frame.commands) {
         UiDrawCommand d;
         d.texture = pageTexture(c.page);
@@ -40,9 +37,11 @@ void RendererUiBackend::Submit(const UiGeometry& frame) {
         d.indexCount = c.indexCount;
         d.clip = c.clip;
         d.clipRect = c.clipRect;
-        batch_.commands.push_back(d);
+        commands_.push_back(d);
     }
-    renderer_.SubmitUi(batch_);
+    // The frame stays as it is until the renderer draws it later in this frame's render phase.
+    renderer_.SubmitUi(UiBatchView{frame.vertices.data(), frame.vertices.size(), frame.indices.data(),
+                                   frame.indices.size(), commands_.data(), commands_.size()});
 }
 
 }  // namespace platform

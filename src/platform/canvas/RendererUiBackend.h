@@ -31,7 +31,7 @@ private:
     Renderer& renderer_;
     std::vector<PageTexture> pages_;
     std::vector<uint8_t> scratch_;
-    UiBatch batch_;
+    std::vector<UiDrawCommand> commands_;
 };
 
 }  // namespace platform

@@ -83,6 +83,7 @@ const TextLayoutResult& TextLabel::LayoutWith(Font* font, Vec2 box, bool forPref
         c.settings = s;
         c.result = TextLayout::Layout(*font, c.codepoints, s);
         c.valid = true;
+        if (!forPreferred) ++layoutSerial_;
     }
     return c.result;
 }
@@ -95,6 +96,10 @@ float TextLabel::renderedFontSize() { return Layout().fontSize; }
 Vec2 TextLabel::renderedSize() { return Layout().size; }
 int TextLabel::lineCount() { return Layout().lineCount; }
 
+namespace {
+bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+}  // namespace
+
 void TextLabel::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
     if (text_.empty() || !ctx.atlas) return;
     Font* font = ctx.fonts ? ctx.fonts->Get(bold_) : ResolveFont();
@@ -106,36 +111,56 @@ void TextLabel::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
     const float pixelSize = size * std::max(ctx.pixelsPerUnit, 0.0f);
     if (pixelSize < 1.0f) return;  // too small to read
 
-    // Pictures first: adding one to the atlas may start a page, so look them all up before writing.
-    struct Quad {
-        int page;
-        Vec2 min, max;
-        Vec4 uv;
-    };
-    std::vector<Quad> quads;
-    quads.reserve(lay.glyphs.size());
-    for (const PlacedGlyph& g : lay.glyphs) {
-        const Font::GlyphPicture& pic = font->Picture(g.glyph, pixelSize, *ctx.atlas);
-        if (!pic.region.valid()) continue;
-        const Vec2 o = r.min + g.pen;
-        quads.push_back({pic.region.page, o + Vec2(pic.box.x, pic.box.y) * size, o + Vec2(pic.box.z, pic.box.w) * size,
-                         pic.region.uv});
-    }
-    auto pass = [&](Vec2 offset, Color color) {
-        if (color.a <= 0) return;
-        for (const Quad& q : quads) out.Quad(q.page, q.min + offset, q.max + offset, q.uv, color);
-    };
     const Color main = drawColor();
     const float alphaScale = main.a;
-    if (shadow_) pass(shadowOffset_, {shadowColor_.r, shadowColor_.g, shadowColor_.b, shadowColor_.a * alphaScale});
-    if (outlineWidth_ > 0) {
-        const Color oc{outlineColor_.r, outlineColor_.g, outlineColor_.b, outlineColor_.a * alphaScale};
-        const float w = outlineWidth_;
-        const float d = w * 0.7071f;
-        const Vec2 offsets[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
-        for (Vec2 o : offsets) pass(o, oc);
+    const Color outline{outlineColor_.r, outlineColor_.g, outlineColor_.b, outlineColor_.a * alphaScale};
+    const Color shadow = shadow_ ? Color{shadowColor_.r, shadowColor_.g, shadowColor_.b, shadowColor_.a * alphaScale}
+                                 : Color{0, 0, 0, 0};
+    // The outline is baked into the pictures: its width in em of the size drawn.
+    const float outlineEm = outlineWidth_ > 0 && outline.a > 0 ? outlineWidth_ / size : 0.0f;
+    const float bucket = Font::BucketSize(pixelSize);
+    const int step = Font::OutlineStep(outlineEm, pixelSize);
+
+    Quads& q = quads_;
+    if (!q.valid || q.layoutSerial != layoutSerial_ || q.font != font || q.atlas != ctx.atlas ||
+        q.atlasGeneration != ctx.atlas->generation() || q.bucket != bucket || q.outlineStep != step || q.origin != r.min ||
+        !SameColor(q.main, main) || !SameColor(q.outline, outline) || !SameColor(q.shadow, shadow) ||
+        q.shadowOffset != shadowOffset_) {
+        q.vertices.clear();
+        q.pages.clear();
+        const Color edge = step > 0 ? outline : Color{0, 0, 0, 0};
+        auto pass = [&](Vec2 offset, Color color, Color outlineColor) {
+            if (color.a <= 0) return;
+            for (const PlacedGlyph& g : lay.glyphs) {
+                const Font::GlyphPicture& pic = font->Picture(g.glyph, pixelSize, *ctx.atlas, outlineEm);
+                if (!pic.region.valid()) continue;
+                const Vec2 o = r.min + g.pen + offset;
+                const Vec2 min = o + Vec2(pic.box.x, pic.box.y) * size, max = o + Vec2(pic.box.z, pic.box.w) * size;
+                const Vec4 uv = pic.region.uv;
+                q.vertices.push_back({min, {uv.x, uv.y}, color, outlineColor});
+                q.vertices.push_back({{min.x, max.y}, {uv.x, uv.w}, color, outlineColor});
+                q.vertices.push_back({max, {uv.z, uv.w}, color, outlineColor});
+                q.vertices.push_back({{max.x, min.y}, {uv.z, uv.y}, color, outlineColor});
+                q.pages.push_back(pic.region.page);
+            }
+        };
+        // The shadow falls from the whole outlined glyph.
+        if (shadow_) pass(shadowOffset_, shadow, step > 0 ? shadow : Color{0, 0, 0, 0});
+        pass({0, 0}, main, edge);
+        q.valid = true;
+        q.layoutSerial = layoutSerial_;
+        q.font = font;
+        q.atlas = ctx.atlas;
+        q.atlasGeneration = ctx.atlas->generation();
+        q.bucket = bucket;
+        q.outlineStep = step;
+        q.origin = r.min;
+        q.main = main;
+        q.outline = outline;
+        q.shadow = shadow;
+        q.shadowOffset = shadowOffset_;
     }
-    pass({0, 0}, main);
+    out.Quads(q.vertices.data(), q.pages.data(), q.pages.size());
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@ namespace platform {
 
 class Font;
 class FontLibrary;
+class UiAtlas;
 
 // Text in its rectangle: size in canvas units (em), colour, one of nine alignments, optional auto-size between a
 // minimum and a maximum size, word wrapping, a bold face, and an outline and a drop shadow for legibility over the
@@ -98,6 +99,24 @@ private:
     };
     bool Matches(const Cache& c, Font* font, const TextLayoutSettings& s) const;
     Cache cache_, preferred_;
+    uint64_t layoutSerial_ = 0;  // moves whenever cache_ is laid out again
+
+    // The glyph quads as last written, in local units: rebuilt only when what they show changes.
+    struct Quads {
+        bool valid = false;
+        uint64_t layoutSerial = 0;
+        Font* font = nullptr;
+        const UiAtlas* atlas = nullptr;
+        uint32_t atlasGeneration = 0;
+        float bucket = 0;
+        int outlineStep = 0;
+        Vec2 origin{0, 0};
+        Color main, outline, shadow;
+        Vec2 shadowOffset{0, 0};
+        std::vector<UiVertex> vertices;  // four per quad
+        std::vector<int> pages;          // one per quad
+    };
+    Quads quads_;
 };
 
 }  // namespace platform

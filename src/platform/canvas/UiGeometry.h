@@ -4,15 +4,13 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Screen.h"
+#include "platform/render/UiBatch.h"
 
 namespace platform {
 
 // One frame's UI triangles in screen pixels (origin bottom left), grouped into draw commands by atlas page and clip.
-struct UiGeometryVertex {
-    Vec2 position;
-    Vec2 uv;
-    Color color;
-};
+// The renderer's own vertex, so that the frame is handed over as it stands.
+using UiGeometryVertex = UiVertex;
 
 struct UiGeometryCommand {
     int page = 0;  // atlas page the triangles sample
@@ -39,8 +37,14 @@ public:
     }
     // Appends a triangle to the command of that page and clip, starting a new command when they change.
     void AddTriangle(int page, uint32_t a, uint32_t b, uint32_t c, bool clip = false, const ScreenRect& clipRect = {});
+    // The two triangles of a quad whose four vertices start at `first` (min, (min.x, max.y), max, (max.x, min.y)).
+    void AddQuad(int page, uint32_t first, bool clip = false, const ScreenRect& clipRect = {});
     // Drops everything added after the given sizes (an element that turned out to be invisible).
     void Truncate(size_t vertexCount, size_t indexCount);
+
+private:
+    // The command the next triangles of this page and clip join.
+    UiGeometryCommand& CommandFor(int page, bool clip, const ScreenRect& clipRect);
 };
 
 }  // namespace platform

@@ -191,8 +191,8 @@ Asset* AssetDatabase::LoadFile(const File& file, ContentErrors& errors) {
 void AssetDatabase::LoadEntry(const File& file, std::unique_ptr<Asset>& out, ContentErrors& errors) {
     const std::filesystem::path path = root_ / file.file;
     if (file.kind == Kind::Template) {
-        std::string text;
-        if (!content::ReadTextFile(path, text)) return errors.Add(file.file, "", "file not found or unreadable");
+        std::string text, error;
+        if (!content::ReadTextFile(path, text, error)) return errors.Add(file.file, "", error);
         out = Template::FromText(*this, file.name, text, file.file, errors);
         return;
     }

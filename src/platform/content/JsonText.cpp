@@ -1,5 +1,7 @@
 #include "platform/content/JsonText.h"
 
+#include "platform/core/TextFile.h"
+
 #include <fstream>
 #include <sstream>
 #include <unordered_set>
@@ -109,22 +111,14 @@ std::optional<Json> ParseJson(std::string_view text, std::string_view file, Cont
     }
 }
 
-bool ReadTextFile(const std::filesystem::path& path, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return false;
-    out = std::move(s).str();
-    return true;
+bool ReadTextFile(const std::filesystem::path& path, std::string& out, std::string& error) {
+    return ReadWholeFile(path, kMaxFileBytes, "a content file", out, error);
 }
 
 std::optional<Json> LoadJsonFile(const std::filesystem::path& root, const std::string& relative, ContentErrors& errors) {
-    std::string text;
-    if (!ReadTextFile(root / relative, text)) {
-        errors.Add(relative, "", "file not found or unreadable");
+    std::string text, error;
+    if (!ReadTextFile(root / relative, text, error)) {
+        errors.Add(relative, "", error);
         return std::nullopt;
     }
     return ParseJson(text, relative, errors);

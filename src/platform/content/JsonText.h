@@ -1,5 +1,6 @@
 #pragma once
 // Internal to the content module: reading JSON content files. Includes nlohmann-json; keep it out of public headers.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,8 +18,11 @@ using Json = nlohmann::json;
 // silently win otherwise). Malformed text is reported with its line and column.
 std::optional<Json> ParseJson(std::string_view text, std::string_view file, ContentErrors& errors);
 
-// Reads a whole file; false when it cannot be read.
-bool ReadTextFile(const std::filesystem::path& path, std::string& out);
+// The largest content file read: far above any shipped one, small enough to fail fast on a runaway file.
+constexpr std::uintmax_t kMaxFileBytes = 8 * 1024 * 1024;
+
+// Reads a whole file; false, with the reason in `error`, when it cannot be read or is over kMaxFileBytes.
+bool ReadTextFile(const std::filesystem::path& path, std::string& out, std::string& error);
 
 // Reads and parses a file under the content root; `relative` names it in messages.
 std::optional<Json> LoadJsonFile(const std::filesystem::path& root, const std::string& relative, ContentErrors& errors);

@@ -12,7 +12,7 @@ namespace platform {
 // Settings of the whole game, from content/project.json; keys left out keep the defaults below:
 //   {"defaultEase": "OutQuad", "targetResolution": {"width": 1080, "height": 1920},
 //    "defaultScene": "Loader", "targetFrameRate": 60, "deepLinkSchemes": ["instagram"],
-//    "profileLink": "instagram://user?username=..."}
+//    "profileLink": "instagram://user?username=...", "developerTools": false}
 struct ProjectSettings {
     struct Resolution {
         int width = 1080;
@@ -31,6 +31,9 @@ struct ProjectSettings {
     std::vector<std::string> deepLinkSchemes;
     // The studio's profile link opened by the profile button.
     std::string profileLink;
+    // The developer tools (tuning page button, window overlay) in every level; off for players (--dev turns them on
+    // for one run).
+    bool developerTools = false;
 
     void Fields(FieldVisitor& f) {
         f("defaultEase", defaultEase);
@@ -39,6 +42,7 @@ struct ProjectSettings {
         f("targetFrameRate", targetFrameRate);
         f("deepLinkSchemes", deepLinkSchemes);
         f("profileLink", profileLink);
+        f("developerTools", developerTools);
     }
 
     // Nothing, after adding the problems to `errors`, when the file is missing or wrong.

@@ -20,9 +20,10 @@ bool BuildSceneText(ObjectBuilder& builder, std::string_view text, const std::st
 
 bool BuildSceneFile(ObjectBuilder& builder, const AssetDatabase& db, std::string_view name) {
     const std::string file = SceneLoader::FileOf(name);
-    std::string text;
-    if (!ReadTextFile(db.root() / file, text)) {
-        builder.errors().Add(file, "", "no scene named \"" + std::string(name) + "\" (file not found or unreadable)");
+    std::string text, error;
+    if (!ReadTextFile(db.root() / file, text, error)) {
+        const bool missing = !std::filesystem::is_regular_file(db.root() / file);
+        builder.errors().Add(file, "", missing ? "no scene named \"" + std::string(name) + "\" (" + error + ")" : error);
         return false;
     }
     return BuildSceneText(builder, text, file);

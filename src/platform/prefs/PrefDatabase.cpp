@@ -14,6 +14,8 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
+#include "platform/prefs/PreferenceStore.h"
 
 namespace fs = std::filesystem;
 
@@ -281,6 +283,9 @@ OpenFailure TryOpen(const std::string& path, sqlite3*& out, PrefMap& loaded) {
     if (exists && fs::is_directory(status)) return BadFile("a directory is in its place");
     if (exists && !fs::is_regular_file(status)) return BadFile("not a regular file");
     if (exists && !HasDatabaseHeader(path)) return BadFile("not a database file");
+    if (const std::uintmax_t size = exists ? fs::file_size(path, ec) : 0; !ec && size > PreferenceStore::kMaxFileBytes)
+        return BadFile(fmt::format("is {} ({} bytes), over the {} a preference store may hold", DescribeSize(size), size,
+                                   DescribeSize(PreferenceStore::kMaxFileBytes)));
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

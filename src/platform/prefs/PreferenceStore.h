@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,6 +29,9 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     static constexpr std::string_view kFileName = "prefs.db";
+    // Every row is read at open: a file larger than this (a player's store holds a few KB) is taken for a broken
+    // one and moved aside like an unreadable file, instead of loading it whole.
+    static constexpr std::uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
 
     // $XDG_DATA_HOME/<gameName> (or ~/.local/share/<gameName>), created if missing. Logs and still returns the
     // path when it cannot be created; opening the store there then reports the failure.

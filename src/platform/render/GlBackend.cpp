@@ -115,7 +115,7 @@ public:
     void DestroyTexture(TextureId id) override;
     void BeginFrame(int w, int h, Color clear) override;
     void DrawScene(const DrawList& list) override;
-    void DrawUi(const std::vector<UiBatch>& batches, int w, int h, TextureId white) override;
+    void DrawUi(const std::vector<UiBatchView>& batches, int w, int h, TextureId white) override;
     void EndFrame() override;
     void SetPresentRect(int x, int y, int width, int height) override {
         present_[0] = x;
@@ -270,6 +270,8 @@ bool GlBackend::Init(std::string& error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, uv));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, color));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, outline));
     glBindVertexArray(0);
     return true;
 }
@@ -641,20 +643,21 @@ void GlBackend::CollectMeshes() {
     }
 }
 
-void GlBackend::DrawUi(const std::vector<UiBatch>& batches, int w, int h, TextureId white) {
+void GlBackend::DrawUi(const std::vector<UiBatchView>& batches, int w, int h, TextureId white) {
     if (batches.empty()) return;
     glUseProgram(ui_.id);
     glUniform2f(ui_.screen, float(w), float(h));
     glUniform1i(ui_.tex, 0);
     SetState(true, false, CullMode::None, false);
     glBindVertexArray(uiVao_);
-    for (const UiBatch& b : batches) {
-        if (b.commands.empty() || b.vertices.empty()) continue;
+    for (const UiBatchView& b : batches) {
+        if (b.commandCount == 0 || b.vertexCount == 0) continue;
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-        glBufferData(GL_ARRAY_BUFFER, b.vertices.size() * sizeof(UiVertex), b.vertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, b.indices.size() * sizeof(uint32_t), b.indices.data(), GL_STREAM_DRAW);
-        for (const UiDrawCommand& c : b.commands) {
-            if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > b.indices.size()) continue;
+        glBufferData(GL_ARRAY_BUFFER, b.vertexCount * sizeof(UiVertex), b.vertices, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, b.indexCount * sizeof(uint32_t), b.indices, GL_STREAM_DRAW);
+        for (size_t ci = 0; ci < b.commandCount; ++ci) {
+            const UiDrawCommand& c = b.commands[ci];
+            if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > b.indexCount) continue;
             if (c.clip) {
                 glEnable(GL_SCISSOR_TEST);
                 int x = static_cast<int>(std::floor(c.clipRect.x)), y = static_cast<int>(std::floor(c.clipRect.y));

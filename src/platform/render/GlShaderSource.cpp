@@ -147,13 +147,37 @@ const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vOutline;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vOutline = aOutline;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Outlined glyphs: coverage of the glyph in red, of the glyph with its outline in alpha; the glyph in its colour
+// over the outline in the outline's colour.
+const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    if (vOutline.a <= 0.0) {
+        fragColor = t * vColor;
+        return;
+    }
+    float fill = vColor.a * t.r;
+    float edge = vOutline.a * t.a * (1.0 - fill);
+    float a = fill + edge;
+    fragColor = a > 0.0 ? vec4((vColor.rgb * fill + vOutline.rgb * edge) / a, a) : vec4(0.0);
 }
 )";
 
@@ -184,6 +208,6 @@ std::string SurfaceFragment(const Shader& shader, bool gles) {
 }
 
 std::string UiVertex(bool gles) { return Prefix(gles) + kUiVertex; }
-std::string UiFragment(bool gles) { return Prefix(gles) + kDynamicFragment; }
+std::string UiFragment(bool gles) { return Prefix(gles) + kUiFragment; }
 
 }  // namespace platform::GlShaderSource

@@ -15,7 +15,7 @@ public:
         height_ = height;
     }
     void DrawScene(const DrawList&) override {}
-    void DrawUi(const std::vector<UiBatch>&, int, int, TextureId) override {}
+    void DrawUi(const std::vector<UiBatchView>&, int, int, TextureId) override {}
     void EndFrame() override {}
     bool ReadFramebuffer(int, int, int, int, std::vector<uint8_t>&) override { return false; }
     void FrameSize(int& width, int& height) const override {

@@ -26,7 +26,7 @@ public:
     // One frame: begin (size and clear colour), the scene, then the UI, then end (present to the window's buffer).
     virtual void BeginFrame(int width, int height, Color clear) = 0;
     virtual void DrawScene(const DrawList& list) = 0;
-    virtual void DrawUi(const std::vector<UiBatch>& batches, int width, int height, TextureId white) = 0;
+    virtual void DrawUi(const std::vector<UiBatchView>& batches, int width, int height, TextureId white) = 0;
     virtual void EndFrame() = 0;
     // Where the finished frame is shown in the window's drawable (pixels, origin bottom left); the rest is bars.
     // Width 0: the frame is shown 1:1 at the origin.

@@ -37,12 +37,26 @@ Mat4 RenderComponent::drawMatrix() const { return transform().localToWorldMatrix
 
 Bounds RenderComponent::worldBounds() const {
     const Mesh* m = drawMesh();
-    if (!m) {
-        Bounds b;
-        b.Encapsulate(transform().position());
-        return b;
+    if (m) m->EnsureBuilt();  // a pending build moves the version
+    BoundsCache& c = boundsCache_;
+    const uint32_t stamp = transform().changeStamp();
+    const uint64_t serial = m ? m->serial() : 0;
+    const uint32_t version = m ? m->version() : 0;
+    const Vec3 scale = drawScale();
+    if (c.valid && c.stamp == stamp && c.meshSerial == serial && c.meshVersion == version && c.scale == scale)
+        return c.bounds;
+    if (m) {
+        c.bounds = m->bounds().Transformed(drawMatrix());
+    } else {
+        c.bounds = {};
+        c.bounds.Encapsulate(transform().position());
     }
-    return m->bounds().Transformed(drawMatrix());
+    c.valid = true;
+    c.stamp = stamp;
+    c.meshSerial = serial;
+    c.meshVersion = version;
+    c.scale = scale;
+    return c.bounds;
 }
 
 Material* RenderComponent::sharedMaterial(int index) const {

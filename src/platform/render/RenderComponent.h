@@ -38,6 +38,7 @@ public:
     virtual Mat4 drawMatrix() const;
     // Particle and trail kinds: camera-facing geometry appended to `out`.
     virtual void BuildDynamic(DynamicGeometry& out, const CameraState& camera) const {}
+    // Mesh kinds keep the box from one frame to the next until the transform, the mesh or the draw scale changes.
     virtual Bounds worldBounds() const;
 
     // Material slots
@@ -70,7 +71,20 @@ public:
     RenderOverride* drawOverride() const { return override_.Get(); }
     void SetDrawOverride(RenderOverride* o);
 
+protected:
+    // Scale applied on top of the transform by drawMatrix(); part of what the kept world bounds depend on.
+    virtual Vec3 drawScale() const { return Vec3(1); }
+
 private:
+    struct BoundsCache {
+        bool valid = false;
+        uint32_t stamp = 0;        // the transform's change stamp
+        uint64_t meshSerial = 0;   // 0: no mesh
+        uint32_t meshVersion = 0;
+        Vec3 scale{1};
+        Bounds bounds;
+    };
+    mutable BoundsCache boundsCache_;
     std::vector<Material*> slots_;
     std::vector<std::unique_ptr<Material>> instances_;  // every copy ever made here; slots may point at them
     MaterialPropertyBlock block_;

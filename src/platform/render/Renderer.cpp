@@ -155,7 +155,20 @@ void Renderer::CollectUnusedTextures() {
     }
 }
 
-void Renderer::SubmitUi(const UiBatch& batch) { ui_.push_back(batch); }
+void Renderer::SubmitUi(const UiBatch& batch) {
+    if (uiCopiesUsed_ == uiCopies_.size()) uiCopies_.emplace_back();
+    UiBatch& copy = uiCopies_[uiCopiesUsed_++];
+    copy.vertices.assign(batch.vertices.begin(), batch.vertices.end());
+    copy.indices.assign(batch.indices.begin(), batch.indices.end());
+    copy.commands.assign(batch.commands.begin(), batch.commands.end());
+    // Views of copies are taken when drawing: a later copy may move the earlier ones.
+    ui_.push_back({nullptr, uiCopiesUsed_ - 1, nullptr, 0, nullptr, 0});
+}
+
+void Renderer::SubmitUi(const UiBatchView& view) {
+    if (view.indexCount == 0 || view.commandCount == 0) return;
+    ui_.push_back(view);
+}
 
 void Renderer::Render(World& world) {
     stats_.ResetCounts();
@@ -175,9 +188,11 @@ void Renderer::Render(World& world) {
         drawList_->Clear();
     }
     TextureId white = WhiteTexture();
-    for (const UiBatch& b : ui_)
-        for (const UiDrawCommand& c : b.commands)
-            if (c.indexCount > 0) {
+    for (UiBatchView& b : ui_)
+        if (!b.vertices && !b.indices) b = UiBatchView::Of(uiCopies_[b.vertexCount]);
+    for (const UiBatchView& b : ui_)
+        for (size_t i = 0; i < b.commandCount; ++i)
+            if (const UiDrawCommand& c = b.commands[i]; c.indexCount > 0) {
                 ++stats_.uiDrawCalls;
                 stats_.triangles += c.indexCount / 3;
             }
@@ -186,6 +201,7 @@ void Renderer::Render(World& world) {
     backend_->DrawUi(ui_, w, h, white);
     backend_->EndFrame();
     ui_.clear();
+    uiCopiesUsed_ = 0;
     ++stats_.frame;
     CollectUnusedTextures();
 }

@@ -59,6 +59,8 @@ public:
     // Adds UI triangles for this frame only, drawn after the 3D scene, alpha blended, in submission order.
     // Indices are relative to the batch's own vertices; several submissions in one frame are drawn in order.
     void SubmitUi(const UiBatch& batch);
+    // The same without a copy: the view's memory must stay as it is until this frame is drawn.
+    void SubmitUi(const UiBatchView& view);
 
     // Counts of the last rendered frame.
     const RenderStats& stats() const { return stats_; }
@@ -90,7 +92,10 @@ private:
     std::unique_ptr<FrameBuilder> builder_;
     std::unique_ptr<DrawList> drawList_;
     std::unique_ptr<FrameSettings> settings_;
-    std::vector<UiBatch> ui_;
+    std::vector<UiBatchView> ui_;
+    // Copies of the batches submitted by value this frame (kept with their capacity for the next frames).
+    std::vector<UiBatch> uiCopies_;
+    size_t uiCopiesUsed_ = 0;
     RenderStats stats_;
     TextureId white_ = 0, particle_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/content/AssetLoaderRegistry.h"
 #include "platform/content/BuiltinAssets.h"
+#include "platform/core/TextFile.h"
 
 namespace platform {
 
@@ -23,21 +24,18 @@ const char* kUnlitFragment = R"(
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-bool ReadText(const std::filesystem::path& p, std::string& out) {
-    std::ifstream f(p, std::ios::binary);
-    if (!f) return false;
-    std::stringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
+// Shaders are content files, under the content files' size cap.
+constexpr std::uintmax_t kMaxShaderBytes = 8 * 1024 * 1024;
+bool ReadText(const std::filesystem::path& p, std::string& out, std::string& why) {
+    return ReadWholeFile(p, kMaxShaderBytes, "a content file", out, why);
 }
 
 // shaders/**/<name>.frag, with its optional <name>.json beside it.
 std::unique_ptr<Asset> LoadShaderFile(const std::filesystem::path& file, std::string& error) {
     auto shader = std::make_unique<Shader>();
-    std::string glsl;
-    if (!ReadText(file, glsl)) {
-        error = "cannot read the shader";
+    std::string glsl, why;
+    if (!ReadText(file, glsl, why)) {
+        error = "cannot read the shader: " + why;
         return nullptr;
     }
     if (glsl.find("main") == std::string::npos) {
@@ -49,8 +47,8 @@ std::unique_ptr<Asset> LoadShaderFile(const std::filesystem::path& file, std::st
     description.replace_extension(".json");
     std::string json;
     if (std::filesystem::exists(description)) {
-        if (!ReadText(description, json)) {
-            error = description.filename().string() + ": cannot read the shader's description";
+        if (!ReadText(description, json, why)) {
+            error = description.filename().string() + ": cannot read the shader's description: " + why;
             return nullptr;
         }
         if (!Shader::ParseDescription(json, *shader, error)) {

@@ -26,10 +26,11 @@ const Mesh* SpriteRenderer::drawMesh() const {
     return quad.get();
 }
 
-Mat4 SpriteRenderer::drawMatrix() const {
-    Vec3 s(size.x * (flipX ? -1.0f : 1.0f), size.y * (flipY ? -1.0f : 1.0f), 1);
-    return transform().localToWorldMatrix() * glm::scale(Mat4(1.0f), s);
+Vec3 SpriteRenderer::drawScale() const {
+    return {size.x * (flipX ? -1.0f : 1.0f), size.y * (flipY ? -1.0f : 1.0f), 1};
 }
+
+Mat4 SpriteRenderer::drawMatrix() const { return transform().localToWorldMatrix() * glm::scale(Mat4(1.0f), drawScale()); }
 
 const Material& SpriteRenderer::DefaultMaterial() {
     static const Material m = [] {

@@ -22,6 +22,9 @@ public:
     bool flipX = false, flipY = false;
 
     static const Material& DefaultMaterial();
+
+protected:
+    Vec3 drawScale() const override;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,16 @@ public:
     }
 };
 PR_REGISTER_COMPONENT(LoadsOnStart);
+
+// Sends the process a signal on its first frame, as a terminal's Ctrl-C or a supervisor's kill would.
+class SignalsOnStart : public Component {
+    PR_COMPONENT(SignalsOnStart)
+public:
+    int signal = SIGTERM;
+    void Fields(FieldVisitor& f) override { f("signal", signal); }
+    void Start() override { std::raise(signal); }
+};
+PR_REGISTER_COMPONENT(SignalsOnStart);
 
 namespace {
 
@@ -164,6 +175,8 @@ TEST_P(RunFailure, ExitsNonZeroWithTheError) {
     Write("bare/scenes/Start.json", R"({"objects": []})");
     Write("press.txt", "0.1 press Canvas/NoSuchPanel/Button\n0.2 quit\n");
     Write("key.txt", "0.1 key Escpe\n");
+    Write("huge.txt", "");
+    fs::resize_file(dir / "huge.txt", InputScript::kMaxFileBytes + 1);  // sparse: no 64 MB written
     Write("content/scenes/Loader.json",
           R"({"objects": [{"components": [{"class": "LoadsOnStart", "fields": {"scene": "Broken"}}]}]})");
     Write("content/scenes/Maker.json",
@@ -196,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PressOfAPathThatIsNotThere", {"--script", "@/press.txt"}, 1,
                     "press.txt:1: press: no object at \"Canvas/NoSuchPanel/Button\""},
         FailureCase{"KeyWithAnUnknownName", {"--script", "@/key.txt"}, 2, "key.txt:1: unknown key name \"Escpe\""},
+        FailureCase{"ScriptOverTheSizeCap", {"--script", "@/huge.txt"}, 2,
+                    "huge.txt: is 64.0 MB (67108865 bytes), over the 64 MB a script may hold"},
         FailureCase{"SceneThatFailsToLoad", {"--scene", "Loader"}, 1, "Scene \"Broken\" could not be loaded:"},
         FailureCase{"TemplateThatFailsToLoad", {"--scene", "Maker"}, 1, "Template \"Bad\" could not be made:"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
@@ -208,6 +223,49 @@ TEST_F(AppRunnerTest, HeadlessRunEndsAtTheFrameAContentFailureHappens) {
     EXPECT_EQ(Main({"--seconds", "100", "--dump", DumpFile()}), 1);
     EXPECT_EQ(Dump()["frame"], 1) << "ends at once, with the dump still written";
     EXPECT_EQ(Dump()["scene"], "Loader");
+}
+
+TEST_F(AppRunnerTest, TryPressSkipsAPathTheSceneDoesNotHave) {
+    Write("try.txt", "0.1 trypress Canvas/NoSuchPanel/Button\n0.2 quit\n");
+    EXPECT_EQ(Main({"--seconds", "2", "--script", (dir / "try.txt").string(), "--dump", DumpFile()}), 0);
+    EXPECT_TRUE(Log::Contains("Script line 1: no active UI element at \"Canvas/NoSuchPanel/Button\""));
+    EXPECT_LT(Dump()["frame"].get<int>(), 20) << "the quit after it was still played";
+}
+
+// A run stopped by SIGTERM or SIGINT quits cleanly (progress saved, dump written: a soak reads what was on the
+// screen from it) and exits 128 + the signal's number.
+TEST_F(AppRunnerTest, StopSignalEndsTheRunCleanlyWithItsOwnExitCode) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        Write("content/scenes/Start.json", R"({"objects": [{"components": [{"class": "SignalsOnStart", "fields": {"signal": )" +
+                                               std::to_string(sig) + "}}]}]}");
+        EXPECT_EQ(Main({"--seconds", "100", "--dump", DumpFile()}), 128 + sig);
+        EXPECT_EQ(Dump()["frame"], 1);
+        EXPECT_TRUE(Log::Contains("Stopped by signal " + std::to_string(sig) + " at frame 1 in the scene \"Start\""));
+    }
+    EXPECT_EQ(std::signal(SIGTERM, SIG_DFL), SIG_DFL) << "the game's handler goes with the run";
+}
+
+// In a window a scene that fails to load shows its error and the window stays open until closed; the run still ends
+// as a failure, with the error logged. SDL's offscreen driver gives the window without a display.
+TEST_F(AppRunnerTest, WindowRunShowsTheFailedSceneAndStillExitsWithCode1) {
+    Write("content/scenes/Loader.json",
+          R"({"objects": [{"components": [{"class": "LoadsOnStart", "fields": {"scene": "Broken"}}]}]})");
+    Write("content/scenes/Broken.json", R"({"objects": [{"components": [{"class": "Nope"}]}]})");
+    Write("content/build.json", R"({"scenes": ["Loader", "Broken"]})");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ParseResult parsed = ParseCommandLine({"--frames", "5", "--data-dir", (dir / "data").string(), "--dump", DumpFile()});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    AppRunner runner(game, parsed.options);
+    testing::internal::CaptureStderr();
+    const int code = runner.Run();
+    const std::string err = testing::internal::GetCapturedStderr();
+    unsetenv("SDL_VIDEODRIVER");
+    if (code == 2 && err.find("window") != std::string::npos) GTEST_SKIP() << "no window here: " << err;
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(Dump()["frame"], 5) << "the window stays open on the error screen";
+    EXPECT_NE(runner.errorScreenText().find("Scene \"Broken\" could not be loaded"), std::string::npos)
+        << runner.errorScreenText();
+    EXPECT_TRUE(Log::Contains("Scene \"Broken\" could not be loaded")) << "the error goes to the log and console too";
 }
 
 TEST(ErrorScreenTest, ShowsTheProblemOverEverythingAndSurvivesLoads) {

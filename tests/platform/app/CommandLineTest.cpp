@@ -17,6 +17,8 @@ TEST(CommandLineTest, GoodOptions) {
     EXPECT_DOUBLE_EQ(r.options.screenshots[0].time, 1.5);
     EXPECT_EQ(r.options.screenshots[1].file, "b.png");
     EXPECT_EQ(*r.options.seed, 7u);
+    EXPECT_FALSE(r.options.developerTools);  // off unless asked for
+    EXPECT_TRUE(ParseCommandLine({"--dev"}).options.developerTools);
 }
 
 TEST(CommandLineTest, RangeEndsAreAccepted) {
@@ -74,20 +76,23 @@ TEST(InputScriptTest, ParsesEveryEventAndDeliversInTime) {
         "2 pause\n"
         "2.5 resume\n"
         "3 press Canvas/Start Panel/StartArea\n"
+        "3 trypress  Canvas/Other Panel/press\n"
         "9 quit\n";
     InputScript s;
     std::string err;
     ASSERT_TRUE(InputScript::Parse(src, "t.txt", s, err)) << err;
-    ASSERT_EQ(s.events().size(), 9u);
+    ASSERT_EQ(s.events().size(), 10u);
     EXPECT_EQ(s.events()[2].point, Vec2(300.5f, 480));
     EXPECT_EQ(s.events()[7].text, "Canvas/Start Panel/StartArea");
     EXPECT_EQ(s.events()[7].line, 10);
+    EXPECT_EQ(s.events()[8].kind, ScriptEvent::Kind::TryPress);
+    EXPECT_EQ(s.events()[8].text, "Canvas/Other Panel/press");
     EXPECT_EQ(s.TakeDue(0.4).size(), 0u);
     EXPECT_EQ(s.TakeDue(0.5).size(), 2u);
     EXPECT_EQ(s.TakeDue(0.5).size(), 0u);  // each event once
     EXPECT_EQ(s.TakeDue(2.0).size(), 4u);
     EXPECT_FALSE(s.finished());
-    EXPECT_EQ(s.TakeDue(100).size(), 3u);
+    EXPECT_EQ(s.TakeDue(100).size(), 4u);
     EXPECT_TRUE(s.finished());
 }
 
@@ -117,6 +122,7 @@ TEST(InputScriptTest, MalformedLinesNameTheirLineNumber) {
         {"0 keydown escape\n", "t.txt:1: unknown key name \"escape\""},  // the game compares names exactly
         {"0 keyup Nope\n", "t.txt:1: unknown key name \"Nope\""},
         {"-1 quit\n", "t.txt:1: expected a time"},
+        {"0 trypress \n", "t.txt:1: \"trypress\" needs a scene path"},
     };
     for (const Case& c : cases) {
         InputScript s;

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "CanvasFixture.h"
 #include "platform/canvas/Font.h"
 #include "platform/canvas/TextLabel.h"
@@ -132,25 +134,121 @@ TEST_F(TextTest, AlignmentPlacesTheBlockInTheBox) {
     }
 }
 
-TEST_F(TextTest, GlyphsDrawFromTheAtlasWithOutlineAndShadowPasses) {
+TEST_F(TextTest, EachGlyphIsOneQuadWithItsOutlineBakedIntoItsPicture) {
     label->SetText("+5");
     UiAtlas atlas;
     UiPopulateContext ctx;
     ctx.atlas = &atlas;
     ctx.pixelsPerUnit = 1;
-    auto count = [&] {
-        UiGeometry g;
+    UiGeometry g;
+    auto draw = [&] {
+        g.Clear();
         UiMeshWriter w(g, UiVertexTransform{});
         label->Populate(w, ctx);
         return g.vertices.size();
     };
-    EXPECT_EQ(count(), 2u * 4);
+    auto width = [&] {
+        float mn = 1e9f, mx = -1e9f;
+        for (const UiVertex& v : g.vertices) {
+            mn = std::min(mn, v.position.x);
+            mx = std::max(mx, v.position.x);
+        }
+        return mx - mn;
+    };
+    EXPECT_EQ(draw(), 2u * 4);
+    EXPECT_EQ(g.vertices[0].outline.a, 0);
+    const float plain = width();
     label->SetShadow(true);
-    EXPECT_EQ(count(), 2u * 4 * 2);
-    label->SetOutline(2, Color::Black());
-    EXPECT_EQ(count(), 2u * 4 * (1 + 1 + 8));
+    EXPECT_EQ(draw(), 2u * 4 * 2);
+    label->SetShadow(false);
+    label->SetOutline(3, Color::Black());
+    EXPECT_EQ(draw(), 2u * 4);
+    for (const UiVertex& v : g.vertices) EXPECT_EQ(v.outline.a, 1);
+    // The pictures grow by the outline on both sides.
+    EXPECT_NEAR(width(), plain + 2 * 3, 2.0f);
+
+    // The outlined picture: the glyph's coverage in red, the glyph with its outline in alpha.
+    const UiVertex& corner = g.vertices[0];
+    const UiVertex& opposite = g.vertices[2];
+    const int W = atlas.pageWidth(0);
+    const std::vector<uint8_t>& px = atlas.pagePixels(0);
+    int inside = 0, ring = 0, redBeyondAlpha = 0;
+    for (int y = static_cast<int>(corner.uv.y * W); y < static_cast<int>(opposite.uv.y * W); ++y)
+        for (int x = static_cast<int>(corner.uv.x * W); x < static_cast<int>(opposite.uv.x * W); ++x) {
+            const uint8_t* t = &px[(static_cast<size_t>(y) * W + x) * 4];
+            inside += t[0] == 255;
+            ring += t[3] == 255 && t[0] == 0;
+            redBeyondAlpha += t[0] > t[3];
+        }
+    EXPECT_GT(inside, 10);
+    EXPECT_GT(ring, 10);
+    EXPECT_EQ(redBeyondAlpha, 0);
+
+    label->SetShadow(true);
+    EXPECT_EQ(draw(), 2u * 4 * 2);  // the shadow is the outlined glyph in the shadow's colour
+    EXPECT_EQ(g.vertices[0].outline.a, g.vertices[0].color.a);
+    label->SetShadow(false);
+    label->SetOutline(3, {0, 0, 0, 0});  // an invisible outline draws the plain glyph
+    EXPECT_EQ(draw(), 2u * 4);
+    EXPECT_NEAR(width(), plain, 1e-3f);
     label->SetText("");
-    EXPECT_EQ(count(), 0u);
+    EXPECT_EQ(draw(), 0u);
+}
+
+TEST_F(TextTest, ALabelRedrawsWhenWhatItShowsChanges) {
+    // Its quads are kept between frames: every change that shows must still reach the screen.
+    label->SetText("88");
+    label->SetOutline(2, Color::Black());
+    UiAtlas atlas;
+    UiPopulateContext ctx;
+    ctx.atlas = &atlas;
+    ctx.pixelsPerUnit = 1;
+    auto draw = [&](Color groupAlpha = Color::White()) {
+        UiGeometry g;
+        UiMeshWriter w(g, UiVertexTransform{}, groupAlpha);
+        label->Populate(w, ctx);
+        return g.vertices;
+    };
+    auto same = [](const std::vector<UiVertex>& a, const std::vector<UiVertex>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].position != b[i].position || a[i].uv != b[i].uv || !(a[i].color == b[i].color) ||
+                !(a[i].outline == b[i].outline))
+                return false;
+        return true;
+    };
+    const std::vector<UiVertex> first = draw();
+    EXPECT_TRUE(same(draw(), first));
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"text", [&] { label->SetText("89"); }},
+        {"colour", [&] { label->SetColor({1, 0, 0, 1}); }},
+        {"tint", [&] { label->SetTint({0.5f, 0.5f, 0.5f, 1}); }},
+        {"outline colour", [&] { label->SetOutline(2, {0, 0, 1, 1}); }},
+        {"outline width", [&] { label->SetOutline(4, {0, 0, 1, 1}); }},
+        {"size", [&] { label->SetFontSize(30); }},
+        {"alignment", [&] { label->SetAlignment(TextAlignment::UpperLeft); }},
+        {"rect", [&] { label->rectTransform().SetSizeDelta({200, 80}); }},
+        {"shadow", [&] { label->SetShadow(true); }},
+        {"bold", [&] { label->SetBold(true); }},
+    };
+    std::vector<UiVertex> before = first;
+    for (const Change& c : changes) {
+        c.apply();
+        if (std::string(c.what) == "rect") Frame();  // the layout pass places the rectangle
+        const std::vector<UiVertex> now = draw();
+        EXPECT_FALSE(same(now, before)) << c.what;
+        EXPECT_TRUE(same(draw(), now)) << c.what;
+        before = now;
+    }
+    // A canvas group's alpha multiplies both colours.
+    const std::vector<UiVertex> faded = draw({1, 1, 1, 0.5f});
+    ASSERT_EQ(faded.size(), before.size());
+    EXPECT_FLOAT_EQ(faded[0].color.a, before[0].color.a * 0.5f);
+    EXPECT_FLOAT_EQ(faded[0].outline.a, before[0].outline.a * 0.5f);
 }
 
 TEST_F(TextTest, GlyphPicturesScaleToTheDrawnSize) {

@@ -2,7 +2,10 @@
 #include <map>
 
 #include "ScratchContent.h"
+#include "platform/content/BuildList.h"
+#include "platform/content/JsonText.h"
 #include "platform/content/SceneBuild.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -273,3 +276,56 @@ TEST_P(SceneObjectCapTest, StopsBuildingAtTheCapAndNamesFileAndPath) {
 INSTANTIATE_TEST_SUITE_P(Table, SceneObjectCapTest, testing::ValuesIn(CapCases()),
                          [](const testing::TestParamInfo<CapCase>& info) { return std::string(info.param.label); });
 
+
+namespace {
+
+// A content file over the size cap fails before it is read whole, named with its size; one at the cap still loads.
+// The files are valid JSON padded with spaces, so that nothing but their size can fail them.
+struct SizeCase {
+    const char* label;
+    const char* file;
+    const char* text;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.label; }
+
+class ContentSizeCapTest : public ContentTest, public testing::WithParamInterface<SizeCase> {
+protected:
+    void WritePadded(std::uintmax_t size) {
+        const std::string text = GetParam().text;
+        Write(GetParam().file, text + std::string(size - text.size(), ' '));
+    }
+    // Loads the case's file the way the game reaches it.
+    bool Load(ContentErrors& errors) {
+        const std::string file = GetParam().file;
+        if (file == "build.json") return BuildList::Load(root, errors).has_value();
+        if (file.rfind("scenes/", 0) == 0) return SceneLoader::Load(world, *db, "Big", &errors).has_value();
+        if (file.rfind("templates/", 0) == 0) return db->Load<Template>("Big", errors) != nullptr;
+        return db->Load<TestFloat>("Big", errors) != nullptr;
+    }
+};
+
+TEST_P(ContentSizeCapTest, RefusesAFileOverTheCapNamingItsSize) {
+    WritePadded(content::kMaxFileBytes + 1);
+    ContentErrors errors;
+    EXPECT_FALSE(Load(errors));
+    const std::string expected =
+        std::string(GetParam().file) + ": is 8.0 MB (8388609 bytes), over the 8 MB a content file may hold";
+    EXPECT_TRUE(errors.Contains(expected)) << "missing: " << expected << "\ngot:\n" << errors.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ContentSizeCapTest,
+                         testing::Values(SizeCase{"Scene", "scenes/Big.json", R"({"objects": []})"},
+                                         SizeCase{"Template", "templates/Big.json", R"({"name": "Big"})"},
+                                         SizeCase{"DataAsset", "assets/Big.json", R"({"class": "TestFloat", "fields": {}})"},
+                                         SizeCase{"BuildList", "build.json", R"({"scenes": ["Big"]})"}),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.label); });
+
+TEST_F(ContentTest, ASceneFileAtTheSizeCapLoads) {
+    const std::string text = R"({"objects": [{"name": "kept"}]})";
+    Write("scenes/Big.json", text + std::string(content::kMaxFileBytes - text.size(), ' '));
+    ContentErrors errors;
+    EXPECT_TRUE(SceneLoader::Load(world, *db, "Big", &errors).has_value()) << errors.Text();
+}
+
+}  // namespace

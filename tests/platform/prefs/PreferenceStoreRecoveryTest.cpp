@@ -120,6 +120,16 @@ TEST_F(PreferenceStoreRecovery, UnreadableFileIsMovedAsideAndAFreshStoreStarts) 
              ScratchDir::Write(f + "/inside.txt", "keep me");
          },
          [](const std::string& aside) { EXPECT_EQ(ScratchDir::Read(aside + "/inside.txt"), "keep me"); }},
+        {"a store over the size cap",
+         [](const std::string& f) {
+             PreferenceStore store(f);
+             store.SetString("Junk", std::string(PreferenceStore::kMaxFileBytes, 'x'));
+             ASSERT_TRUE(store.Save());
+         },
+         [](const std::string& aside) {
+             EXPECT_GT(fs::file_size(aside), PreferenceStore::kMaxFileBytes);
+             EXPECT_TRUE(Log::Contains("bytes), over the 64 MB a preference store may hold"));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

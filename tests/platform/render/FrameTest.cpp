@@ -139,6 +139,38 @@ TEST_F(FrameTest, ObjectsOutsideTheViewAreNotDrawn) {
     EXPECT_FALSE(farSide->isVisible());
 }
 
+// World bounds are kept between frames: each thing they depend on must still move them.
+TEST_F(FrameTest, KeptWorldBoundsFollowTransformsMeshesAndSpriteSize) {
+    Mesh* cube = MakeMesh(MeshShape::Cube);
+    SceneObject& parent = world.CreateObject("Parent");
+    MeshRenderer* r = MakeRenderer(cube, MakeMaterial(), {0, 10, 0});
+    r->transform().SetParent(&parent.transform());
+    Frames(1);
+    EXPECT_EQ(r->worldBounds().center(), Vec3(0, 10, 0));
+    EXPECT_TRUE(r->isVisible());
+
+    parent.transform().SetPosition({0, 0, -1000});  // an ancestor moves it behind the camera
+    Frames(1);
+    EXPECT_EQ(r->worldBounds().center(), Vec3(0, 10, -1000));
+    EXPECT_FALSE(r->isVisible());
+    parent.transform().SetPosition({0, 0, 0});
+
+    for (MeshVertex& v : cube->vertices) v.position *= 4.0f;  // edited in code
+    cube->MarkChanged();
+    EXPECT_EQ(r->worldBounds().size(), Vec3(4));
+    r->mesh = MakeMesh(MeshShape::Cube, {{2, 1, 1}});
+    EXPECT_EQ(r->worldBounds().size(), Vec3(2, 1, 1));
+
+    SceneObject& zone = world.CreateObject("Zone");
+    zone.transform().SetPosition({0, 10, 0});
+    SpriteRenderer& s = zone.AddComponent<SpriteRenderer>();
+    EXPECT_EQ(s.worldBounds().size(), Vec3(1, 1, 0));
+    s.size = {3, 2};
+    EXPECT_EQ(s.worldBounds().size(), Vec3(3, 2, 0));
+    s.flipX = true;
+    EXPECT_EQ(s.worldBounds().size(), Vec3(3, 2, 0));
+}
+
 TEST_F(FrameTest, SeeThroughThingsDrawAfterOpaqueFarthestFirst) {
     Mesh* cube = MakeMesh(MeshShape::Cube);
     Material* glass = MakeMaterial(Shader::Unlit(), {1, 1, 1, 0.5f});
