@@ -1,6 +1,8 @@
 // Physics costs the game meets every frame:
 // - one physics step with moving trigger colliders (paint, pickups, projectiles) among static ones, contacts
 //   beginning and ending all the time: 1,000 among 10,000 (a stress case) and 100 among 1,000 (a level);
+// - the same 100 movers (and a walking rigid body) among 1,000, 10,000 and 100,000 idle static colliders: the step
+//   must cost the same whatever the number of idle ones;
 // - the 17 x 8 ray grid a dragged merge object casts every frame, against 50 holders (budget: under 0.1 ms);
 // - registering and removing a level's worth of colliders (scene load and unload).
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
 using namespace platform;
@@ -80,6 +83,45 @@ void BM_TriggerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerStep)->Args({1000, 10000})->Args({100, 1000})->Unit(benchmark::kMicrosecond);
 
+// Arguments: static colliders (every 10th a trigger), then 1 to add a walking dynamic rigid body (a capsule of
+// boxes pushed along by its velocity, as the idle player walks). The 100 movers keep to the same 10 lanes whatever
+// the size of the field, so movers and contacts stay the same and only the idle colliders grow.
+void BM_StepAmongIdleStatics(benchmark::State& state) {
+    World world;
+    constexpr int kLanes = 10;
+    StaticField(world, static_cast<int>(state.range(0)), 10);
+    auto movers = Movers(world, 100, kLanes);
+    Rigidbody* walker = nullptr;
+    if (state.range(1)) {
+        SceneObject& w = world.CreateObject("Walker");
+        w.transform().SetPosition({1, 0.5f, 30});
+        w.AddComponent<BoxCollider>().SetSize({0.6f, 1, 0.6f});
+        walker = &w.AddComponent<Rigidbody>();
+        walker->SetUseGravity(false);
+        walker->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    }
+    PhysicsWorld& physics = PhysicsWorld::Of(world);
+    int step = 0;
+    for (; step < 50; ++step) {
+        MoveAll(movers, step, kLanes);
+        physics.FixedStep(world);
+    }
+    size_t contacts = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MoveAll(movers, step++, kLanes);
+        if (walker) walker->SetVelocity({0, 0, (step / 100) % 2 ? 3.0f : -3.0f});
+        state.ResumeTiming();
+        physics.FixedStep(world);
+        contacts += physics.contactCount();
+    }
+    state.counters["contacts"] = benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StepAmongIdleStatics)
+    ->Args({1000, 0})->Args({10000, 0})->Args({100000, 0})
+    ->Args({1000, 1})->Args({10000, 1})->Args({100000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 // One frame of the merge drag: the object moves, then 136 rays are cast and counted per holder.
 void BM_RayGrid(benchmark::State& state) {
     World world;
@@ -125,7 +167,7 @@ void BM_RayGrid(benchmark::State& state) {
     }
 }
 // Argument: static colliders elsewhere in the scene. The dragged object moves every frame, so the first cast of
-// each frame brings every collider up to date (one stamp read each).
+// each frame brings the moved colliders up to date.
 BENCHMARK(BM_RayGrid)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // A scene load registers its colliders in one creation batch; the next load removes them all.

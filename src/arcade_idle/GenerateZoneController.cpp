@@ -143,8 +143,9 @@ void GenerateZoneController::PlaceNewItem(Delivered resourceTuple) {
             if (zone->neededResources[i].resource == kind) {
                 zone->RefreshLabel(i);
                 if (platform::TextLabel* label = zone->neededResourcesTexts[i].Get()) {
+                    // A punch by a share of the label's own scale (world labels are scaled far below 1).
                     platform::Tweens::Kill(label->transform(), true);
-                    platform::Tweens::PunchScale(label->transform(), Vec3(0.25f), 0.25f, 8, 1);
+                    platform::Tweens::PunchScale(label->transform(), label->transform().localScale() * 0.3f, 0.25f, 8, 1);
                 }
                 if (ArcadeIdleGameController* game = ArcadeIdleGameController::instance()) game->CheckBuildings();
             }

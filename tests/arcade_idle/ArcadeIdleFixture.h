@@ -2,6 +2,7 @@
 // The first arcade-idle level of the shipped build list, loaded with physics on the gameplay panel, and helpers to
 // walk its player and read its zones.
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 

@@ -11,12 +11,32 @@ namespace platform {
 
 LifeToken* Transform::lifeToken() const { return owner_->lifeToken(); }
 
+Transform::~Transform() {
+    if (queued_) owner_->world().ForgetMoved(*this);
+}
+
 void Transform::MarkDirty() {
-    // Descendants of a dirty node are dirty already.
+    // Descendants of a dirty node are dirty already, and a dirty watched node is queued already.
     if (dirty_) return;
     dirty_ = true;
     ++owner_->world().transformEpoch_;
+    if (watchers_ && !queued_) Queue();
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::Queue() {
+    queued_ = true;
+    owner_->world().movedTransforms_.push_back(this);
+}
+
+void Transform::Watch() {
+    ++watchers_;
+    if (dirty_ && !queued_) Queue();
+}
+
+void Transform::Unwatch() {
+    if (watchers_ == 0 || --watchers_ > 0 || !queued_) return;
+    owner_->world().ForgetMoved(*this);
 }
 
 const Mat4& Transform::localToWorldMatrix() const {

@@ -14,6 +14,7 @@ class SceneObject;
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -77,11 +78,18 @@ public:
         return changeStamp_;
     }
 
+    // A watched transform joins its world's moved list (World::TakeMovedTransforms) on the first change of its world
+    // pose (its own or an ancestor's) after the list was last taken, so the watcher visits only what moved. Counted:
+    // each Watch needs its Unwatch.
+    void Watch();
+    void Unwatch();
+
 private:
     friend class SceneObject;
     friend class World;
     void MarkDirty();
     void Detach();
+    void Queue();
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
@@ -93,6 +101,8 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     mutable uint32_t changeStamp_ = 0;
+    uint32_t watchers_ = 0;
+    bool queued_ = false;  // on the world's moved list
 };
 
 }  // namespace platform

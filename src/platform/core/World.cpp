@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Profiler.h"
+#include "platform/core/Transform.h"
 
 namespace platform {
 
@@ -22,6 +23,21 @@ World::~World() {
     systems_.clear();
     auto atEnd = std::move(atEnd_);
     for (auto& [key, fn] : atEnd) fn();
+}
+
+void World::TakeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(movedTransforms_);
+    for (Transform* t : out) {
+        t->queued_ = false;
+        t->localToWorldMatrix();  // clean again, so that its next change queues it again
+    }
+}
+
+void World::ForgetMoved(Transform& t) {
+    auto it = std::find(movedTransforms_.begin(), movedTransforms_.end(), &t);
+    if (it != movedTransforms_.end()) movedTransforms_.erase(it);
+    t.queued_ = false;
 }
 
 void World::AtEnd(const void* key, std::function<void()> fn) {

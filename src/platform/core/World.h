@@ -108,6 +108,10 @@ public:
     // Moves whenever a transform of this world changes after its world pose was read; lets caches (physics) skip
     // rescanning when nothing moved.
     uint64_t transformEpoch() const { return transformEpoch_; }
+    // The watched transforms (Transform::Watch) moved since the last call, in the order they first moved, each
+    // brought up to date; the list starts again empty. One watcher per world takes it: its physics.
+    void TakeMovedTransforms(std::vector<Transform*>& out);
+    bool hasMovedTransforms() const { return !movedTransforms_.empty(); }
 
     // Runs `fn` when this world ends, after its objects and systems are gone; one call per key (a later call with the
     // same key replaces the earlier). State that outlives a world (WorldStatic) resets itself this way.
@@ -135,6 +139,7 @@ private:
     void Compact();
     void SortSystems();
     void RunSystems(void (System::*hook)(World&));
+    void ForgetMoved(Transform& t);
 
     Time time_;
     Input input_;
@@ -158,6 +163,7 @@ private:
     int systemWalkDepth_ = 0;
     bool systemsUnsorted_ = false;
     uint64_t transformEpoch_ = 0;
+    std::vector<Transform*> movedTransforms_;
     std::vector<std::pair<const void*, std::function<void()>>> atEnd_;
 };
 

@@ -27,6 +27,7 @@ struct ColliderEntry {
     WorldShape shape;
     Aabb aabb;
     int body = -1;         // attached rigid body, or -1
+    int nextOnTransform = -1;  // the next collider of the same transform, or -1
     bool trigger = false;
     bool valid = true;     // false while its bounds are non-finite or beyond the world's limit
 };

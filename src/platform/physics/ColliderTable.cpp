@@ -99,7 +99,6 @@ int ColliderTable::Add(Collider& c, uint64_t reg, uint64_t order) {
     } else {
         slot = static_cast<int>(entries_.size());
         entries_.emplace_back();
-        transforms_.push_back(nullptr);
         stamps_.push_back(0);
         movedFlags_.push_back(0);
     }
@@ -110,7 +109,6 @@ int ColliderTable::Add(Collider& c, uint64_t reg, uint64_t order) {
     e.transform = &c.transform();
     e.reg = reg;
     e.order = order;
-    transforms_[slot] = e.transform;
     ++live_;
     Refresh(slot, c.LocalShape(), c.isTrigger(), e.transform->changeStamp());
     return slot;
@@ -121,7 +119,6 @@ void ColliderTable::Remove(int slot) {
     if (!e.collider) return;
     if (e.leaf) TreeOf(e.trigger).remove(e.leaf);
     e = ColliderEntry{};
-    transforms_[slot] = nullptr;
     --live_;
     free_.push_back(slot);
 }
@@ -161,6 +158,7 @@ void ColliderTable::Place(ColliderEntry& e, int slot, const Aabb& previous) {
         e.leaf = tree.insert(volume, LeafData(slot));
         // One-by-one insertion (a scene load) grows a deep tree that makes every insertion slower: rebuild it from
         // the top each time it has grown by half, which keeps a whole load at O(n log n).
+        ++changedSinceMaintain_[e.trigger ? 0 : 1];
         int& inserted = insertedSinceRebuild_[e.trigger ? 0 : 1];
         if (++inserted > 64 && inserted > tree.m_leaves / 2) {
             tree.optimizeTopDown(8);
@@ -169,7 +167,7 @@ void ColliderTable::Place(ColliderEntry& e, int slot, const Aabb& previous) {
         return;
     }
     const Vec3 motion = (e.aabb.center() - previous.center()) * kLookAhead;
-    tree.update(e.leaf, volume, ToBt(motion), kTreeMargin);
+    if (tree.update(e.leaf, volume, ToBt(motion), kTreeMargin)) ++changedSinceMaintain_[e.trigger ? 0 : 1];
 }
 
 void ColliderTable::MarkMoved(int slot) {
@@ -195,9 +193,14 @@ void ColliderTable::Candidates(int slot, std::vector<int>& out) {
 }
 
 void ColliderTable::Maintain() {
-    // About 1 % of the leaves re-inserted per step, as Bullet's own broadphase does.
-    triggers_->optimizeIncremental(1 + triggers_->m_leaves / 100);
-    solids_->optimizeIncremental(1 + solids_->m_leaves / 100);
+    // A tree only wears where its leaves moved: as many re-insertions as leaves moved this step, up to 1 % of the
+    // leaves (Bullet's own broadphase rate), and none for a tree where nothing moved.
+    btDbvt* trees[2] = {triggers_.get(), solids_.get()};
+    for (int i = 0; i < 2; ++i) {
+        const int changed = changedSinceMaintain_[i];
+        changedSinceMaintain_[i] = 0;
+        if (changed > 0) trees[i]->optimizeIncremental(std::min(changed, 1 + trees[i]->m_leaves / 100));
+    }
 }
 
 namespace {

@@ -37,8 +37,7 @@ public:
     size_t capacity() const { return entries_.size(); }
     size_t size() const { return live_; }
 
-    // For the change scan: the transform of each slot (nullptr when free) and its stamp when last read.
-    const std::vector<Transform*>& transforms() const { return transforms_; }
+    // The transform's change stamp when the slot last read it.
     uint32_t stamp(int slot) const { return stamps_[static_cast<size_t>(slot)]; }
 
     // Takes a new local shape, trigger flag and the transform's current pose; marks the collider moved.
@@ -65,7 +64,6 @@ private:
     void Place(ColliderEntry& e, int slot, const Aabb& previous);
 
     std::vector<ColliderEntry> entries_;
-    std::vector<Transform*> transforms_;
     std::vector<uint32_t> stamps_;
     std::vector<uint8_t> movedFlags_;
     std::vector<int> free_;
@@ -75,6 +73,7 @@ private:
     std::unique_ptr<btDbvt> solids_;
     std::unique_ptr<Scratch> scratch_;
     int insertedSinceRebuild_[2] = {0, 0};  // trigger tree, solid tree
+    int changedSinceMaintain_[2] = {0, 0};  // leaves inserted or moved in the tree since the last Maintain
 };
 
 }  // namespace platform::phys

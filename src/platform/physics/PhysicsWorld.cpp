@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -42,6 +43,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (size_t i = 0; i < colliders_->capacity(); ++i) {
         phys::ColliderEntry& e = colliders_->at(static_cast<int>(i));
         if (e.collider) {
+            e.transform->Unwatch();
             e.collider->physics_ = nullptr;
             e.collider->slot_ = -1;
         }
@@ -77,11 +79,13 @@ void PhysicsWorld::Register(Collider& c) {
     c.slot_ = slot;
     phys::ColliderEntry& e = colliders_->at(slot);
     e.body = ResolveBody(slot);
+    Watch(slot);
     dynamics_->UpdateSolid(slot, e);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
     if (c.physics_ != this) return;
+    Unwatch(c.slot_);
     dynamics_->RemoveSolid(c.slot_);
     colliders_->Remove(c.slot_);
     c.physics_ = nullptr;
@@ -182,19 +186,52 @@ void PhysicsWorld::SyncSlot(int slot, bool force) {
     dynamics_->UpdateSolid(slot, e);
 }
 
-void PhysicsWorld::SyncAll() {
-    // Only the stamps are compared here (one read per collider): shape changes arrive through the setters.
-    const std::vector<Transform*>& transforms = colliders_->transforms();
-    const size_t n = transforms.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Transform* t = transforms[i];
-        if (t && t->changeStamp() != colliders_->stamp(static_cast<int>(i))) SyncSlot(static_cast<int>(i), true);
+void PhysicsWorld::Watch(int slot) {
+    phys::ColliderEntry& e = colliders_->at(slot);
+    auto [it, added] = firstSlotOf_.try_emplace(e.transform, slot);
+    if (!added) {
+        e.nextOnTransform = it->second;
+        it->second = slot;
     }
-    syncedEpoch_ = world_.transformEpoch();
+    e.transform->Watch();
+}
+
+void PhysicsWorld::Unwatch(int slot) {
+    phys::ColliderEntry& e = colliders_->at(slot);
+    auto it = firstSlotOf_.find(e.transform);
+    if (it != firstSlotOf_.end()) {
+        if (it->second == slot) {
+            if (e.nextOnTransform >= 0) it->second = e.nextOnTransform;
+            else firstSlotOf_.erase(it);
+        } else {
+            for (int s = it->second; s >= 0; s = colliders_->at(s).nextOnTransform)
+                if (colliders_->at(s).nextOnTransform == slot) {
+                    colliders_->at(s).nextOnTransform = e.nextOnTransform;
+                    break;
+                }
+        }
+    }
+    e.nextOnTransform = -1;
+    e.transform->Unwatch();
+}
+
+void PhysicsWorld::SyncAll() {
+    // Only the moved transforms are visited: shape changes arrive through the setters.
+    world_.TakeMovedTransforms(moved_);
+    movedSlots_.clear();
+    for (Transform* t : moved_) {
+        auto it = firstSlotOf_.find(t);
+        if (it == firstSlotOf_.end()) continue;
+        for (int slot = it->second; slot >= 0; slot = colliders_->at(slot).nextOnTransform) movedSlots_.push_back(slot);
+    }
+    moved_.clear();
+    // In slot order, as a scan of every collider would go: the rigid bodies' compounds are built in that order.
+    std::sort(movedSlots_.begin(), movedSlots_.end());
+    for (int slot : movedSlots_) SyncSlot(slot, false);
 }
 
 void PhysicsWorld::SyncIfNeeded() {
-    if (world_.transformEpoch() != syncedEpoch_) SyncAll();
+    if (world_.hasMovedTransforms()) SyncAll();
 }
 
 void PhysicsWorld::SyncTransforms() { SyncIfNeeded(); }

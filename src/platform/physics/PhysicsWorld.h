@@ -16,6 +16,7 @@ class Collider;
 class Component;
 class Rigidbody;
 class SceneObject;
+class Transform;
 class World;
 
 namespace phys {
@@ -70,8 +71,8 @@ public:
     size_t RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                       std::vector<RaycastHit>& out);
 
-    // Brings every collider to where its transform is now. Queries and physics steps do this themselves; it costs
-    // one comparison when no transform of the world changed.
+    // Brings every collider to where its transform is now. Queries and physics steps do this themselves; it visits
+    // only the colliders whose transforms moved (each collider's transform is watched), so idle ones cost nothing.
     void SyncTransforms();
 
     size_t colliderCount() const;
@@ -94,6 +95,8 @@ private:
 
     void SyncIfNeeded();
     void SyncAll();
+    void Watch(int slot);
+    void Unwatch(int slot);
     // Re-reads one collider; forwards a change to the dynamics.
     void SyncSlot(int slot, bool force);
     int ResolveBody(int slot) const;
@@ -113,7 +116,10 @@ private:
     // Objects that carry a simulated body, and the component of each body index.
     std::unordered_map<const SceneObject*, int> bodyOf_;
     std::vector<Rigidbody*> bodyOwners_;
-    uint64_t syncedEpoch_ = ~0ull;
+    // The first collider slot of each watched transform (the others follow nextOnTransform), and the moved ones.
+    std::unordered_map<const Transform*, int> firstSlotOf_;
+    std::vector<Transform*> moved_;
+    std::vector<int> movedSlots_;
     uint64_t nextRegistration_ = 0;
     uint64_t nextOrder_ = 0;
 };
