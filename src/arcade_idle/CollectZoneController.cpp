@@ -80,12 +80,15 @@ void CollectZoneController::CreateNewResource() {
     item->transform().SetLocalScale(Vec3(0));
     ++growing_;
     platform::Ref<platform::SceneObject> ref(item);
-    platform::Tweens::Scale(item->transform(), resourceData->resourceScale, kGrowTime).OnComplete([this, ref] {
-        --growing_;
+    platform::Ref<CollectZoneController> self(this);  // the tween is the item's and may outlive the zone
+    platform::Tweens::Scale(item->transform(), resourceData->resourceScale, kGrowTime).OnComplete([self, ref] {
+        CollectZoneController* zone = self.Get();
+        if (!zone) return;
+        --zone->growing_;
         if (!ref) return;
-        createdResources.insert(createdResources.begin(), ref);
+        zone->createdResources.insert(zone->createdResources.begin(), ref);
         // Placed now rather than at the next tick, so the stack grows the moment the item is there.
-        ArrangePositions();
+        zone->ArrangePositions();
     });
     ArrangePositions();
 }

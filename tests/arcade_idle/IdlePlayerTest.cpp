@@ -2,6 +2,7 @@
 // step, letting go stops it, it carries a stack with a full label, and it hands the newest needed item over first.
 #include "arcade_idle/ArcadeIdleFixture.h"
 #include "arcade_idle/ArcadeIdleResources.h"
+#include "arcade_idle/IdleHintController.h"
 #include "platform/canvas/Joystick.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/render/Material.h"
@@ -153,6 +154,41 @@ TEST_F(IdlePlayerTest, AZoneEnteredWhileTheGameplayPanelIsHiddenStillStartsItsRi
     Frames(3);
     EXPECT_LT(wood.zoneSpriteRenderer->material()->GetFloat("_Arc1"), 360);
     EXPECT_EQ(Velocity(), Vec3(0)) << "without its joystick the player stands";
+}
+
+}  // namespace
+
+namespace {
+
+// The arrow that shows the loop once: over the first zone, then over a building that needs its resource, then gone.
+TEST_F(IdlePlayerTest, TheHintArrowLeadsFromTheFirstZoneToItsBuildingAndThenGoes) {
+    Open();
+    auto* hint = ComponentAt<IdleHintController>("HintArrow");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(hint->firstZone.Get(), nullptr);
+    Frames(1);
+    const Vec3 zone = hint->firstZone->position();
+    EXPECT_EQ(hint->step(), 0);
+    EXPECT_NEAR(hint->transform().position().x, zone.x, 1e-3f);
+    EXPECT_NEAR(hint->transform().position().z, zone.z, 1e-3f);
+    // What the first zone makes is what the building it leads to needs.
+    CollectZoneController* first = hint->firstZone->sceneObject().GetComponent<CollectZoneController>();
+    ASSERT_NE(first, nullptr);
+    GenerateZoneController& building = *hint->firstBuilding;
+    bool needed = false;
+    for (const auto& e : building.neededResources) needed = needed || e.resource == first->resourceData;
+    EXPECT_TRUE(needed);
+
+    player().GetResource(Item("Log"), first->resourceData);
+    Frames(1);
+    EXPECT_EQ(hint->step(), 1);
+    const Vec3 pad = building.GetComponent<platform::Collider>()->bounds().center();
+    EXPECT_NEAR(hint->transform().position().x, pad.x, 1e-3f);
+    EXPECT_NEAR(hint->transform().position().z, pad.z, 1e-3f);
+    player().RequestResource(building);
+    Frames(1);
+    EXPECT_EQ(hint->step(), 2);
+    EXPECT_FALSE(hint->sceneObject().activeSelf());
 }
 
 }  // namespace

@@ -30,12 +30,13 @@ Json Mesh(const std::string& id, const std::string& name, const std::string& mes
 }
 
 // A label in the world: lying on the ground (flat) or facing the camera.
+// `pivot` places the text around its position (0.5, 0.5: centred on it).
 Json Label(const std::string& id, const std::string& name, const std::string& text, V3 position, double fontSize,
-           V4 colour, bool flat, V2 size = {6, 1.2}) {
+           V4 colour, bool flat, V2 size = {6, 1.2}, V2 pivot = {0.5, 0.5}) {
     Json o = Object(id, name);
     SetTransform(o, position, flat ? V3{90, 0, 0} : V3{0, 0, 0});
     AddComponent(o, "Canvas", {{"renderMode", "WorldSpace"}, {"faceCamera", !flat}});
-    AddComponent(o, "RectTransform", Rect({0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, size, {0, 0}));
+    AddComponent(o, "RectTransform", Rect({0.5, 0.5}, {0.5, 0.5}, pivot, size, {0, 0}));
     AddComponent(o, "TextLabel",
                  {{"text", text},
                   {"fontSize", fontSize},
@@ -152,6 +153,7 @@ Json ArcadeIdleComposer::Compose(DescriptionReader& level, const std::vector<std
     }
     objects.push_back(fence);
 
+    std::string firstResource;  // the first collect zone's, which the hint arrow leads to
     // Collect zones: the pad on the zone's origin, the stack just behind it, the resource's name in front.
     std::set<std::string> resources;
     const Json& collect = level.Raw("collect");
@@ -161,6 +163,7 @@ Json ArcadeIdleComposer::Compose(DescriptionReader& level, const std::vector<std
         if (!z.ok()) continue;
         const std::string resource = z.RequiredText("resource");
         resources.insert(resource);
+        if (firstResource.empty()) firstResource = resource;
         const std::string title = z.Text("title", resource);
         const V3 at = Ground(z.Numbers("at"), {0, 0, 2});
         const int capacity = z.Int("capacity", 6);
@@ -194,6 +197,7 @@ Json ArcadeIdleComposer::Compose(DescriptionReader& level, const std::vector<std
     // Buildings: the zone's origin at the front edge of its pad, its needs laid on the ground in front of it (one
     // per metre, from -1), and the building behind the pad with the delivered pile at its corner.
     Json targets = Json::array();
+    std::string firstBuilding;  // the first that needs the first zone's resource
     const Json& buildings = level.Raw("buildings");
     if (!buildings.is_array() || buildings.size() < 1) problems.Add(level.PathOf("buildings"), "expected a list of buildings");
     for (size_t i = 0; buildings.is_array() && i < buildings.size(); ++i) {
@@ -215,6 +219,7 @@ Json ArcadeIdleComposer::Compose(DescriptionReader& level, const std::vector<std
             if (!resources.count(resource))
                 problems.Add(e.PathOf("resource"), "no collect zone of this level makes \"" + resource + "\"");
             needs.push_back({{"resource", resource}, {"need", need}});
+            if (resource == firstResource && firstBuilding.empty()) firstBuilding = "building" + std::to_string(i);
         }
         const double padZ = 0.25 + kPadSize / 2;
         const double houseZ = padZ + kPadSize / 2 + 1.2;
@@ -259,7 +264,9 @@ Json ArcadeIdleComposer::Compose(DescriptionReader& level, const std::vector<std
     Json carryPoint = Object("playerCarry", "Carry");
     SetPosition(carryPoint, {0, 0.75, -0.7});
     AddChild(player, carryPoint);
-    Json max = Label("playerMax", "Full", "MAX", {0, 2.5, -2}, 0.6, {1, 0.35, 0.3, 1}, false, {2.5, 0.8});
+    // The label's point is behind and above the player, which this camera sees below its feet: the text is drawn
+    // two of its heights above that point, over the player's head.
+    Json max = Label("playerMax", "Full", "MAX", {0, 2.5, -2}, 0.6, {1, 0.35, 0.3, 1}, false, {2.5, 0.8}, {0.5, -1.6});
     AddComponent(max, "MaxTextController");
     SetActive(max, false);
     AddChild(player, max);
@@ -268,6 +275,18 @@ Json ArcadeIdleComposer::Compose(DescriptionReader& level, const std::vector<std
     objects.push_back(Label("hint", "Hint", level.Text("hint", "DRAG TO WALK"),
                             {Ground(playerAt, {0, 0, 1})[0], 0.06, Ground(playerAt, {0, 0, 1})[2] - 1.3}, 0.5,
                             {1, 1, 1, 0.9}, true));
+
+    // An arrow over the first zone, then over the building that needs its resource: the loop, shown once.
+    if (!firstBuilding.empty()) {
+        Json hint = Object("hintArrow", "HintArrow");
+        // Its tip turned towards the camera looking down on the yard, so that it is seen from the side and reads as
+        // an arrow pointing down the screen at the pad.
+        SetTransform(hint, {0, 0, 0}, {60, 0, 0}, {1.3, 1.3, 1.3});
+        AddComponent(hint, "MeshRenderer", {{"mesh", "IdleArrowMesh"}, {"materials", {"ArtProps"}}, {"castShadows", true}});
+        AddComponent(hint, "IdleHintController",
+                     {{"player", "player"}, {"firstZone", "collect0"}, {"firstBuilding", firstBuilding}});
+        objects.push_back(hint);
+    }
 
     Json game = Object("game", "GameController");
     Json list = Json::array();

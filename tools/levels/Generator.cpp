@@ -7,6 +7,7 @@
 #include "levels/DescriptionReader.h"
 #include "levels/GalleryComposer.h"
 #include "levels/LevelComposer.h"
+#include "levels/MergeRunnerComposer.h"
 #include "levels/ModesComposer.h"
 #include "levels/RunnerVariant.h"
 #include "wall/WallSceneWriter.h"
@@ -70,6 +71,7 @@ GenerateResult Generate(const std::string& descriptionText, const std::string& d
         // runner level's track and scenery follow its own count among the runner levels, so a level of another mode
         // put between them renames the later runner scenes without changing them.
         int runnerLevels = 0;
+        bool mergeRunnerFiles = false;
         for (size_t i = 0; levels.is_array() && i < levels.size(); ++i) {
             DescriptionReader level(levels[i], "/levels/" + std::to_string(i), problems);
             if (!level.ok()) continue;
@@ -81,10 +83,17 @@ GenerateResult Generate(const std::string& descriptionText, const std::string& d
                 scene = composer.Compose(level);
                 out.notes.insert(out.notes.end(), composer.notes().begin(), composer.notes().end());
                 for (const auto& [path, text] : composer.files()) scenes.push_back({path, text});
+            } else if (mode == "mergeRunner") {
+                MergeRunnerComposer composer(shared);
+                scene = composer.Compose(level);
+                if (!mergeRunnerFiles) {
+                    mergeRunnerFiles = true;
+                    for (const auto& [path, text] : MergeRunnerComposer::SharedFiles()) scenes.push_back({path, text});
+                }
             } else if (mode == "arcadeIdle") {
                 scene = ArcadeIdleComposer().Compose(level, shared.upgrades, shared.look);
             } else {
-                problems.Add(level.PathOf("mode"), "unknown level mode \"" + mode + "\" (known: runner, arcadeIdle)");
+                problems.Add(level.PathOf("mode"), "unknown level mode \"" + mode + "\" (known: runner, mergeRunner, arcadeIdle)");
                 continue;
             }
             std::string name = "Level " + std::to_string(place);

@@ -136,7 +136,7 @@ def scene_for(content, rel):
     stem = os.path.splitext(os.path.basename(rel))[0]
     if rel.startswith("scenes" + os.sep):
         return stem
-    for level in ["Level 2", "Level 1"] + [f"Level {n}" for n in range(3, 11)]:
+    for level in ["Level 2", "Level 1"] + [f"Level {n}" for n in range(3, 15)]:
         path = os.path.join(content, "scenes", level + ".json")
         if os.path.exists(path) and f'"{stem}"' in open(path, errors="replace").read():
             return level
