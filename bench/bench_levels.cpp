@@ -1,8 +1,10 @@
 // The game's own levels, run by the real game program on the build's content:
 // - the last runner level (the last level scene of the build list) played from the start tap to the wall, headless: median, 99th percentile and worst frame CPU time
 //   (phone budget 11 ms; target here under 2 ms);
-// - Level 1 played to the wall, headless: how many times faster than real time (target at least 200);
-// - a start of the program to its first rendered level frame on the offscreen GL window (target under 400 ms);
+// - Level 1 played to the wall, headless: how many times faster than real time (target at least 300), the median
+//   of five runs, each beside a fixed reference workload whose time shows how loaded the machine was;
+// - a start of the program to its first rendered level frame on the offscreen GL window, no picture encoded
+//   (target under 400 ms), beside the same start without GL;
 // - peak resident memory of a run with a GL window (target under 150 MB);
 // - draw calls of the frames of the start panel, the run, the wall and the fill scene (target at most 100);
 // - the worst frame of every level of the build list, played through on the desktop screen, the notched phone and
@@ -164,25 +166,57 @@ void Level10RunFrames(benchmark::State& state) {
 }
 BENCHMARK(Level10RunFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A fixed amount of plain CPU work (about 50 ms on a quiet machine): its time beside a measurement tells how much
+// of a slow figure is the machine's load.
+double BaselineMs() {
+    auto t0 = std::chrono::steady_clock::now();
+    uint64_t x = 88172645463325252ull;
+    double sum = 0;
+    for (int i = 0; i < 40'000'000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        sum += static_cast<double>(x & 0xffff) * 1e-9;
+    }
+    benchmark::DoNotOptimize(sum);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void Level1RealTimeFactor(benchmark::State& state) {
     const double seconds = 40;  // the run reaches the wall and the completed panel well before
-    Outcome o;
-    for (auto _ : state) o = RunInProcess("", kStart, seconds, false, false);
-    state.counters["x_realtime"] = seconds / o.wallSeconds;
+    std::vector<double> factors, baselines;
+    for (auto _ : state) {
+        baselines.push_back(BaselineMs());
+        Outcome o = RunInProcess("", kStart, seconds, false, false);
+        factors.push_back(seconds / o.wallSeconds);
+        // A run that stopped early (a scene that failed to load) would look fast.
+        if (o.stats.frame + 1 < static_cast<int64_t>(seconds * 60)) state.SkipWithError("the run stopped early");
+    }
+    state.counters["x_realtime"] = Percentile(factors, 0.5);
+    state.counters["x_realtime_worst"] = *std::min_element(factors.begin(), factors.end());
+    state.counters["baseline_ms"] = Percentile(baselines, 0.5);
 }
-BENCHMARK(Level1RealTimeFactor)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Level1RealTimeFactor)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void StartToFirstLevelFrame(benchmark::State& state) {
-    // The loader draws frame 1, Level 1 is built at the end of frame 2 and drawn in frame 3 on the GL window.
-    std::vector<double> times;
+    // The loader draws frame 1, Level 1 is built at the end of frame 2 and drawn in frame 3 on the GL window. A
+    // screenshot asked for long after the last frame keeps the GL window without encoding a picture.
+    std::vector<double> gl, headless, baselines;
     for (auto _ : state) {
-        Scratch s;
-        ChildOutcome c = RunChild({"--headless", "--content", PR_CONTENT_DIR, "--data-dir", (s / "data").string(),
-                                   "--frames", "3", "--screenshot", "0.04:" + (s / "f.png").string()});
-        if (c.exitCode != 0) state.SkipWithError("the game program failed");
-        times.push_back(c.wallMs);
+        baselines.push_back(BaselineMs());
+        for (bool window : {true, false}) {
+            Scratch s;
+            std::vector<std::string> args = {"--headless", "--content", PR_CONTENT_DIR, "--data-dir",
+                                             (s / "data").string(), "--frames", "3"};
+            if (window) args.insert(args.end(), {"--screenshot", "1000:" + (s / "never.png").string()});
+            ChildOutcome c = RunChild(args);
+            if (c.exitCode != 0) state.SkipWithError("the game program failed");
+            (window ? gl : headless).push_back(c.wallMs);
+        }
     }
-    state.counters["median_ms"] = Percentile(times, 0.5);
+    state.counters["median_ms"] = Percentile(gl, 0.5);
+    state.counters["without_gl_ms"] = Percentile(headless, 0.5);
+    state.counters["baseline_ms"] = Percentile(baselines, 0.5);
 }
 BENCHMARK(StartToFirstLevelFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -54,9 +54,22 @@ float Canvas::scaleFactor() const {
 }
 
 bool Canvas::isRootCanvas() const {
-    for (Transform* p = transform().parent(); p; p = p->parent())
-        if (p->sceneObject().GetComponent<Canvas>()) return false;
-    return true;
+    // Asked several times a frame for every canvas: the ancestors are compared instead of searched.
+    if (rootKnown_) {
+        size_t i = 0;
+        const Transform* p = transform().parent();
+        for (; p && i < ancestors_.size(); p = p->parent(), ++i)
+            if (ancestors_[i].first != p || ancestors_[i].second != p->sceneObject().components().size()) break;
+        if (!p && i == ancestors_.size()) return root_;
+    }
+    ancestors_.clear();
+    root_ = true;
+    for (Transform* p = transform().parent(); p; p = p->parent()) {
+        ancestors_.emplace_back(p, p->sceneObject().components().size());
+        if (p->sceneObject().GetComponent<Canvas>()) root_ = false;
+    }
+    rootKnown_ = true;
+    return root_;
 }
 
 bool Canvas::DrivesOwnRect() const { return isScreenSpace() && isRootCanvas(); }

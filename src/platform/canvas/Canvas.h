@@ -1,4 +1,9 @@
 #pragma once
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "platform/canvas/CanvasTree.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -62,6 +67,9 @@ public:
     Vec2 ScreenSizeInCanvasUnits() const;
     void PlaceOnScreen(Transform& t) const;
 
+    // The hierarchy below a root canvas as the layout and draw passes walk it.
+    CanvasTree& tree() { return tree_; }
+
 private:
     CanvasRenderMode renderMode_ = CanvasRenderMode::ScreenSpaceOverlay;
     Vec2 referenceResolution_{1080, 1920};
@@ -69,6 +77,11 @@ private:
     CanvasScaleMode scaleMode_ = CanvasScaleMode::MatchWidthOrHeight;
     int sortOrder_ = 0;
     bool faceCamera_ = false;
+    CanvasTree tree_;
+    // The ancestors (and their component counts) as of the last isRootCanvas: the answer holds while they do.
+    mutable std::vector<std::pair<const Transform*, size_t>> ancestors_;
+    mutable bool root_ = true;
+    mutable bool rootKnown_ = false;
 };
 
 }  // namespace platform
