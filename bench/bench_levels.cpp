@@ -5,7 +5,8 @@
 //   of five runs, each beside a fixed reference workload whose time shows how loaded the machine was;
 // - a start of the program to its first rendered level frame on the offscreen GL window, no picture encoded
 //   (target under 400 ms), beside the same start without GL;
-// - peak resident memory of a run with a GL window (target under 150 MB);
+// - peak resident memory of a run with a GL window (target under 150 MB), and of the last runner level headless
+//   (target under 40 MB);
 // - draw calls of the frames of the start panel, the run, the wall and the fill scene (target at most 100);
 // - the worst frame of every level of the build list, played through on the desktop screen, the notched phone and
 //   the tablet: triangles (target at most 100k), the scene's and the UI's draw calls.
@@ -220,19 +221,29 @@ void StartToFirstLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(StartToFirstLevelFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void WindowedRunPeakMemory(benchmark::State& state) {
+// Peak resident memory of a run of 35 s. Arguments: 0 = Level 1, 1 = the last runner level; then 1 = with the GL
+// window (a screenshot at the end keeps it for the whole run, target under 150 MB), 0 = headless (target under
+// 40 MB for the last runner level).
+void RunPeakMemory(benchmark::State& state) {
+    const std::string scene = state.range(0) ? LastLevelScene() : std::string("Level 1");
+    const bool window = state.range(1) != 0;
     ChildOutcome c;
     for (auto _ : state) {
         Scratch s;
         std::ofstream(s / "script.txt") << kStart;
-        // A screenshot at the end keeps the GL window for the whole run.
-        c = RunChild({"--headless", "--content", PR_CONTENT_DIR, "--data-dir", (s / "data").string(), "--script",
-                      (s / "script.txt").string(), "--seconds", "35", "--screenshot", "34.9:" + (s / "f.png").string()});
+        std::vector<std::string> args = {"--headless", "--content", PR_CONTENT_DIR, "--data-dir", (s / "data").string(),
+                                         "--scene", scene, "--script", (s / "script.txt").string(), "--seconds", "35"};
+        if (window) {
+            args.push_back("--screenshot");
+            args.push_back("34.9:" + (s / "f.png").string());
+        }
+        c = RunChild(args);
         if (c.exitCode != 0) state.SkipWithError("the game program failed");
     }
     state.counters["peak_MB"] = c.peakMb;
+    state.SetLabel(scene + (window ? ", GL window" : ", headless"));
 }
-BENCHMARK(WindowedRunPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RunPeakMemory)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void DrawCallsPerFrame(benchmark::State& state) {
     struct Moment {
