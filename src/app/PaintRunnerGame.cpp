@@ -22,6 +22,10 @@ platform::GameInfo PaintRunnerGame() {
         {"ballClicker", [](platform::World& w) { return BallClickerDump::Json(w); }},
         {"arcadeIdle", [](platform::World& w) { return ArcadeIdleDump::Json(w); }},
     };
+    game.overlayLines = {
+        {"Panel", [](platform::World& w) { return UiQueries::CurrentPanelClassName(w); }},
+        {"Wallet", [](platform::World& w) { return nlohmann::json(UiQueries::WalletValue(w)).dump(); }},
+    };
     return game;
 }
 

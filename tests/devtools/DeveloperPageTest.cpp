@@ -1,6 +1,9 @@
 // The developer page in a shipped level scene: opened from the start panel's DEV button, listing the tuning assets,
 // its edits seen by the game at once, and its start, restart and back buttons.
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
+#include <fstream>
 #include <typeinfo>
 
 #include "devtools/ButtonData.h"
@@ -66,6 +69,26 @@ TEST_F(DeveloperPageTest, TheDevButtonShowsOnlyWithTheDeveloperSwitch) {
     EXPECT_EQ(Current(), "StartPanel");  // the page opens over the start panel
 }
 
+TEST_F(DeveloperPageTest, EveryLevelOfEveryModeOpensThePageFromItsStartPanel) {
+    const auto& levels = scenes->buildList().levels();
+    ASSERT_GE(levels.size(), 10u);
+    for (const std::string& level : levels) {
+        SCOPED_TRACE(level);
+        LoadPanels(level);
+        ASSERT_EQ(Current(), "StartPanel");
+        ASSERT_TRUE(Shown(kDev));
+        Press(kDev);
+        EXPECT_TRUE(Shown(kPage));
+        EXPECT_EQ(Object(kPage + "/List")->transform().childCount(), Page().variablesData->Variables.size());
+        Press(ListButton("PlayerSpeed"));
+        EXPECT_TRUE(Shown(kEditor));
+        EXPECT_EQ(Editor().inputFields.size(), 2u);
+        Press(kEditor + "/BackButton");
+        Press(kPage + "/BackButton");
+        EXPECT_FALSE(Shown(kPage));
+    }
+}
+
 TEST_F(DeveloperPageTest, TheListNamesEveryTuningAssetWithTheIconOfItsKind) {
     LoadPanels("Level 1");
     Press(kDev);
@@ -111,6 +134,33 @@ TEST_F(DeveloperPageTest, TheListNamesEveryTuningAssetWithTheIconOfItsKind) {
     }
     EXPECT_EQ(page.Icons(&m), nullptr);
     EXPECT_EQ(page.Icons(nullptr), nullptr);
+}
+
+TEST(DeveloperPageContentTest, ThePageListsEveryTuningAssetOfTheContent) {
+    // Every asset of a kind the page edits, wherever it lies under content/assets, is on the page's list: a mode that
+    // adds one adds it to the DeveloperPage template too.
+    namespace fs = std::filesystem;
+    const fs::path content(PR_SOURCE_DIR "/content");
+    std::ifstream page(content / "templates" / "DeveloperPage.json");
+    const nlohmann::json t = nlohmann::json::parse(page);
+    std::vector<std::string> listed;
+    for (const auto& child : t["children"])
+        for (const auto& c : child.value("components", nlohmann::json::array()))
+            if (c["class"] == "VariablesData") listed = c["fields"]["Variables"].get<std::vector<std::string>>();
+    ASSERT_FALSE(listed.empty());
+    const std::vector<std::string> kinds = {"IntListVariable", "FloatListVariable", "BoolVariable", "ClampVariable",
+                                            "FloatVariable", "IntVariable", "StringVariable", "UpgradeVariable"};
+    int found = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(content / "assets")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream f(entry.path());
+        const nlohmann::json a = nlohmann::json::parse(f, nullptr, false);
+        if (!a.is_object() || std::find(kinds.begin(), kinds.end(), a.value("class", "")) == kinds.end()) continue;
+        ++found;
+        EXPECT_NE(std::find(listed.begin(), listed.end(), entry.path().stem().string()), listed.end())
+            << entry.path() << " is not on the developer page";
+    }
+    EXPECT_GT(found, 10);
 }
 
 TEST_F(DeveloperPageTest, PagesMoveUpWhenTheUpgradeButtonsShareTheStartPanel) {

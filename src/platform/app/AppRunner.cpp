@@ -15,9 +15,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/World.h"
+#include "platform/device/DeveloperOverlay.h"
 #include "platform/device/Device.h"
+#include "platform/device/SdlDevice.h"
 #include "platform/motion/Ease.h"
 #include "platform/motion/TweenEngine.h"
+#include "platform/overlay/ImGuiOverlay.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/NullBackend.h"
@@ -41,6 +44,20 @@ bool SaveScreenshot(Renderer& renderer, const std::string& path, std::string& er
     int w = 0, h = 0;
     if (!renderer.ReadPixels(rgba, w, h) || w <= 0 || h <= 0) {
         error = path + ": no rendered frame to save (a screenshot needs a window or --headless with GL)";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        error = path + ": cannot write the PNG";
+        return false;
+    }
+    return true;
+}
+
+bool SaveWindowScreenshot(DeveloperOverlay& overlay, const std::string& path, std::string& error) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!overlay.ReadWindow(rgba, w, h)) {
+        error = path + ": the window has no picture to save";
         return false;
     }
     if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
@@ -184,6 +201,7 @@ bool AppRunner::InitContent(std::string& error) {
     const bool developerTools = settings.developerTools || options_.developerTools;
     world_->EmplaceSystem<DeveloperTools>(developerTools);
     if (developerTools) Log::Notice("Developer tools on");
+    InitOverlay(developerTools);
 
     // The level flow counts and wraps over the build list: a game without one cannot run.
     if (scenes_->buildList().count() == 0) {
@@ -197,6 +215,15 @@ bool AppRunner::InitContent(std::string& error) {
     }
     seenFailures_ = assets_->buildFailures();
     return true;
+}
+
+void AppRunner::InitOverlay(bool developerTools) {
+    // Headless runs (screenshots through the offscreen driver included) and players' runs never make one.
+    if (!developerTools || options_.headless) return;
+    auto* sdl = dynamic_cast<SdlDevice*>(device_.get());
+    if (!sdl) return;
+    const std::string font = (std::filesystem::path(contentDir_) / "fonts" / "DejaVuSans.ttf").string();
+    overlay_ = ImGuiOverlay::Open(*sdl, font, game_.overlayLines);
 }
 
 std::string AppRunner::ActiveSceneName() const { return scenes_ ? scenes_->activeSceneName() : std::string(); }
@@ -281,10 +308,13 @@ void AppRunner::Frame() {
     renderer_->SetPresentRect(vp.x, vp.y, vp.width, vp.height);
     FeedScript();
     if (quit_ || stopNow_ || device_->quitRequested()) return;
-    world_->Step(static_cast<float>(dt_));
+    if (overlay_) overlay_->BeginFrame(*world_);
+    if (!overlay_ || overlay_->StepWorld()) world_->Step(static_cast<float>(dt_));
+    else world_->RenderOnly();
     ++frames_;
     CheckContentFailures();
     if (!options_.stateHashFile.empty()) hashes_.Sample(*world_, world_->time().unscaledTime());
+    if (overlay_) overlay_->Draw(*world_);
     TakeScreenshots();
     device_->SwapBuffers();
     double wall = device_->WaitForNextFrame(*world_);
@@ -296,8 +326,12 @@ void AppRunner::TakeScreenshots() {
            options_.screenshots[nextScreenshot_].time <= world_->time().unscaledTime() + 1e-6) {
         const std::string& file = options_.screenshots[nextScreenshot_++].file;
         std::string error;
-        if (SaveScreenshot(*renderer_, file, error)) Log::Notice("Screenshot: " + file);
-        else Fail(error);
+        // With the overlay open the picture is the window's, overlay and all.
+        if (overlay_ && overlay_->visible() ? SaveWindowScreenshot(*overlay_, file, error)
+                                            : SaveScreenshot(*renderer_, file, error))
+            Log::Notice("Screenshot: " + file);
+        else
+            Fail(error);
     }
 }
 

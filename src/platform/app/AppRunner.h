@@ -14,6 +14,7 @@ namespace platform {
 
 class AssetDatabase;
 class Device;
+class DeveloperOverlay;
 class PreferenceStore;
 class Renderer;
 class SceneManager;
@@ -43,6 +44,8 @@ private:
     bool OpenLog(const std::string& dataDir, std::string& error);
     bool InitDevice(std::string& error);
     bool InitContent(std::string& error);
+    // The window's developer overlay, when the developer tools are on and there is a window to draw it in.
+    void InitOverlay(bool developerTools);
     void Frame();
     void FeedScript();
     void TakeScreenshots();
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<Device> device_;
     std::unique_ptr<AssetDatabase> assets_;
     std::unique_ptr<World> world_;
+    std::unique_ptr<DeveloperOverlay> overlay_;  // after the world: it goes first, while the window still stands
     SceneManager* scenes_ = nullptr;
     Renderer* renderer_ = nullptr;
     size_t nextScreenshot_ = 0;

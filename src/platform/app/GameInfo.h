@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@ struct GameInfo {
     std::string dataFolderName;
     std::string contentDir;
     std::vector<std::pair<std::string, StateDump::Contributor>> dumpFields;
+    // Lines the developer overlay shows about the game (the current panel, the wallet): a name and its text now.
+    std::vector<std::pair<std::string, std::function<std::string(World&)>>> overlayLines;
 };
 
 // A content folder shipped beside the program: `relative` is resolved against the running program's folder and

@@ -71,7 +71,17 @@ Graphic* CanvasSystem::RaycastTop(World& world, Vec2 p) {
 void CanvasSystem::SetBackend(std::unique_ptr<UiBackend> backend) {
     backend_ = std::move(backend);
     backendRenderer_ = nullptr;
+    ForgetUploads();
+}
+
+void CanvasSystem::ForgetUploads() {
+    // A new backend gets every page whole: pages whose CPU copy is gone are made again from the start.
     uploadedPages_ = 0;
+    for (int p = 0; p < atlas_.pageCount(); ++p)
+        if (!atlas_.pageResident(p)) {
+            atlas_.Reset();
+            break;
+        }
 }
 
 void CanvasSystem::Render(World& world) {
@@ -80,7 +90,7 @@ void CanvasSystem::Render(World& world) {
     if (r && (!backend_ || (backendRenderer_ && backendRenderer_ != r))) {
         backend_ = std::make_unique<RendererUiBackend>(*r);
         backendRenderer_ = r;
-        uploadedPages_ = 0;
+        ForgetUploads();
     }
     if (!backend_) return;
     BuildFrame(world);
@@ -243,14 +253,23 @@ void CanvasSystem::BuildFrame(World& world) {
 void CanvasSystem::Upload() {
     const bool fresh = uploadedGeneration_ != atlas_.generation();
     uploadedGeneration_ = atlas_.generation();
+    const bool kept = backend_->keepsPages();
     for (int p = 0; p < atlas_.pageCount(); ++p) {
         const bool whole = fresh || p >= uploadedPages_;
+        if (!atlas_.pageResident(p)) {
+            // Its pixels are on the GPU already: only the pictures added since.
+            for (const UiAtlas::Patch& patch : atlas_.pagePatches(p))
+                backend_->UploadPatch(p, patch.x, patch.y, patch.width, patch.height, patch.rgba.data());
+            atlas_.ClearDirty(p);
+            continue;
+        }
         if (whole || atlas_.pageDirty(p)) {
             int x0 = 0, y0 = 0, x1 = atlas_.pageWidth(p), y1 = atlas_.pageHeight(p);
             if (!whole) atlas_.pageDirtyRect(p, x0, y0, x1, y1);
             backend_->UploadPage(p, atlas_.pageWidth(p), atlas_.pageHeight(p), atlas_.pagePixels(p), whole, x0, y0, x1, y1);
             atlas_.ClearDirty(p);
         }
+        if (kept) atlas_.ReleasePixels(p);
     }
     uploadedPages_ = atlas_.pageCount();
 }

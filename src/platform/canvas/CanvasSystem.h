@@ -78,6 +78,7 @@ private:
     bool Project(const Vec3& world, Vec3& screen) const;
     bool PixelsPerWorldUnit(const Vec3& at, float& out) const;
     void Upload();
+    void ForgetUploads();
 
     std::filesystem::path contentDir_;
     FontLibrary fonts_;

@@ -27,6 +27,13 @@ void RendererUiBackend::UploadPage(int page, int width, int height, const std::v
     renderer_.UpdateTexture(t.id, x0, y0, w, h, scratch_.data());
 }
 
+bool RendererUiBackend::keepsPages() const { return renderer_.api() != RenderApi::Null; }
+
+void RendererUiBackend::UploadPatch(int page, int x, int y, int w, int h, const uint8_t* rgba) {
+    if (page < 0 || page >= static_cast<int>(pages_.size()) || pages_[page].id == 0) return;
+    renderer_.UpdateTexture(pages_[page].id, x, y, w, h, rgba);
+}
+
 void RendererUiBackend::Submit(const UiGeometry& frame) {
     if (frame.indices.empty()) return;
     commands_.clear();

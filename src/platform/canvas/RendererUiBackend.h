@@ -19,6 +19,9 @@ public:
     void UploadPage(int page, int width, int height, const std::vector<uint8_t>& rgba, bool fresh, int x0, int y0,
                     int x1, int y1) override;
     void Submit(const UiGeometry& frame) override;
+    // A drawing renderer holds the pages as textures; the null one keeps nothing.
+    bool keepsPages() const override;
+    void UploadPatch(int page, int x, int y, int w, int h, const uint8_t* rgba) override;
 
     Renderer& renderer() const { return renderer_; }
     TextureId pageTexture(int page) const { return page >= 0 && page < static_cast<int>(pages_.size()) ? pages_[page].id : 0; }

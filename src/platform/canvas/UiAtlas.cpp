@@ -43,8 +43,15 @@ void UiAtlas::pageDirtyRect(int page, int& x0, int& y0, int& x1, int& y1) const 
 
 void UiAtlas::ClearDirty(int page) {
     Page& p = pages_[page];
+    p.patches.clear();
     p.dirty = false;
     p.dx0 = p.dy0 = p.dx1 = p.dy1 = 0;
+}
+
+void UiAtlas::ReleasePixels(int page) {
+    Page& p = pages_[page];
+    p.released = true;
+    std::vector<uint8_t>().swap(p.pixels);
 }
 
 const AtlasRegion* UiAtlas::Find(uint64_t key) const {
@@ -115,12 +122,24 @@ AtlasRegion UiAtlas::Add(int w, int h, const uint8_t* rgba, bool extrude) {
         }
     }
     Page& p = pages_[page];
+    // Into the page, or into a patch of the picture with its gutter when the page's pixels are let go.
+    uint8_t* dst = nullptr;
+    int stride = p.width, ox = x, oy = y;
+    if (p.released) {
+        Patch& patch = p.patches.emplace_back();
+        patch = {x, y, pw, ph, std::vector<uint8_t>(static_cast<size_t>(pw) * ph * 4, 0)};
+        dst = patch.rgba.data();
+        stride = pw;
+        ox = oy = 0;
+    } else {
+        dst = p.pixels.data();
+    }
     auto put = [&](int dx, int dy, int sx, int sy) {
-        std::memcpy(&p.pixels[(static_cast<size_t>(y + dy) * p.width + (x + dx)) * 4],
+        std::memcpy(&dst[(static_cast<size_t>(oy + dy) * stride + (ox + dx)) * 4],
                     &rgba[(static_cast<size_t>(sy) * w + sx) * 4], 4);
     };
     for (int row = 0; row < h; ++row)
-        std::memcpy(&p.pixels[(static_cast<size_t>(y + kGutter + row) * p.width + x + kGutter) * 4],
+        std::memcpy(&dst[(static_cast<size_t>(oy + kGutter + row) * stride + ox + kGutter) * 4],
                     &rgba[static_cast<size_t>(row) * w * 4], static_cast<size_t>(w) * 4);
     if (extrude) {
         for (int row = -1; row <= h; ++row) {

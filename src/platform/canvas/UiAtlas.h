@@ -17,7 +17,9 @@ struct AtlasRegion {
 
 // RGBA pages into which sprites and glyphs are packed on first use, so that a whole canvas draws from one texture.
 // Page 0 starts with a white block that plain colour images sample. Packing is by shelves; a picture larger than a
-// page gets a page of its own size. The pages are kept on the CPU and uploaded by whoever draws (dirty flags).
+// page gets a page of its own size. The pages are kept on the CPU and uploaded by whoever draws (dirty flags). Once
+// a page's pixels are on the GPU its CPU copy can be let go: pictures added later then wait as patches until
+// they are uploaded.
 class UiAtlas {
 public:
     static constexpr int kPageSize = 1024;
@@ -37,7 +39,17 @@ public:
     int pageCount() const { return static_cast<int>(pages_.size()); }
     int pageWidth(int page) const { return pages_[page].width; }
     int pageHeight(int page) const { return pages_[page].height; }
+    // Empty once let go.
     const std::vector<uint8_t>& pagePixels(int page) const { return pages_[page].pixels; }
+    bool pageResident(int page) const { return !pages_[page].released; }
+    // Lets the CPU copy of a page go (its pixels are kept elsewhere, such as on the GPU).
+    void ReleasePixels(int page);
+    struct Patch {
+        int x = 0, y = 0, width = 0, height = 0;
+        std::vector<uint8_t> rgba;  // rows bottom to top, tightly packed
+    };
+    // Pictures added to a let-go page since the last ClearDirty.
+    const std::vector<Patch>& pagePatches(int page) const { return pages_[page].patches; }
     bool pageDirty(int page) const { return pages_[page].dirty; }
     // The part of the page changed since the last ClearDirty: x0, y0 (inclusive), x1, y1 (exclusive).
     void pageDirtyRect(int page, int& x0, int& y0, int& x1, int& y1) const;
@@ -58,6 +70,8 @@ private:
         bool dirty = true;
         int dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;  // dirty rectangle
         bool dedicated = false;
+        bool released = false;
+        std::vector<Patch> patches;
     };
     bool Place(Page& page, int w, int h, int& x, int& y);
     int NewPage(int w, int h, bool dedicated);

@@ -17,6 +17,10 @@ public:
     virtual void UploadPage(int page, int width, int height, const std::vector<uint8_t>& rgba, bool fresh, int x0,
                             int y0, int x1, int y1) = 0;
     virtual void Submit(const UiGeometry& frame) = 0;
+    // Whether the backend keeps the pages it was given (a GPU texture), so that the atlas may let its copy go;
+    // pictures added afterwards then come as patches: w x h RGBA at (x, y), rows bottom to top.
+    virtual bool keepsPages() const { return false; }
+    virtual void UploadPatch(int page, int x, int y, int w, int h, const uint8_t* rgba) {}
 };
 
 }  // namespace platform

@@ -202,6 +202,13 @@ void World::Step(float dt) {
     inFrame_ = false;
 }
 
+void World::RenderOnly() {
+    PR_PROFILE_SCOPE("Render");
+    inFrame_ = true;
+    RunSystems(&System::Render);
+    inFrame_ = false;
+}
+
 void World::SendApplicationPause(bool paused) {
     const size_t n = objects_.size();
     for (size_t i = 0; i < n; ++i) {

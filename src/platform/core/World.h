@@ -62,6 +62,9 @@ public:
 
     // One frame of unscaled length dt.
     void Step(float dt);
+    // Runs the Render hooks alone: the world drawn as it stands, nothing stepped (a frame held by the developer
+    // overlay).
+    void RenderOnly();
     void SendApplicationPause(bool paused);
 
     // Lookups over active objects, in creation order.

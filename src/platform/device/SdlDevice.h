@@ -32,6 +32,7 @@ public:
     bool vsyncActive() const { return vsync_; }
     const char* videoDriver() const;
     SDL_Window* window() const { return window_; }
+    void* glContext() const { return gl_; }
     // Sees every SDL event before the game (a developer overlay); returning true keeps it from the game.
     void SetEventHook(std::function<bool(const SDL_Event&)> hook) { hook_ = std::move(hook); }
 

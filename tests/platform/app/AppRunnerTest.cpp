@@ -14,7 +14,9 @@
 
 #include <unistd.h>
 
+#include "imgui.h"
 #include "platform/app/AppRunner.h"
+#include "platform/core/DeveloperTools.h"
 #include "platform/app/ErrorScreen.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasSystem.h"
@@ -115,6 +117,25 @@ TEST_F(AppRunnerTest, FramesAndSecondsStopTheRunAndTheDumpHoldsTheGamesFields) {
     ASSERT_EQ(Main({"--dt", "0.02", "--seconds", "1", "--scene", "Other", "--dump", DumpFile()}), 0);
     EXPECT_EQ(Dump()["frame"], 50);
     EXPECT_EQ(Dump()["scene"], "Other");
+}
+
+TEST_F(AppRunnerTest, DeveloperToolsComeFromTheProjectOrDevAndHeadlessRunsMakeNoOverlay) {
+    game.dumpFields = {
+        {"developerTools", [](World& w) { return std::string(DeveloperTools::On(w) ? "true" : "false"); }},
+        // Read while the run still stands, before anything is torn down.
+        {"imgui", [](World&) { return std::string(ImGui::GetCurrentContext() ? "true" : "false"); }},
+    };
+    ASSERT_EQ(Main({"--frames", "2", "--dump", DumpFile()}), 0);
+    EXPECT_EQ(Dump()["developerTools"], false);
+    // With a picture taken the headless run has a GL window (the offscreen driver), and still no overlay.
+    const std::string shot = (dir / "shot.png").string();
+    ASSERT_EQ(Main({"--dev", "--frames", "2", "--screenshot", "0:" + shot, "--dump", DumpFile()}), 0);
+    EXPECT_EQ(Dump()["developerTools"], true);
+    EXPECT_EQ(Dump()["imgui"], false);
+    Write("content/project.json", R"({"developerTools": true})");
+    ASSERT_EQ(Main({"--frames", "2", "--dump", DumpFile()}), 0);
+    EXPECT_EQ(Dump()["developerTools"], true);
+    EXPECT_EQ(Dump()["imgui"], false);
 }
 
 TEST_F(AppRunnerTest, ScriptQuitEndsTheRunEarly) {

@@ -28,6 +28,39 @@ struct CaptureBackend : UiBackend {
     }
 };
 
+// Holds the pages as a GPU would (uploads and patches applied to its own copy); `keeps` lets the atlas drop its own.
+struct MirrorBackend : UiBackend {
+    explicit MirrorBackend(bool keeps) : keeps(keeps) {}
+    bool keeps;
+    std::vector<std::vector<uint8_t>> pages;
+    std::vector<int> widths;
+    int wholeUploads = 0, patches = 0;
+    bool keepsPages() const override { return keeps; }
+    void UploadPage(int page, int w, int h, const std::vector<uint8_t>& rgba, bool fresh, int x0, int y0, int x1,
+                    int y1) override {
+        if (page >= static_cast<int>(pages.size())) {
+            pages.resize(page + 1);
+            widths.resize(page + 1);
+        }
+        if (fresh || pages[page].empty()) {
+            pages[page] = rgba;
+            widths[page] = w;
+            ++wholeUploads;
+            return;
+        }
+        for (int y = y0; y < y1; ++y)
+            std::copy_n(&rgba[(static_cast<size_t>(y) * w + x0) * 4], (x1 - x0) * 4,
+                        &pages[page][(static_cast<size_t>(y) * w + x0) * 4]);
+    }
+    void UploadPatch(int page, int x, int y, int w, int h, const uint8_t* rgba) override {
+        ++patches;
+        for (int row = 0; row < h; ++row)
+            std::copy_n(&rgba[static_cast<size_t>(row) * w * 4], w * 4,
+                        &pages[page][(static_cast<size_t>(y + row) * widths[page] + x) * 4]);
+    }
+    void Submit(const UiGeometry&) override {}
+};
+
 class FrameTest : public CanvasTest {
 protected:
     CaptureBackend* backend = nullptr;
@@ -56,6 +89,55 @@ protected:
         timer.SetFillAmount(0.25f);
     }
 };
+
+TEST(UiAtlasUpload, PagesKeptOnTheGpuLetTheirCpuCopyGoAndLaterPicturesArriveAsPatches) {
+    // The same screen drawn twice: through a backend that keeps the pages, and one that does not. What reaches
+    // each is the same, pixel for pixel, while only the first lets the atlas drop its copy.
+    struct Screen {
+        World world;
+        CanvasSystem* ui;
+        MirrorBackend* backend;
+        TextLabel* label;
+        explicit Screen(bool keeps) {
+            world.screen().Set(1080, 1920, {0, 0, 1080, 1920});
+            ui = &world.EmplaceSystem<CanvasSystem>(PR_CONTENT_DIR);
+            auto b = std::make_unique<MirrorBackend>(keeps);
+            backend = b.get();
+            ui->SetBackend(std::move(b));
+            SceneObject& c = world.CreateObject("Canvas");
+            c.AddComponent<Canvas>();
+            SceneObject& t = world.CreateObject("Title", &c.transform());
+            RectTransform::Of(t).SetSizeDelta({700, 120});
+            label = &t.AddComponent<TextLabel>();
+            label->SetText("Level 7");
+            label->SetFontSize(80);
+            label->SetOutline(4, Color::Black());
+        }
+    };
+    Screen kept(true), held(false);
+    auto frame = [&] {
+        kept.ui->Render(kept.world);
+        held.ui->Render(held.world);
+        EXPECT_EQ(kept.backend->pages, held.backend->pages);
+    };
+    frame();
+    EXPECT_FALSE(kept.ui->atlas().pageResident(0));
+    EXPECT_TRUE(kept.ui->atlas().pagePixels(0).empty());
+    EXPECT_TRUE(held.ui->atlas().pageResident(0));
+    // New glyphs after the page went up.
+    kept.label->SetText("Wxyz 98765");
+    held.label->SetText("Wxyz 98765");
+    frame();
+    EXPECT_GT(kept.backend->patches, 0);
+    EXPECT_EQ(kept.backend->wholeUploads, 1);
+    // Another backend gets every page whole again.
+    auto next = std::make_unique<MirrorBackend>(true);
+    MirrorBackend* n = next.get();
+    kept.ui->SetBackend(std::move(next));
+    kept.ui->Render(kept.world);
+    EXPECT_EQ(n->wholeUploads, kept.ui->atlas().pageCount());
+    EXPECT_FALSE(n->pages.empty());
+}
 
 TEST_F(FrameTest, OneAtlasPageMakesOneDrawCommand) {
     BuildHud(MakeCanvas());
