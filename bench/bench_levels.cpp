@@ -7,7 +7,9 @@
 //   (target under 400 ms), beside the same start without GL;
 // - peak resident memory of a run with a GL window (target under 150 MB), and of the last runner level headless
 //   (target under 40 MB);
-// - draw calls of the frames of the start panel, the run, the wall and the fill scene (target at most 100).
+// - draw calls of the frames of the start panel, the run, the wall and the fill scene (target at most 100);
+// - the worst frame of every level of the build list, played through on the desktop screen, the notched phone and
+//   the tablet: triangles (target at most 100k), the scene's and the UI's draw calls.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
@@ -26,7 +28,10 @@
 
 #include "app/PaintRunnerGame.h"
 #include "platform/app/AppRunner.h"
+#include "platform/content/BuildList.h"
+#include "platform/content/ContentErrors.h"
 #include "platform/core/World.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
 
@@ -76,13 +81,14 @@ struct Outcome {
 // One run inside this process on the data folder `data` (a fresh one when empty). `gl`: draw through the offscreen
 // GL window (a screenshot at the end asks for it).
 Outcome RunInProcess(const std::string& scene, const std::string& script, double seconds, bool gl, bool trace,
-                     const fs::path& data = {}) {
+                     const fs::path& data = {}, const std::string& device = {}) {
     Scratch s;
     platform::AppOptions o;
     o.headless = true;
     o.contentDir = PR_CONTENT_DIR;
     o.dataDir = data.empty() ? (s / "data").string() : data.string();
     o.sceneName = scene;
+    o.deviceName = device;
     o.seconds = seconds;
     std::ofstream(s / "script.txt") << script;
     o.scriptFile = (s / "script.txt").string();
@@ -264,11 +270,37 @@ void DrawCallsPerFrame(benchmark::State& state) {
             }
             Outcome o = RunInProcess(m.scene, m.fillScene ? "" : kStart, m.seconds, true, false,
                                      m.fillScene ? s / "data" : fs::path());
-            state.counters[std::string(m.name) + "_draws"] = o.stats.drawCalls + o.stats.uiDrawCalls;
+            state.counters[std::string(m.name) + "_draws"] = o.stats.drawCalls;  // the UI's among them
         }
     }
 }
 BENCHMARK(DrawCallsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> LevelScenes() {
+    platform::ContentErrors errors;
+    std::optional<platform::BuildList> list = platform::BuildList::Load(PR_CONTENT_DIR, errors);
+    return list ? list->levels() : std::vector<std::string>();
+}
+
+void WorstFramePerLevel(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& scene : LevelScenes()) {
+            for (const char* device : {"desktop", "phone-notch", "tablet"}) {
+                const platform::DeviceProfile* d = platform::DeviceProfile::Find(device);
+                const platform::ScreenRect safe = d->safeArea();
+                // A touch in the middle of the screen starts the run; 80 s reach past the longest level's wall.
+                std::string tap = "0.5 tap " + std::to_string(int(safe.x + safe.width / 2)) + " " +
+                                  std::to_string(int(safe.y + safe.height / 2)) + "\n";
+                Outcome o = RunInProcess(scene, tap, 80, false, false, {}, device);
+                std::string key = scene + " " + device;
+                state.counters[key + " tris"] = static_cast<double>(o.stats.peakTriangles);
+                state.counters[key + " scene_draws"] = o.stats.peakSceneDrawCalls;
+                state.counters[key + " ui_draws"] = o.stats.peakUiDrawCalls;
+            }
+        }
+    }
+}
+BENCHMARK(WorstFramePerLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -21,7 +21,7 @@ class SetVariables : public platform::Component {
     PR_COMPONENT(SetVariables)
 
 public:
-    // Row labels, as the page shows them.
+    // What the empty Value row of a bool asks for.
     static constexpr const char* kBoolPlaceholder = "0 or 1";
 
     const platform::Template* inputAreaPrefab = nullptr;  // child 0 an input field, child 1 the row's label

@@ -3,7 +3,9 @@
 #include "MergeRunnerFixture.h"
 #include "framework/DataAssets.h"
 #include "framework/GameController.h"
+#include "framework/AudioEvent.h"
 #include "merge_runner/AddObjectButtonController.h"
+#include "merge_runner/RunnerMergeSoundController.h"
 #include "platform/canvas/Button.h"
 #include "platform/core/Log.h"
 
@@ -108,6 +110,29 @@ TEST_F(RunnerMergeAreaTest, HoldersWithoutANameOrWithOneNameAreReported) {
     EXPECT_TRUE(platform::Log::Contains("a holder without a name")) << "nameless";
     platform::Log::StopCapture();
     EXPECT_EQ(area->holders.size(), 5u);  // all still used
+}
+
+struct CountedSound : AudioEvent {
+    const char* AssetClass() const override { return "CountedSound"; }
+    void Fields(platform::FieldVisitor&) override {}
+    void Play(platform::AudioSource*, platform::Component*) override { ++played; }
+    int played = 0;
+};
+
+TEST_F(RunnerMergeAreaTest, EverySettledObjectAndEveryChoiceIsHeard) {
+    CountedSound placed, chosen;
+    auto& sounds = world.CreateObject("Sounds").AddComponent<RunnerMergeSoundController>();
+    sounds.placedSound = &placed;
+    sounds.chosenSound = &chosen;
+    world.CreateObject("Game").AddComponent<GameController>();
+    Buy();
+    Buy();
+    EXPECT_EQ(placed.played, 2);
+    Drag(s0->transform().position(), s1->transform().position());  // a merge
+    EXPECT_EQ(placed.played, 3);
+    EXPECT_EQ(chosen.played, 0);
+    Gate::ResetSkin.Raise(ObjType::ObjectType1);  // as a choice for the run raises it
+    EXPECT_EQ(chosen.played, 1);
 }
 
 class AddObjectButtonTest : public RunnerMergeAreaTest {

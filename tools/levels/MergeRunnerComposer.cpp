@@ -148,7 +148,8 @@ std::string Text(const Json& j) { return j.dump(2) + "\n"; }
 Json BuyButton(const std::string& id, const std::string& name, const std::string& upgrade, const std::string& prefab,
                V4 colour, double x) {
     Json b = Object(id, name);
-    AddComponent(b, "RectTransform", Rect({0.5, 0}, {0.5, 0}, {0.5, 0}, {230, 250}, {x, 530}));
+    // Over the tray's run pad, which stands higher on the screen the taller the screen is.
+    AddComponent(b, "RectTransform", Rect({0.5, 0.32}, {0.5, 0.32}, {0.5, 0}, {230, 250}, {x, 0}));
     AddComponent(b, "Image", {{"color", Vec(colour)}, {"raycastTarget", true}, {"sprite", "RoundedPanel"}, {"type", "Sliced"}});
     AddComponent(b, "Button", {{"targetGraphic", id}});
     AddComponent(b, "AddObjectButtonController", {{"upgradeVar", upgrade},
@@ -227,6 +228,7 @@ Json MergeRunnerComposer::Compose(DescriptionReader& level) {
     objects.push_back(Carrier());
     Json area = Object("mergeArea", "RunnerMergeArea");
     AddComponent(area, "RunnerMergeAreaController");
+    AddComponent(area, "RunnerMergeSoundController", {{"placedSound", "GateDropSound"}, {"chosenSound", "MergeSound"}});
     objects.push_back(area);
     objects.push_back(ScreenCanvas());
     return {{"objects", objects}};

@@ -277,7 +277,7 @@ void TrackPart::MakeScenery(const ContentFolder& content, int level, Problems& p
     for (size_t k = 0; k < chunks.size(); ++k) {
         if (chunks[k].empty()) continue;
         std::string name = "ArtScenery" + std::to_string(level) + "_" + std::to_string(k);
-        Json mesh = {{"class", "Mesh"}, {"fields", {{"parts", chunks[k]}}}};
+        Json mesh = {{"class", "Mesh"}, {"fields", {{"parts", chunks[k]}, {"merged", true}}}};
         sceneryMeshes_.push_back({name, mesh.dump(2) + "\n"});
     }
 }

@@ -2,6 +2,7 @@
 problem, within a short time and without a crash."""
 import concurrent.futures
 import os
+import shutil
 
 from common import Figures, Scratch, run_game
 
@@ -22,6 +23,7 @@ def scripts(folder):
         "key-unknown.txt": b"0.5 key Escpe\n",
         "key-lowercase.txt": b"0.5 keydown escape\n",
         "press-nothing.txt": b"0.5 press\n",
+        "trypress-nothing.txt": b"0.5 trypress\n",
         "press-missing-path.txt": b"0.2 press Canvas/SafeArea/NoSuchPanel/Button\n",
         "press-missing-root.txt": b"0.2 press NoSuchRoot\n",
         "extra-words.txt": b"0.5 quit now please\n",
@@ -33,10 +35,15 @@ def scripts(folder):
         with open(path, "wb") as f:
             f.write(data)
         out[name] = path
+    # Over the size cap, as a sparse file: refused before a byte of it is read.
+    path = os.path.join(folder, "huge-script.txt")
+    with open(path, "wb") as f:
+        f.truncate(64 * 1024 * 1024 + 1)
+    out["huge-script.txt"] = path
     return out
 
 
-def cases(scratch):
+def cases(scratch, content):
     d = scratch.path
     s = scripts(d)
     plain = os.path.join(d, "plain-file")
@@ -47,6 +54,12 @@ def cases(scratch):
     os.chmod(readonly, 0o555)
     bare = os.path.join(d, "bare-content")
     os.makedirs(os.path.join(bare, "scenes"), exist_ok=True)
+    # The first level's scene over the content files' size cap.
+    big_content = os.path.join(d, "big-content")
+    if content:
+        shutil.copytree(content, big_content)
+        with open(os.path.join(big_content, "scenes", "Level 1.json"), "r+b") as f:
+            f.truncate(8 * 1024 * 1024 + 1)
     # name, extra arguments, what the message must contain
     table = [
         ("unknown option", ["--explode"], "unknown option"),
@@ -81,7 +94,11 @@ def cases(scratch):
         ("device that is not there", ["--device", "phone; rm -rf /"], "phone; rm -rf /"),
         ("script that is not there", ["--script", f"{d}/nowhere.txt"], "cannot open the script"),
         ("script naming a folder", ["--script", d], "is a folder, not a script"),
+        ("script over the size cap", ["--script", s["huge-script.txt"]], "over the 64 MB a script may hold"),
     ]
+    if content:
+        table.append(("scene over the size cap", ["--content", big_content],
+                      "scenes/Level 1.json: is 8.0 MB (8388609 bytes), over the 8 MB a content file may hold"))
     if os.geteuid() != 0:  # root writes into read-only folders anyway
         table += [("screenshot in a read-only folder", ["--screenshot", f"1:{readonly}/a.png"], "not writable"),
                   ("dump in a read-only folder", ["--dump", f"{readonly}/d.json"], "not writable"),
@@ -94,6 +111,7 @@ def cases(scratch):
                          ("key-unknown.txt", "unknown key name \"Escpe\""),
                          ("key-lowercase.txt", "unknown key name \"escape\""),
                          ("press-nothing.txt", "\"press\" needs a scene path"),
+                         ("trypress-nothing.txt", "\"trypress\" needs a scene path"),
                          ("press-missing-path.txt", "press: no object at \"Canvas/SafeArea/NoSuchPanel/Button\""),
                          ("press-missing-root.txt", "press: no object at \"NoSuchRoot\""),
                          ("extra-words.txt", "takes no arguments"), ("only-time.txt", "missing event")]:
@@ -104,7 +122,7 @@ def cases(scratch):
 def main(binary, content, quiet=False, workers=4):
     figures = Figures("hostile command lines and scripts")
     with Scratch("pr-torture-hostile-") as scratch:
-        table = cases(scratch)
+        table = cases(scratch, content)
 
         def one_case(i):
             name, extra, needle = table[i]

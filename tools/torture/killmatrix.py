@@ -4,10 +4,12 @@ import concurrent.futures
 import os
 import random
 import re
+import shutil
 import signal
 import sqlite3
 import struct
 import subprocess
+import tempfile
 import time
 
 from common import Figures, Scratch, env_for_runs, run_game
@@ -121,14 +123,29 @@ def same_value(expected, stored):
     return svalue == value
 
 
-def store_rows(path):
-    con = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+def read_store(uri):
+    con = sqlite3.connect(uri, uri=True)
     try:
         check = con.execute("PRAGMA integrity_check").fetchone()[0]
         rows = {k: (t, v) for k, t, v in con.execute("SELECT key, type, value FROM prefs")}
     finally:
         con.close()
     return check, rows
+
+
+def store_rows(path):
+    try:
+        return read_store(f"file:{path}?mode=ro")
+    except sqlite3.OperationalError as e:
+        if "readonly" not in str(e):
+            raise
+    # A kill in the middle of setting up the journal leaves it for the next writer to recover, which a read-only
+    # look cannot do: open a copy the way the game opens the store, leaving the evidence as it was.
+    with tempfile.TemporaryDirectory(prefix="pr-torture-kill-copy-") as copy:
+        for ending in ("", "-wal", "-shm"):
+            if os.path.exists(path + ending):
+                shutil.copy(path + ending, os.path.join(copy, "prefs.db" + ending))
+        return read_store(f"file:{os.path.join(copy, 'prefs.db')}?mode=rw")
 
 
 def expected_states(saves):
@@ -166,8 +183,11 @@ def one_kill(binary, content, scratch, script, kill_at, reopen):
     still_running = proc.poll() is None
     os.killpg(proc.pid, signal.SIGKILL)
     proc.wait()
-    with open(log, errors="replace") as f:
-        saves = logged_saves(f.read())
+    # Killed before it opened its log (a slow start): nothing was saved.
+    saves = []
+    if os.path.exists(log):
+        with open(log, errors="replace") as f:
+            saves = logged_saves(f.read())
     store = os.path.join(data, "prefs.db")
     completed = sum(1 for s in saves if s[3])
     if not still_running:
@@ -229,6 +249,8 @@ def main(binary, content, runs, seed, workers=4, saving_seconds=6, reopen_every=
         end = min(end, first + saving_seconds)
         # Most kills land among the saves; some during start-up, before the first save is done.
         moments = [rng.uniform(0.02, first) if rng.random() < 0.2 else rng.uniform(first, end) for _ in range(runs)]
+        # One kill before the game can have opened anything, log included.
+        moments[0] = 0.0
 
         def one_run(i):
             with Scratch("pr-torture-kill-run-") as one:
@@ -243,7 +265,7 @@ def main(binary, content, runs, seed, workers=4, saving_seconds=6, reopen_every=
                 if not quiet:
                     print(f"   run {i + 1}/{runs}: kill at {moments[i]:.3f} s: {'ok' if ok else 'FAILED'}: {what}",
                           flush=True)
-        figures.notes.append(f"{total_saves} completed saves checked in all; kills from 0.02 s to {end:.2f} s of "
+        figures.notes.append(f"{total_saves} completed saves checked in all; kills from 0 s to {end:.2f} s of "
                              f"wall time (the first save done at about {first:.2f} s), {workers} at a time; "
                              f"the game reopened the store after {len(range(0, runs, reopen_every))} of the runs")
     figures.report(f"kill -9 runs kept every committed save in {figures.passed} of {figures.tried}")

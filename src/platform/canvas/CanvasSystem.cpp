@@ -48,7 +48,13 @@ void CanvasSystem::RootCanvases(bool screenSpace, std::vector<Canvas*>& out) {
             continue;
         out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder() < b->sortOrder(); });
+    // Stable, in place: equal orders keep their creation order (std::stable_sort would take a buffer every frame).
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && out[j - 1]->sortOrder() > c->sortOrder(); --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 void CanvasSystem::BeginFrame(World& world) {
@@ -227,10 +233,13 @@ void CanvasSystem::BuildFrame(World& world) {
         RootCanvases(false, roots_);
         for (Canvas* c : roots_) {
             Vec3 s;
-            if (Project(c->transform().position(), s) && s.z > 0) worldItems_.push_back({c, s.z});
+            if (Project(c->transform().position(), s) && s.z > 0)
+                worldItems_.push_back({c, s.z, static_cast<int>(worldItems_.size())});
         }
-        std::stable_sort(worldItems_.begin(), worldItems_.end(),
-                         [](const WorldItem& a, const WorldItem& b) { return a.depth > b.depth; });
+        // Farthest first; equal depths in creation order.
+        std::sort(worldItems_.begin(), worldItems_.end(), [](const WorldItem& a, const WorldItem& b) {
+            return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+        });
         for (const WorldItem& it : worldItems_) {
             worldNodes_.clear();
             CollectCanvasNodes(*it.canvas, worldNodes_);

@@ -98,6 +98,7 @@ private:
     struct WorldItem {
         Canvas* canvas;
         float depth;
+        int order;
     };
     std::vector<WorldItem> worldItems_;
     std::vector<UiNode> worldNodes_;

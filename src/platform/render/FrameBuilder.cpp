@@ -207,9 +207,17 @@ const Mesh* FrameBuilder::DetailFor(const Mesh* mesh, const Bounds& wb, const Fr
     const Mesh* low = mesh ? mesh->lowDetail() : nullptr;
     if (!low) return mesh;
     float depth = glm::dot(wb.center() - cam.position, cam.forward);
+    float size = glm::length(wb.size());
+    if (float piece = mesh->pieceSize(); piece > 0) {
+        // Merged pieces: the nearest of them decides, at its own size.
+        const Vec3 e = wb.size() * 0.5f, f = glm::abs(cam.forward);
+        depth -= e.x * f.x + e.y * f.y + e.z * f.z;
+        float whole = glm::length(mesh->bounds().size());
+        size = whole > 0 ? piece * size / whole : piece;
+    }
     if (depth <= cam.nearClip) return mesh;
     float focal = cam.height * 0.5f / std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-    float pixels = glm::length(wb.size()) * focal / depth;
+    float pixels = size * focal / depth;
     return pixels < settings.lowDetailPixels ? low : mesh;
 }
 

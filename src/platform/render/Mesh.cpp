@@ -31,6 +31,7 @@ void Mesh::Fields(FieldVisitor& f) {
     f("radius", radius);
     f("parts", parts);
     f("blendShapes", standardBlendShapes);
+    f("merged", merged);
     // Loading may change any of these: build again on next use.
     built_ = false;
 }
@@ -50,8 +51,10 @@ Mesh::Mesh(const Mesh& o)
       radius(o.radius),
       parts(o.parts),
       standardBlendShapes(o.standardBlendShapes),
+      merged(o.merged),
       built_(o.built_),
       low_(o.low_ ? std::make_unique<Mesh>(*o.low_) : nullptr),
+      pieceSize_(o.pieceSize_),
       serial_(NextRenderSerial()) {}
 
 const Mesh* Mesh::lowDetail() const {
@@ -64,6 +67,11 @@ void Mesh::SetLowDetail(std::unique_ptr<Mesh> low) {
     EnsureBuilt();
     if (low && low->triangleCount() * 3 > triangleCount() * 2) low.reset();
     low_ = std::move(low);
+}
+
+float Mesh::pieceSize() const {
+    EnsureBuilt();
+    return merged ? pieceSize_ : 0;
 }
 
 void Mesh::MarkChanged() {
@@ -85,6 +93,7 @@ void Mesh::Rebuild() {
         submeshes.clear();
         blendShapes.clear();
     }
+    pieceSize_ = 0;
     if (shape != MeshShape::None) {
         MeshBuilder::ShapeOptions o;
         o.size = size;
@@ -106,6 +115,10 @@ void Mesh::Rebuild() {
         Mat4 m = glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(math::Euler(p.rotation)) *
                  glm::scale(Mat4(1.0f), p.scale);
         MeshBuilder::AppendShape(*this, p.shape, o, m, p.submesh);
+        Bounds unit;  // every shape fills the unit box before its transform
+        unit.Encapsulate(Vec3(-0.5f));
+        unit.Encapsulate(Vec3(0.5f));
+        pieceSize_ = std::max(pieceSize_, glm::length(unit.Transformed(m).size()));
     }
     MarkChanged();
     if (standardBlendShapes.empty() && (shape != MeshShape::None || !parts.empty())) {

@@ -75,9 +75,12 @@ public:
     int BlendShapeIndex(const std::string& name) const;  // -1 when absent
 
     // A version with fewer triangles, drawn while the mesh is small on screen; nullptr when there is none.
+    // A merged mesh switches by its pieces (see `merged`).
     const Mesh* lowDetail() const;
     // Kept only when it saves at least a third of the triangles.
     void SetLowDetail(std::unique_ptr<Mesh> low);
+    // For a merged mesh, the bounding diagonal of its largest part (mesh space); 0 for any other mesh.
+    float pieceSize() const;
 
     // Unique per mesh object, and moves on every change: what GPU caches key on.
     uint64_t serial() const { return serial_; }
@@ -93,6 +96,9 @@ public:
     float radius = 0;
     std::vector<MeshPart> parts;
     std::vector<std::string> standardBlendShapes;
+    // The parts are separate objects drawn as one (scenery beside a track): small pieces spread far, so what is
+    // small on screen is a piece at the mesh's nearest point, not the whole mesh.
+    bool merged = false;
 
 private:
     void Rebuild();
@@ -101,6 +107,7 @@ private:
     mutable std::vector<Vec3> smooth_;
     mutable bool derivedValid_ = false;
     std::unique_ptr<Mesh> low_;
+    float pieceSize_ = 0;
     uint64_t serial_;
     uint32_t version_ = 0;
 };

@@ -197,6 +197,7 @@ void Renderer::Render(World& world) {
                 stats_.triangles += c.indexCount / 3;
             }
     stats_.drawCalls += stats_.uiDrawCalls;
+    stats_.NotePeaks();
     backend_->DrawUi(ui_, w, h, white);
     backend_->EndFrame();
     ui_.clear();

@@ -67,6 +67,60 @@ TEST_F(FrameTest, SmallOnScreenDrawsTheLowDetailMesh) {
     EXPECT_EQ(MakeMesh(MeshShape::Cube)->lowDetail(), nullptr);
 }
 
+TEST_F(FrameTest, MergedPiecesSwitchDetailByTheirNearestPiece) {
+    // A stretch of scenery: balls a unit wide every 10 units over 200 units, merged into one mesh. Its whole bounds
+    // stay large on screen from anywhere; its balls are a few pixels wide from 200 units on.
+    auto stretch = [&](bool merged) {
+        auto m = std::make_unique<Mesh>();
+        for (int i = 0; i <= 20; ++i) {
+            MeshPart p;
+            p.shape = MeshShape::Sphere;
+            p.position = {0, 0, 10.0f * float(i)};
+            m->parts.push_back(p);
+        }
+        m->merged = merged;
+        meshes.push_back(std::move(m));
+        return meshes.back().get();
+    };
+    Mesh* merged = stretch(true);
+    Mesh* plain = stretch(false);
+    ASSERT_NE(merged->lowDetail(), nullptr);
+    EXPECT_NEAR(merged->pieceSize(), std::sqrt(3.0f), 1e-4f);
+    EXPECT_EQ(plain->pieceSize(), 0);
+    Material* m = MakeMaterial();
+    MakeRenderer(merged, m, {0, 10, 200}, "far merged");
+    MakeRenderer(plain, m, {0, 10, 200}, "far plain");
+    // Starting under the camera: its nearest balls are large whatever its far end is.
+    MakeRenderer(merged, m, {0, 10, -35}, "near merged");
+    Frames(1);
+    std::vector<const Mesh*> drawn;
+    for (const DrawItem& d : renderer->lastDrawList().items)
+        for (uint32_t i = 0; i < d.instanceCount; ++i) drawn.push_back(d.mesh);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), merged->lowDetail()), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), merged), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), plain), 1);
+}
+
+TEST_F(FrameTest, StatsKeepTheWorstFrame) {
+    Mesh* cube = MakeMesh(MeshShape::Cube);
+    Material* m = MakeMaterial();
+    Frames(2);
+    std::vector<MeshRenderer*> crowd;
+    for (int i = 0; i < 3; ++i) crowd.push_back(MakeRenderer(cube, m, {float(i) * 2, 10, 0}));
+    MakeRenderer(cube, MakeMaterial(Shader::Unlit()), {0, 12, 0});
+    Frames(1);
+    for (MeshRenderer* r : crowd) r->SetEnabled(false);
+    Frames(2);
+    const RenderStats& s = renderer->stats();
+    EXPECT_EQ(s.triangles, 12);
+    EXPECT_EQ(s.peakTriangles, 48);
+    EXPECT_EQ(s.peakTrianglesFrame, 2);  // the third frame drawn
+    EXPECT_EQ(s.peakSceneDrawCalls, 2);
+    EXPECT_EQ(s.peakSceneDrawCallsFrame, 2);
+    EXPECT_EQ(s.peakUiDrawCalls, 0);
+}
+
 TEST_F(FrameTest, ObjectsOutsideTheViewAreNotDrawn) {
     Mesh* cube = MakeMesh(MeshShape::Cube);
     Material* m = MakeMaterial();
