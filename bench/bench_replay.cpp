@@ -87,7 +87,8 @@ void RecordingShareOfFrameTime(benchmark::State& state) {
                 if (e.value("name", "") == "Frame") frameMs += e.value("dur", 0.0) / 1000.0, ++frames;
                 if (e.value("name", "") == "Record") recordMs += e.value("dur", 0.0) / 1000.0;
             }
-        bytes = fs::file_size(s / "run.rec");
+        std::error_code ec;
+        bytes = fs::file_size(s / "run.rec", ec);
     }
     state.SetLabel(level);
     state.counters["frames"] = static_cast<double>(frames);
