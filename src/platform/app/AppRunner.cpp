@@ -91,7 +91,9 @@ AppRunner::AppRunner(const GameInfo& game, AppOptions options) : game_(game), op
     for (const auto& [field, contributor] : game_.dumpFields) dump_.Add(field, contributor);
 }
 AppRunner::~AppRunner() {
-    // The replay's copy of the store goes with the run, after everything that holds it.
+    // The overlay lets go of the window and its GL context while both still stand; the replay's copy of the store
+    // goes with the run, after everything that holds it.
+    overlay_.reset();
     world_.reset();
     assets_.reset();
     device_.reset();
