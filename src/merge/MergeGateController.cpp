@@ -1,11 +1,11 @@
 #include "merge/MergeGateController.h"
 
-#include <cmath>
 #include <string>
 
 #include "framework/Tovik.h"
 #include "framework/TutorialProgress.h"
 #include "merge/HolderController.h"
+#include "merge/HolderRayGrid.h"
 #include "merge/MergeObjectTrail.h"
 #include "merge/MergeSound.h"
 #include "platform/canvas/TextLabel.h"
@@ -30,17 +30,8 @@ using platform::Vec3;
 namespace Tweens = platform::Tweens;
 
 namespace {
-const Color kGreen{0, 1, 0, 1};
-const Color kRed{1, 0, 0, 1};
-const std::string kHolderTag = "Holder";
-
-bool SameColor(const Color& a, const Color& b) {
-    const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
-    return dr * dr + dg * dg + db * db + da * da < 1e-10f;
-}
-
 HolderController* HolderOf(SceneObject* o) {
-    if (!o || o->tag() != kHolderTag) return nullptr;
+    if (!o || o->tag() != HolderRayGrid::kHolderTag) return nullptr;
     return o->GetComponent<HolderController>();
 }
 
@@ -93,10 +84,10 @@ void MergeGateController::ActivateGate(AvailableVersions version) {
 }
 
 SceneObject* MergeGateController::HolderOfHit(SceneObject& hit) {
-    if (hit.tag() == kHolderTag) return &hit;
+    if (hit.tag() == HolderRayGrid::kHolderTag) return &hit;
     auto* ring = hit.GetComponent<MergeGateController>();
     SceneObject* holder = ring ? ring->currentHolder.Get() : nullptr;
-    return holder && holder->tag() == kHolderTag ? holder : nullptr;
+    return holder && holder->tag() == HolderRayGrid::kHolderTag ? holder : nullptr;
 }
 
 bool MergeGateController::IsSelectable() {
@@ -130,43 +121,11 @@ SceneObject* MergeGateController::MoveGate(float xPos, float yPos, const Vec3& r
 }
 
 SceneObject* MergeGateController::ThrowRay(const Vec3& rayDirection) {
-    const float len2 = rayDirection.x * rayDirection.x + rayDirection.y * rayDirection.y + rayDirection.z * rayDirection.z;
-    const Vec3 dir = len2 > 0 ? rayDirection / std::sqrt(len2) : Vec3(0);
-    const Vec3 p = transform().position();
-    platform::PhysicsWorld& physics = platform::PhysicsWorld::Of(world());
-    hitHolders_.clear();
-    hitCounts_.clear();
-    for (int col = 0; col < kRayColumns; ++col) {
-        const float dx = 0.8f - 0.1f * static_cast<float>(col);
-        for (int row = 0; row < kRayRows; ++row) {
-            const float dy = 0.1f * static_cast<float>(row);
-            physics.RaycastAll(Vec3(p.x + dx, p.y - dy, p.z), dir, kRayDistance, platform::PhysicsWorld::kAllLayers,
-                               rayHits_);
-            // The nearest hit decides, past the dragged ring itself; a seated ring counts for its holder.
-            SceneObject* h = nullptr;
-            for (const platform::RaycastHit& hit : rayHits_) {
-                platform::Transform* t = hit.transform();
-                if (!t || &t->sceneObject() == &sceneObject()) continue;
-                h = HolderOfHit(t->sceneObject());
-                break;
-            }
-            if (!h) continue;
-            size_t i = 0;
-            while (i < hitHolders_.size() && hitHolders_[i] != h) ++i;
-            if (i == hitHolders_.size()) {
-                hitHolders_.push_back(h);
-                hitCounts_.push_back(0);
-            }
-            ++hitCounts_[i];
-        }
-    }
-    SceneObject* result = nullptr;
-    int best = 0;
-    for (size_t i = 0; i < hitHolders_.size(); ++i)
-        if (hitCounts_[i] > best) {  // strictly more: the first hit keeps a tie
-            best = hitCounts_[i];
-            result = hitHolders_[i];
-        }
+    // The nearest hit decides, past the dragged ring itself; a seated ring counts for its holder.
+    SceneObject* result = rayGrid_.Cast(
+        platform::PhysicsWorld::Of(world()), transform().position(), rayDirection, kRayColumns, kRayRows, kRayDistance,
+        [this](platform::Transform& t) { return &t.sceneObject() == &sceneObject(); },
+        [](platform::Transform& t) { return HolderOfHit(t.sceneObject()); });
     ChangeMaterial(result);
     return result;
 }
@@ -177,9 +136,9 @@ void MergeGateController::ChangeMaterial(SceneObject* detectedArea) {
         ResetMaterial();
         return;
     }
-    if (detectedArea->tag() != kHolderTag) return;
+    if (detectedArea->tag() != HolderRayGrid::kHolderTag) return;
     HolderController* holder = detectedArea->GetComponent<HolderController>();
-    Color color = kGreen;
+    Color color = HolderRayGrid::kGreen;
     SceneObject* resident = holder && holder->IsOccupied() ? holder->GetCurrentObject() : nullptr;
     MergeGateController* other = resident ? resident->GetComponent<MergeGateController>() : nullptr;
     if (other) {
@@ -187,7 +146,7 @@ void MergeGateController::ChangeMaterial(SceneObject* detectedArea) {
             currentState = CurrentStates::onMergeSpot;
         } else {
             currentState = CurrentStates::onNotAvailableSpot;
-            color = kRed;
+            color = HolderRayGrid::kRed;
         }
     } else {
         currentState = CurrentStates::onAvailableSpot;
@@ -204,12 +163,12 @@ void MergeGateController::SetOutlineShown(bool shown, const Color& color, float 
 }
 
 void MergeGateController::ChangeColor(const Color& color) {
-    if (SameColor(color, kRed) && !changedRed) {
-        SetOutlineShown(true, kRed, kOutlineWidth);
+    if (HolderRayGrid::SameColor(color, HolderRayGrid::kRed) && !changedRed) {
+        SetOutlineShown(true, HolderRayGrid::kRed, kOutlineWidth);
         changedGreen = false;
         changedRed = true;
-    } else if (SameColor(color, kGreen) && !changedGreen) {
-        SetOutlineShown(true, kGreen, kOutlineWidth);
+    } else if (HolderRayGrid::SameColor(color, HolderRayGrid::kGreen) && !changedGreen) {
+        SetOutlineShown(true, HolderRayGrid::kGreen, kOutlineWidth);
         changedGreen = true;
         changedRed = false;
     }
@@ -317,7 +276,7 @@ void MergeGateController::GatePlaced(SceneObject* detectedArea) {
 
 void MergeGateController::ShowRefused() {
     FindOutline();
-    ChangeColor(kRed);
+    ChangeColor(HolderRayGrid::kRed);
     MergeSoundPlayer::Play(*this, MergeSound::gateRefusedSound);
     TovikSDK::Tovik::VibrateAType(world(), 3);
     refusedFlash_.Kill();

@@ -2,14 +2,12 @@
 // A merge object: a ring of one of seven versions that always sits on a holder. It is lifted, dragged (finding the
 // holder behind it with a grid of rays and outlining itself green or red) and dropped: seated on a free holder,
 // merged into an equal ring below the top version, or sent back to the holder it came from.
-#include <vector>
-
+#include "merge/HolderRayGrid.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/motion/Tween.h"
-#include "platform/physics/RaycastHit.h"
 
 namespace platform {
 class Collider;
@@ -87,10 +85,7 @@ private:
     // refusal sound and the failure haptic, so the player sees why the ring went back.
     void ShowRefused();
 
-    // Ray-grid scratch: distinct holders hit and their counts, reused every drag frame.
-    std::vector<platform::SceneObject*> hitHolders_;
-    std::vector<int> hitCounts_;
-    std::vector<platform::RaycastHit> rayHits_;
+    HolderRayGrid rayGrid_;
     bool draggedSinceLift_ = false;
     platform::Tween refusedFlash_;
 };

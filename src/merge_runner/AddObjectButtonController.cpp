@@ -1,6 +1,5 @@
 #include "merge_runner/AddObjectButtonController.h"
 
-#include "framework/Data.h"
 #include "framework/DataAssets.h"
 #include "framework/GameController.h"
 #include "merge_runner/RunnerMergeAreaController.h"
@@ -9,7 +8,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
-#include "platform/prefs/Prefs.h"
 
 PR_REGISTER_COMPONENT(AddObjectButtonController);
 
@@ -51,19 +49,6 @@ void AddObjectButtonController::Upgrade() {
 }
 
 void AddObjectButtonController::CheckAvailability() {
-    if (!upgradeVar) {
-        UpgradeButtonController::CheckAvailability();  // greys out
-        return;
-    }
-    platform::PreferenceStore& prefs = platform::Prefs::Of(world());
-    const float wallet = Data::GetWallet(prefs);
-    const int level = Data::GetUpgradeLevel(prefs, upgradeVar->UpgradeName);
-    if (upgradeVar->UpgradeMaxLevel != -1 && upgradeVar->UpgradeMaxLevel < level) {
-        MaxButton();
-        return;
-    }
-    currentUpgradePrice = upgradeVar->PriceAtLevel(level);
     RunnerMergeAreaController* area = RunnerMergeAreaController::instance();
-    if (wallet >= currentUpgradePrice && area && area->IsMergeAreaEmpty()) EnableButton();
-    else DisableButton();
+    OfferIf(area && area->IsMergeAreaEmpty());  // a bought object needs a free slot
 }

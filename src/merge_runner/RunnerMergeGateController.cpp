@@ -1,9 +1,9 @@
 #include "merge_runner/RunnerMergeGateController.h"
 
-#include <cmath>
 #include <string>
 
 #include "framework/Tovik.h"
+#include "merge/HolderRayGrid.h"
 #include "merge_runner/RunnerHolderController.h"
 #include "platform/canvas/TextLabel.h"
 #include "platform/core/Log.h"
@@ -26,17 +26,8 @@ using TovikSDK::Tovik;
 namespace Tweens = platform::Tweens;
 
 namespace {
-const Color kGreen{0, 1, 0, 1};
-const Color kRed{1, 0, 0, 1};
-const std::string kHolderTag = "Holder";
-
-bool SameColor(const Color& a, const Color& b) {
-    const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
-    return dr * dr + dg * dg + db * db + da * da < 1e-10f;
-}
-
 RunnerHolderController* HolderOf(SceneObject* o) {
-    if (!o || o->tag() != kHolderTag) return nullptr;
+    if (!o || o->tag() != HolderRayGrid::kHolderTag) return nullptr;
     return o->GetComponent<RunnerHolderController>();
 }
 
@@ -102,43 +93,14 @@ SceneObject* RunnerMergeGateController::MoveGate(float xPos, float yPos, const V
 }
 
 SceneObject* RunnerMergeGateController::ThrowRay(const Vec3& rayDirection) {
-    const float len2 = rayDirection.x * rayDirection.x + rayDirection.y * rayDirection.y + rayDirection.z * rayDirection.z;
-    const Vec3 dir = len2 > 0 ? rayDirection / std::sqrt(len2) : Vec3(0);
-    const Vec3 p = transform().position();
-    platform::PhysicsWorld& physics = platform::PhysicsWorld::Of(world());
-    hitHolders_.clear();
-    hitCounts_.clear();
-    for (int col = 0; col < kRayColumns; ++col) {
-        const float dx = 0.8f - 0.1f * static_cast<float>(col);
-        for (int row = 0; row < kRayRows; ++row) {
-            const float dy = 0.1f * static_cast<float>(row);
-            physics.RaycastAll(Vec3(p.x + dx, p.y - dy, p.z), dir, kRayDistance, platform::PhysicsWorld::kAllLayers,
-                               rayHits_);
-            // The nearest hit past the dragged object itself decides the ray.
-            SceneObject* hitObject = nullptr;
-            for (const platform::RaycastHit& hit : rayHits_) {
-                platform::Transform* t = hit.transform();
-                if (!t || t->IsChildOf(transform())) continue;
-                hitObject = &t->sceneObject();
-                break;
-            }
-            if (!hitObject || hitObject->tag() != kHolderTag) continue;
-            size_t i = 0;
-            while (i < hitHolders_.size() && hitHolders_[i] != hitObject) ++i;
-            if (i == hitHolders_.size()) {
-                hitHolders_.push_back(hitObject);
-                hitCounts_.push_back(0);
-            }
-            ++hitCounts_[i];
-        }
-    }
-    SceneObject* result = nullptr;
-    int best = 0;
-    for (size_t i = 0; i < hitHolders_.size(); ++i)
-        if (hitCounts_[i] > best) {  // strictly more: the first hit keeps a tie
-            best = hitCounts_[i];
-            result = hitHolders_[i];
-        }
+    // The nearest hit past the dragged object itself decides the ray.
+    SceneObject* result = rayGrid_.Cast(
+        platform::PhysicsWorld::Of(world()), transform().position(), rayDirection, kRayColumns, kRayRows, kRayDistance,
+        [this](platform::Transform& t) { return t.IsChildOf(transform()); },
+        [](platform::Transform& t) {
+            SceneObject* o = &t.sceneObject();
+            return o->tag() == HolderRayGrid::kHolderTag ? o : nullptr;
+        });
     ChangeMaterial(result);
     return result;
 }
@@ -154,28 +116,28 @@ void RunnerMergeGateController::ChangeMaterial(SceneObject* detectedArea) {
     SceneObject* resident = holder->IsOccupied() ? holder->GetCurrentObject() : nullptr;
     if (!resident) {
         currentState = CurrentStates::onAvailableSpot;
-        ChangeColor(kGreen);
+        ChangeColor(HolderRayGrid::kGreen);
         return;
     }
     auto* other = resident->GetComponent<RunnerMergeGateController>();
     if (other && other->availableVersion == availableVersion && other->objectType == objectType &&
         availableVersion != AvailableVersions::six) {
         currentState = CurrentStates::onMergeSpot;
-        ChangeColor(kGreen);
+        ChangeColor(HolderRayGrid::kGreen);
     } else {
         currentState = CurrentStates::onNotAvailableSpot;
-        ChangeColor(kRed);
+        ChangeColor(HolderRayGrid::kRed);
     }
 }
 
 void RunnerMergeGateController::ChangeColor(const Color& color) {
     platform::Outline* o = outline.Get();
-    if (SameColor(color, kRed) && !changedRed) {
-        if (o) o->outlineWidth = kOutlineWidth, o->outlineColor = kRed;
+    if (HolderRayGrid::SameColor(color, HolderRayGrid::kRed) && !changedRed) {
+        if (o) o->outlineWidth = kOutlineWidth, o->outlineColor = HolderRayGrid::kRed;
         changedGreen = false;
         changedRed = true;
-    } else if (SameColor(color, kGreen) && !changedGreen) {
-        if (o) o->outlineWidth = kOutlineWidth, o->outlineColor = kGreen;
+    } else if (HolderRayGrid::SameColor(color, HolderRayGrid::kGreen) && !changedGreen) {
+        if (o) o->outlineWidth = kOutlineWidth, o->outlineColor = HolderRayGrid::kGreen;
         changedGreen = true;
         changedRed = false;
     }

@@ -3,14 +3,12 @@
 // area. Dragged, it follows the pointer at a fixed depth, finds the holder behind it with a grid of rays and outlines
 // itself green or red; dropped, it seats on a free slot, merges into an equal object, goes back, or (over the in-game
 // holder) goes back and becomes the object chosen for the run.
-#include <vector>
-
+#include "merge/HolderRayGrid.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/motion/Tween.h"
-#include "platform/physics/RaycastHit.h"
 
 namespace platform {
 class Outline;
@@ -72,9 +70,7 @@ private:
     void BackToLastHolder();
     void Merge(RunnerHolderController& target);
 
-    std::vector<platform::SceneObject*> hitHolders_;
-    std::vector<int> hitCounts_;
-    std::vector<platform::RaycastHit> rayHits_;
+    HolderRayGrid rayGrid_;
 };
 
 PR_ENUM_NAMES(RunnerMergeGateController::ObjectTypes, {"ObjectType1", 0}, {"ObjectType2", 1});

@@ -84,7 +84,9 @@ float UpgradeButtonController::CalculateCurrentPrice(int currentUpgradeLevel) co
     return upgradeVar->FormulaPrice(currentUpgradeLevel);
 }
 
-void UpgradeButtonController::CheckAvailability() {
+void UpgradeButtonController::CheckAvailability() { OfferIf(true); }
+
+void UpgradeButtonController::OfferIf(bool placeForIt) {
     if (!upgradeVar) {  // reported on creation; nothing to sell
         if (button) button->SetInteractable(false);
         return;
@@ -96,7 +98,7 @@ void UpgradeButtonController::CheckAvailability() {
         return;
     }
     currentUpgradePrice = upgradeVar->PriceAtLevel(level);
-    if (wallet >= currentUpgradePrice) EnableButton();
+    if (wallet >= currentUpgradePrice && placeForIt) EnableButton();
     else DisableButton();
 }
 

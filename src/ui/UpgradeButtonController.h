@@ -48,6 +48,9 @@ protected:
     float CalculateCurrentPrice(int currentUpgradeLevel) const;
     // The stored level of the upgrade (default 1).
     int StoredLevel();
+    // Max at the last level, else enabled when the wallet pays the next one and `placeForIt` (room for what it
+    // buys), disabled otherwise.
+    void OfferIf(bool placeForIt);
 
     platform::Ref<platform::TextLabel> buttonNameLabel, buttonLevelText, buttonPriceText;
     platform::Ref<platform::Image> buttonIcon;

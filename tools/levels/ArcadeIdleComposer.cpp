@@ -130,9 +130,7 @@ Json ArcadeIdleComposer::Compose(DescriptionReader& level, const std::vector<std
                   {"groundAmbient", Vec(look.groundAmbient)}});
     objects.push_back(sun);
 
-    Json pool = Object("audio", "AudioController");
-    AddComponent(pool, "AudioController", {{"audioSourcePrefab", "PooledAudioSource"}});
-    objects.push_back(pool);
+    objects.push_back(FramePart::AudioPool());
 
     // The ground, and a fence the player cannot walk through.
     objects.push_back(Mesh("ground", "Ground", "ArtCube", look.grass, {0, -0.1, depth / 2}, {0, 0, 0},
@@ -288,55 +286,25 @@ Json ArcadeIdleComposer::Compose(DescriptionReader& level, const std::vector<std
         objects.push_back(hint);
     }
 
-    Json game = Object("game", "GameController");
     Json list = Json::array();
     for (const std::string& u : upgrades) list.push_back(u);
-    AddComponent(game, "ArcadeIdleGameController",
-                 {{"Upgrades", list},
-                  {"sessionCurrency", "SessionCurrency"},
-                  {"totalCurrency", "StartingWallet"},
-                  {"audioSource", "gameAudio"},
-                  {"source", "gameSource"},
-                  {"passLevel", true},
-                  {"collectableImagePrefab", "CollectableIcon"},
-                  {"moneyCollectSelection", "onGameObject"},
-                  {"buildingTargets", targets},
-                  {"resourceCollectTime", Round(collectTime)},
-                  {"resourceCreationTime", Round(creationTime)},
-                  {"zoneFillSpeed", Round(fillSpeed)},
-                  {"collectAudio", "IdleCollectSound"},
-                  {"dropAudio", "IdleDropSound"}});
-    Json audio = Object("gameAudio", "AudioSource");
-    AddComponent(audio, "AudioSource");
-    AddChild(game, audio);
-    Json source = Object("gameSource", "Source");
-    AddComponent(source, "AudioSource");
-    AddChild(game, source);
-    objects.push_back(game);
+    objects.push_back(FramePart::GameController("ArcadeIdleGameController", list, true,
+                                                {{"buildingTargets", targets},
+                                                 {"resourceCollectTime", Round(collectTime)},
+                                                 {"resourceCreationTime", Round(creationTime)},
+                                                 {"zoneFillSpeed", Round(fillSpeed)},
+                                                 {"collectAudio", "IdleCollectSound"},
+                                                 {"dropAudio", "IdleDropSound"}}));
 
-    Json canvas = Object("canvas", "Canvas");
-    AddComponent(canvas, "Canvas", {{"referenceResolution", Vec(V2{1080, 1920})}, {"scaleMode", "Expand"}});
-    AddComponent(canvas, "RectTransform");
-    AddComponent(canvas, "ButtonFeedbackController", {{"clickSound", "ButtonClickSound"}});
-    AddComponent(canvas, "PanelManager", {{"_panels", {"start", "play", "completed", "pause", "settings"}}});
-    Json safe = Object("safeArea", "SafeArea");
-    AddComponent(safe, "RectTransform", FullRect());
-    AddComponent(safe, "SafeAreaFitter");
-    Json start = Instance("StartPanel", "start");
-    OverrideFields(start, ".", "StartPanel", {{"variableManager", FrameIds::developerPage}});
-    AddChild(safe, start);
+    Json canvas = FramePart::Canvas({"start", "play", "completed", "pause", "settings"});
+    Json safe = FramePart::SafeArea();
+    AddChild(safe, FramePart::StartPanel());
     AddChild(safe, Instance("GamePlayPanel", "play"));
-    Json completed = Instance("LevelCompletedPanel", "completed");
-    OverrideFields(completed, ".", "LevelCompletedPanel",
-                   {{"progressSliderImages", {"ArtRewardStar", "ArtRewardBucket", "ArtRewardCrown", "ArtRewardTrophy"}}});
-    AddChild(safe, completed);
+    AddChild(safe, FramePart::CompletedPanel());
     AddChild(safe, Instance("PausePanel", "pause"));
     AddChild(safe, Instance("SettingsPanel", "settings"));
     // The developer tuning page, as in every level; this mode has no upgrade panel to hide under it.
-    Json page = Instance("DeveloperPage", FrameIds::developerPage);
-    OverrideFields(page, ".", "VariableManager", {{"setVaraible", FrameIds::developerEditor}});
-    AddChild(safe, page);
-    AddChild(safe, Instance("DeveloperEditor", FrameIds::developerEditor));
+    FramePart::AddDeveloperPage(safe);
     AddChild(canvas, safe);
     objects.push_back(canvas);
     return {{"objects", objects}};

@@ -54,45 +54,19 @@ Json BallClickerComposer::Compose(const Json& description, const std::vector<std
     }
     objects.push_back(stage);
 
-    Json pool = Object("audio", "AudioController");
-    AddComponent(pool, "AudioController", {{"audioSourcePrefab", "PooledAudioSource"}});
-    objects.push_back(pool);
+    objects.push_back(FramePart::AudioPool());
 
-    Json game = Object("game", "GameController");
     Json list = Json::array();
     for (const std::string& u : upgrades) list.push_back(u);
     list.push_back("AddBall");
     list.push_back("MergeBall");
-    AddComponent(game, "MergeClickerGameController",
-                 {{"Upgrades", list},
-                  {"sessionCurrency", "SessionCurrency"},
-                  {"totalCurrency", "StartingWallet"},
-                  {"audioSource", "gameAudio"},
-                  {"source", "gameSource"},
-                  // The clicker only spends: it never completes a level.
-                  {"passLevel", false},
-                  {"collectableImagePrefab", "CollectableIcon"},
-                  {"moneyCollectSelection", "onGameObject"},
-                  {"ballPrefab", "Ball"},
-                  {"gameSpeed", Round(gameSpeed)},
-                  {"screenPressedSound", "ScreenPressedSound"}});
-    Json audio = Object("gameAudio", "AudioSource");
-    AddComponent(audio, "AudioSource");
-    AddChild(game, audio);
-    Json source = Object("gameSource", "Source");
-    AddComponent(source, "AudioSource");
-    AddChild(game, source);
-    objects.push_back(game);
+    // The clicker only spends: it never completes a level.
+    objects.push_back(FramePart::GameController(
+        "MergeClickerGameController", list, false,
+        {{"ballPrefab", "Ball"}, {"gameSpeed", Round(gameSpeed)}, {"screenPressedSound", "ScreenPressedSound"}}));
 
-    Json canvas = Object("canvas", "Canvas");
-    AddComponent(canvas, "Canvas", {{"referenceResolution", Vec(V2{1080, 1920})}, {"scaleMode", "Expand"}});
-    AddComponent(canvas, "RectTransform");
-    // A click and a punch for every button of the scene.
-    AddComponent(canvas, "ButtonFeedbackController", {{"clickSound", "ButtonClickSound"}});
-    AddComponent(canvas, "PanelManager", {{"_panels", {"play", "pause", "settings", "upgrades"}}});
-    Json safe = Object("safeArea", "SafeArea");
-    AddComponent(safe, "RectTransform", FullRect());
-    AddComponent(safe, "SafeAreaFitter");
+    Json canvas = FramePart::Canvas({"play", "pause", "settings", "upgrades"});
+    Json safe = FramePart::SafeArea();
     AddChild(safe, Instance("ClickerGamePlayPanel", "play"));
     AddChild(safe, Instance("BallUpgradePanel", "upgrades"));
     AddChild(safe, Instance("PausePanel", "pause"));

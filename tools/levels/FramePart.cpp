@@ -50,28 +50,33 @@ Json FramePart::Sun() const {
 }
 
 Json FramePart::Controller() const {
-    Json game = Object(FrameIds::game, "GameController");
     Json upgrades = Json::array();
     for (const std::string& u : upgrades_) upgrades.push_back(u);
-    AddComponent(game, "MergeGateGameController",
-                 {{"Upgrades", upgrades},
-                  {"sessionCurrency", "SessionCurrency"},
-                  {"totalCurrency", "StartingWallet"},
-                  {"audioSource", "gameAudio"},
-                  {"source", "gameSource"},
-                  {"passLevel", true},
-                  {"collectableImagePrefab", "CollectableIcon"},
-                  {"moneyCollectSelection", "onGameObject"},
-                  {"gateSelectSound", "GateSelectSound"},
-                  {"gateDropSound", "GateDropSound"},
-                  {"addRingSound", "AddRingSound"},
-                  {"mergeSound", "MergeSound"},
-                  {"liquidSound", "LiquidSound"},
-                  {"gateRefusedSound", "GateRefusedSound"},
-                  {"fillingLiquidSound", "FillingLiquidSound"},
-                  {"spraySound", "SpraySound"},
-                  {"levelEndSound", "LevelEndSound"},
-                  {"tripleGateSoundSound", "TripleGateSound"}});
+    return GameController("MergeGateGameController", upgrades, true,
+                          {{"gateSelectSound", "GateSelectSound"},
+                           {"gateDropSound", "GateDropSound"},
+                           {"addRingSound", "AddRingSound"},
+                           {"mergeSound", "MergeSound"},
+                           {"liquidSound", "LiquidSound"},
+                           {"gateRefusedSound", "GateRefusedSound"},
+                           {"fillingLiquidSound", "FillingLiquidSound"},
+                           {"spraySound", "SpraySound"},
+                           {"levelEndSound", "LevelEndSound"},
+                           {"tripleGateSoundSound", "TripleGateSound"}});
+}
+
+Json FramePart::GameController(const std::string& component, Json upgrades, bool passLevel, const Json& extra) {
+    Json game = Object(FrameIds::game, "GameController");
+    Json fields = {{"Upgrades", std::move(upgrades)},
+                   {"sessionCurrency", "SessionCurrency"},
+                   {"totalCurrency", "StartingWallet"},
+                   {"audioSource", "gameAudio"},
+                   {"source", "gameSource"},
+                   {"passLevel", passLevel},
+                   {"collectableImagePrefab", "CollectableIcon"},
+                   {"moneyCollectSelection", "onGameObject"}};
+    for (const auto& [key, value] : extra.items()) fields[key] = value;
+    AddComponent(game, component, fields);
     Json audio = Object("gameAudio", "AudioSource");
     AddComponent(audio, "AudioSource");
     AddChild(game, audio);
@@ -79,6 +84,47 @@ Json FramePart::Controller() const {
     AddComponent(source, "AudioSource");
     AddChild(game, source);
     return game;
+}
+
+Json FramePart::Canvas(Json panels) {
+    Json canvas = Object(FrameIds::canvas, "Canvas");
+    // The whole 1080 x 1920 layout fits every screen; taller or wider ones give the panels more room.
+    AddComponent(canvas, "Canvas", {{"referenceResolution", Vec(V2{1080, 1920})}, {"scaleMode", "Expand"}});
+    AddComponent(canvas, "RectTransform");
+    // A click and a punch for every button of the scene.
+    AddComponent(canvas, "ButtonFeedbackController", {{"clickSound", "ButtonClickSound"}});
+    AddComponent(canvas, "PanelManager", {{"_panels", std::move(panels)}});
+    return canvas;
+}
+
+Json FramePart::SafeArea() {
+    Json safe = Object("safeArea", "SafeArea");
+    AddComponent(safe, "RectTransform", FullRect());
+    AddComponent(safe, "SafeAreaFitter");
+    return safe;
+}
+
+Json FramePart::StartPanel() {
+    Json start = Instance("StartPanel", "start");
+    OverrideFields(start, ".", "StartPanel", {{"variableManager", FrameIds::developerPage}});
+    return start;
+}
+
+Json FramePart::CompletedPanel() {
+    Json completed = Instance("LevelCompletedPanel", "completed");
+    OverrideFields(completed, ".", "LevelCompletedPanel",
+                   {{"progressSliderImages", {"ArtRewardStar", "ArtRewardBucket", "ArtRewardCrown", "ArtRewardTrophy"}}});
+    return completed;
+}
+
+void FramePart::AddDeveloperPage(Json& safe, const std::string& upgradePanel) {
+    Json page = Instance("DeveloperPage", FrameIds::developerPage);
+    Json fields = Json::object();
+    if (!upgradePanel.empty()) fields["upgradePanel"] = upgradePanel;
+    fields["setVaraible"] = FrameIds::developerEditor;
+    OverrideFields(page, ".", "VariableManager", fields);
+    AddChild(safe, page);
+    AddChild(safe, Instance("DeveloperEditor", FrameIds::developerEditor));
 }
 
 Json FramePart::RingsButton() {
@@ -135,24 +181,12 @@ Json FramePart::AudioPool() {
 }
 
 Json FramePart::ScreenCanvas() const {
-    Json canvas = Object(FrameIds::canvas, "Canvas");
-    // The whole 1080 x 1920 layout fits every screen; taller or wider ones give the panels more room.
-    AddComponent(canvas, "Canvas", {{"referenceResolution", Vec(V2{1080, 1920})}, {"scaleMode", "Expand"}});
-    AddComponent(canvas, "RectTransform");
-    // A click and a punch for every button of the scene.
-    AddComponent(canvas, "ButtonFeedbackController", {{"clickSound", "ButtonClickSound"}});
-    AddComponent(canvas, "PanelManager",
-                 {{"_panels", {"start", "play", "completed", "over", "pause", "settings", FrameIds::upgrades,
-                               "recording"}}});
-    Json safe = Object("safeArea", "SafeArea");
-    AddComponent(safe, "RectTransform", FullRect());
-    AddComponent(safe, "SafeAreaFitter");
+    Json canvas = Canvas({"start", "play", "completed", "over", "pause", "settings", FrameIds::upgrades, "recording"});
+    Json safe = SafeArea();
     // Drawing order is hierarchy order, and a tap goes to the topmost element under it: what belongs to the game
     // (its panels, the HUD, the fill scene's buttons, the tutorial's hints) comes first, and the panels shown over
     // the game (level end, pause, settings) after it, so that their backdrops cover it and take every tap.
-    Json start = Instance("StartPanel", "start");
-    OverrideFields(start, ".", "StartPanel", {{"variableManager", FrameIds::developerPage}});
-    AddChild(safe, start);
+    AddChild(safe, StartPanel());
     AddChild(safe, Instance("GamePlayPanel", "play"));
     AddChild(safe, Instance("LevelUpgradePanel", FrameIds::upgrades));
     if (!hud_.is_null()) AddChild(safe, hud_);
@@ -167,21 +201,14 @@ Json FramePart::ScreenCanvas() const {
                     {"playButton", FrameIds::play},
                     {"brush", "brush"}});
     AddChild(safe, tutorial);
-    Json completed = Instance("LevelCompletedPanel", "completed");
-    OverrideFields(completed, ".", "LevelCompletedPanel",
-                   {{"progressSliderImages", {"ArtRewardStar", "ArtRewardBucket", "ArtRewardCrown", "ArtRewardTrophy"}}});
-    AddChild(safe, completed);
+    AddChild(safe, CompletedPanel());
     AddChild(safe, Instance("GameOverPanel", "over"));
     AddChild(safe, Instance("PausePanel", "pause"));
     AddChild(safe, Instance("SettingsPanel", "settings"));
     AddChild(safe, Instance("RecordingPanel", "recording"));
     // The developer tuning page, over everything; the start panel's DEV button opens it when the developer tools are
     // on. Its list names the tuning assets in the page's template.
-    Json page = Instance("DeveloperPage", FrameIds::developerPage);
-    OverrideFields(page, ".", "VariableManager",
-                   {{"upgradePanel", FrameIds::upgrades}, {"setVaraible", FrameIds::developerEditor}});
-    AddChild(safe, page);
-    AddChild(safe, Instance("DeveloperEditor", FrameIds::developerEditor));
+    AddDeveloperPage(safe, FrameIds::upgrades);
     AddChild(canvas, safe);
     return canvas;
 }

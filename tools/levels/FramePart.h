@@ -46,11 +46,22 @@ public:
 
     static FrameLook ReadLook(DescriptionReader& r, FrameLook base);
 
+    // Pieces every mode's scene builds the same way.
+    // The level-flow controller: `component` with the fields all modes share, then `extra`, and its two audio sources.
+    static Json GameController(const std::string& component, Json upgrades, bool passLevel, const Json& extra);
+    // The screen canvas, with a panel manager over `panels`.
+    static Json Canvas(Json panels);
+    static Json SafeArea();
+    static Json AudioPool();
+    static Json StartPanel();
+    static Json CompletedPanel();
+    // The developer tuning page and its editor; `upgradePanel` (if any) is hidden under the page.
+    static void AddDeveloperPage(Json& safe, const std::string& upgradePanel = "");
+
 private:
     Json Cameras() const;
     Json RunnerCamera() const;
     Json Sun() const;
-    static Json AudioPool();
     static Json RingsButton();
     static Json PlayButton();
     Json Controller() const;

@@ -1,6 +1,6 @@
 #include "levels/MergeRunnerComposer.h"
 
-#include <cstdio>
+#include "levels/TrackPart.h"
 
 namespace levels {
 namespace {
@@ -220,9 +220,7 @@ Json MergeRunnerComposer::Compose(DescriptionReader& level) {
     AddComponent(sun, "DirectionalLight", {{"color", Vec(look_.sunColour)}, {"intensity", look_.sunIntensity},
                                            {"skyAmbient", Vec(look_.skyAmbient)}, {"groundAmbient", Vec(look_.groundAmbient)}});
     objects.push_back(sun);
-    Json pool = Object("audio", "AudioController");
-    AddComponent(pool, "AudioController", {{"audioSourcePrefab", "PooledAudioSource"}});
-    objects.push_back(pool);
+    objects.push_back(FramePart::AudioPool());
     objects.push_back(Controller());
     objects.push_back(Track(finishZ));
     objects.push_back(Carrier());
@@ -243,22 +241,7 @@ Json MergeRunnerComposer::Element(DescriptionReader& e, int index) {
     if (kind == "money") {
         const double amount = e.Number("amount", 5), spacing = e.Number("spacing", 2.2);
         const int count = e.Int("count", 1);
-        Json row = Object(id, "Coins");
-        SetPosition(row, {0, 0, z});
-        for (int i = 0; i < count; ++i) {
-            Json coin = Instance("MoneyPickup", id + "_" + std::to_string(i));
-            SetPosition(coin, {x, 0, i * spacing});
-            OverrideFields(coin, ".", "MoneyCollectableController", {{"moneyAmount", amount}});
-            if (i == 0) {
-                char label[32];
-                std::snprintf(label, sizeof label, "+%g", amount);
-                OverrideFields(coin, "amount", "TextLabel", {{"text", label}});
-            } else {
-                OverrideActive(coin, "amount", false);
-            }
-            AddChild(row, coin);
-        }
-        return row;
+        return TrackPart::CoinRow(id, z, x, amount, spacing, count);
     }
     if (kind == "obstacle") {
         Json o = Instance("Obstacle", id);
@@ -392,43 +375,18 @@ Json MergeRunnerComposer::Tray() const {
 }
 
 Json MergeRunnerComposer::Controller() const {
-    Json game = Object("game", "GameController");
     Json upgrades = Json::array();
     for (const std::string& u : shared_.upgrades) upgrades.push_back(u);
     upgrades.push_back("AddBlocks");
     upgrades.push_back("AddOrbs");
-    AddComponent(game, "RunnerGameController",
-                 {{"Upgrades", upgrades},
-                  {"sessionCurrency", "SessionCurrency"},
-                  {"totalCurrency", "StartingWallet"},
-                  {"audioSource", "gameAudio"},
-                  {"source", "gameSource"},
-                  {"passLevel", true},
-                  {"collectableImagePrefab", "CollectableIcon"},
-                  {"moneyCollectSelection", "onGameObject"},
-                  {"collectableSound", "CollectableSound"},
-                  {"obstacleSound", "ObstacleSound"}});
-    Json audio = Object("gameAudio", "AudioSource");
-    AddComponent(audio, "AudioSource");
-    AddChild(game, audio);
-    Json source = Object("gameSource", "Source");
-    AddComponent(source, "AudioSource");
-    AddChild(game, source);
-    return game;
+    return FramePart::GameController("RunnerGameController", upgrades, true,
+                                     {{"collectableSound", "CollectableSound"}, {"obstacleSound", "ObstacleSound"}});
 }
 
 Json MergeRunnerComposer::ScreenCanvas() const {
-    Json canvas = Object("canvas", "Canvas");
-    AddComponent(canvas, "Canvas", {{"referenceResolution", Vec(V2{1080, 1920})}, {"scaleMode", "Expand"}});
-    AddComponent(canvas, "RectTransform");
-    AddComponent(canvas, "ButtonFeedbackController", {{"clickSound", "ButtonClickSound"}});
-    AddComponent(canvas, "PanelManager", {{"_panels", {"start", "play", "completed", "over", "pause", "settings"}}});
-    Json safe = Object("safeArea", "SafeArea");
-    AddComponent(safe, "RectTransform", FullRect());
-    AddComponent(safe, "SafeAreaFitter");
-    Json start = Instance("StartPanel", "start");
-    OverrideFields(start, ".", "StartPanel", {{"variableManager", FrameIds::developerPage}});
-    AddChild(safe, start);
+    Json canvas = FramePart::Canvas({"start", "play", "completed", "over", "pause", "settings"});
+    Json safe = FramePart::SafeArea();
+    AddChild(safe, FramePart::StartPanel());
     AddChild(safe, Instance("GamePlayPanel", "play"));
     // Above the tray, beside each other; they stay through the run, where the area is used.
     Json buy = Object("buy", "BuyButtons");
@@ -436,18 +394,12 @@ Json MergeRunnerComposer::ScreenCanvas() const {
     AddChild(buy, BuyButton("buyBlocks", "BuyBlocksButton", "AddBlocks", "MergeBlocks", {1.0, 0.55, 0.2, 1}, -405));
     AddChild(buy, BuyButton("buyOrbs", "BuyOrbsButton", "AddOrbs", "MergeOrbs", {0.25, 0.55, 1.0, 1}, 405));
     AddChild(safe, buy);
-    Json completed = Instance("LevelCompletedPanel", "completed");
-    OverrideFields(completed, ".", "LevelCompletedPanel",
-                   {{"progressSliderImages", {"ArtRewardStar", "ArtRewardBucket", "ArtRewardCrown", "ArtRewardTrophy"}}});
-    AddChild(safe, completed);
+    AddChild(safe, FramePart::CompletedPanel());
     AddChild(safe, Instance("GameOverPanel", "over"));
     AddChild(safe, Instance("PausePanel", "pause"));
     AddChild(safe, Instance("SettingsPanel", "settings"));
     // The developer tuning page, as in every level; this mode has no upgrade panel to hide under it.
-    Json page = Instance("DeveloperPage", FrameIds::developerPage);
-    OverrideFields(page, ".", "VariableManager", {{"setVaraible", FrameIds::developerEditor}});
-    AddChild(safe, page);
-    AddChild(safe, Instance("DeveloperEditor", FrameIds::developerEditor));
+    FramePart::AddDeveloperPage(safe);
     AddChild(canvas, safe);
     return canvas;
 }

@@ -111,6 +111,10 @@ Json TrackPart::Money(DescriptionReader& e, const std::string& id) {
     double z = e.RequiredNumber("z"), x = e.Number("x", 0), spacing = e.Number("spacing", 2.5);
     double amount = e.Number("amount", 10);
     int count = e.Int("count", 1);
+    return CoinRow(id, z, x, amount, spacing, count);
+}
+
+Json TrackPart::CoinRow(const std::string& id, double z, double x, double amount, double spacing, int count) {
     Json row = Object(id, "Coins");
     SetPosition(row, {0, 0, z});
     for (int i = 0; i < count; ++i) {

@@ -30,6 +30,8 @@ public:
     TrackPart(DescriptionReader& level, TrackLook look, std::vector<std::string> gunIcons);
 
     std::vector<Json> Objects() const;
+    // A row of `count` money pickups along the track, the first labelled with the amount.
+    static Json CoinRow(const std::string& id, double z, double x, double amount, double spacing, int count);
     // What the frame's canvas needs from the track (the gun-level slider).
     Json GunSlider() const;
 

@@ -4,13 +4,7 @@
 # a stack of it to the house and a frame is taken while it is handed over. Run from the repository root after
 # `./run build release` (BUILD=build/debug for the debug build).
 set -euo pipefail
-build=${BUILD:-build/release}
-game=$build/src/app/paintrunner
-content=$build/content
-out=docs/screenshots
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$out"
+source "$(dirname "${BASH_SOURCE[0]}")/screenshot_env.sh"
 
 # shoot DEVICE SUFFIX THUMB_X THUMB_Y PUSH: the walk as joystick drags of PUSH pixels (twice the stick's radius on
 # that screen) from the thumb's point, timed by the player's speed and the zones' places in the scene.

@@ -4,13 +4,7 @@
 # frame is taken while one block is dragged onto the other, on a notched phone after buying a block and an orb. Run
 # from the repository root after `./run build release` (BUILD=build/debug for the debug build).
 set -euo pipefail
-build=${BUILD:-build/release}
-game=$build/src/app/paintrunner
-content=$build/content
-out=docs/screenshots
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$out"
+source "$(dirname "${BASH_SOURCE[0]}")/screenshot_env.sh"
 scene=$(python3 - "$content" <<'EOP'
 import json, sys
 content = sys.argv[1]

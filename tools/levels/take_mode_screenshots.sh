@@ -4,13 +4,7 @@
 # level three. Run from the repository root after `./run build release` (BUILD=build/debug for the
 # debug build).
 set -euo pipefail
-build=${BUILD:-build/release}
-game=$build/src/app/paintrunner
-content=$build/content
-out=docs/screenshots
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$out"
+source "$(dirname "${BASH_SOURCE[0]}")/screenshot_env.sh"
 
 # The first start writes the defaults; the level and the wallet are then planted in the store.
 "$game" --headless --content "$content" --data-dir "$tmp/data" --scene "Ball Clicker" --seconds 0.2 \
