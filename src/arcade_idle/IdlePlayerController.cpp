@@ -8,6 +8,7 @@
 #include "arcade_idle/ZoneController.h"
 #include "framework/AudioEvent.h"
 #include "framework/DataAssets.h"
+#include "framework/Tovik.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/canvas/Joystick.h"
 #include "platform/canvas/RectTransform.h"
@@ -155,6 +156,7 @@ void IdlePlayerController::GetResource(platform::SceneObject& resource, ArcadeId
         });
     AdjustPositionsOfResources();
     PlaySound(&ArcadeIdleGameController::collectAudio, *this);
+    TovikSDK::Tovik::VibrateSoft(world());  // each item taken answers in the hand as well as by ear
 }
 
 void IdlePlayerController::RequestResource(GenerateZoneController& creationZone) {
@@ -166,6 +168,7 @@ void IdlePlayerController::RequestResource(GenerateZoneController& creationZone)
             creationZone.PlaceNewItem(pair);
             AdjustPositionsOfResources();
             PlaySound(&ArcadeIdleGameController::dropAudio, *this);
+            TovikSDK::Tovik::VibrateSoft(world());
             return;
         }
     }

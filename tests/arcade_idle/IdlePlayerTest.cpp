@@ -143,6 +143,20 @@ TEST_F(IdlePlayerTest, TheNewestNeededKindIsHandedOverFirst) {
     EXPECT_EQ(p.collectedResources.size(), 1u);
 }
 
+TEST_F(IdlePlayerTest, TakingAnItemAndHandingItOverEachGiveOnePulse) {
+    Open();
+    IdlePlayerController& p = player();
+    prefs().SetString(Data::Vibration, Data::Enabled);
+    haptics->ClearRequests();
+    p.GetResource(Item("Log"), Kind("Wood"));
+    EXPECT_EQ(haptics->requests().size(), 1u);
+    GenerateZoneController& house = building("House");
+    p.RequestResource(house);
+    EXPECT_EQ(haptics->requests().size(), 2u);
+    p.RequestResource(house);  // nothing left to hand over: no pulse
+    EXPECT_EQ(haptics->requests().size(), 2u);
+}
+
 TEST_F(IdlePlayerTest, AZoneEnteredWhileTheGameplayPanelIsHiddenStillStartsItsRing) {
     Open();
     Press("Canvas/SafeArea/GamePlayPanel/PauseButton");
