@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "app/PaintRunnerGame.h"
 #include "platform/app/AppRunner.h"
 #include "platform/content/BuildList.h"
@@ -40,20 +41,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // A fresh data folder per run, so every run starts as a new player's first.
-class Scratch {
-public:
-    Scratch() {
-        std::string t = (fs::temp_directory_path() / "pr-bench-levels-XXXXXX").string();
-        if (mkdtemp(t.data())) dir_ = t;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return dir_ / name; }
-
-private:
-    fs::path dir_;
+struct Scratch : bench::ScratchDir {
+    Scratch() : ScratchDir("pr-bench-levels-") {}
 };
 
 const char* kStart = "0.5 press Canvas/SafeArea/StartPanel/StartArea\n";

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "app/PaintRunnerGame.h"
 #include "platform/app/AppRunner.h"
 #include "platform/app/Recording.h"
@@ -35,20 +36,8 @@ std::string Read(const fs::path& p) {
     return ss.str();
 }
 
-class Scratch {
-public:
-    Scratch() {
-        std::string t = (fs::temp_directory_path() / "pr-bench-replay-XXXXXX").string();
-        if (mkdtemp(t.data())) dir_ = t;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return dir_ / name; }
-
-private:
-    fs::path dir_;
+struct Scratch : bench::ScratchDir {
+    Scratch() : ScratchDir("pr-bench-replay-") {}
 };
 
 // Mode levels stand between the runner levels and move their numbers: the last runner level is found by its place.
