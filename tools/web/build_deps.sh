@@ -26,7 +26,7 @@ source_dir() {
   local pkg=$1 dir
   dir=$(find "$SRC" -maxdepth 1 -mindepth 1 -type d -name "$2*" | head -n 1)
   if [ -z "$dir" ]; then
-    say "fetching the source package $pkg"
+    say "fetching the source package $pkg" >&2
     (cd "$SRC" && apt-get source -qq "$pkg" >/dev/null 2>&1) || { echo "apt-get source $pkg failed" >&2; exit 1; }
     dir=$(find "$SRC" -maxdepth 1 -mindepth 1 -type d -name "$2*" | head -n 1)
   fi
