@@ -30,6 +30,8 @@
     box.className = notice ? 'notice' : '';
     box.style.display = 'block';
     if (!notice) status.error = text;
+    // The stage below it shrank: the game sizes its canvas again.
+    window.dispatchEvent(new Event('resize'));
   }
   function hideLoading() {
     var loading = document.getElementById('loading');

@@ -17,8 +17,15 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 
-EM_JS(double, pr_page_width, (), { return window.innerWidth; });
-EM_JS(double, pr_page_height, (), { return window.innerHeight; });
+// The part of the page the game may take: the page's #stage (below any message), else the whole window.
+EM_JS(double, pr_page_width, (), {
+    var stage = document.getElementById('stage');
+    return stage ? stage.clientWidth : window.innerWidth;
+});
+EM_JS(double, pr_page_height, (), {
+    var stage = document.getElementById('stage');
+    return stage ? stage.clientHeight : window.innerHeight;
+});
 EM_JS(double, pr_canvas_left, (), { return Module['canvas'].getBoundingClientRect().left; });
 EM_JS(double, pr_canvas_top, (), { return Module['canvas'].getBoundingClientRect().top; });
 // noopener: the opened page cannot reach back into the game's.
