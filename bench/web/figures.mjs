@@ -1,6 +1,8 @@
 // Figures of the web build: the sizes of what a player downloads (raw, gzip, brotli), the time from page load to the
 // first frame in headless chromium (median of five fresh loads), and the frame times of a Level 1 run in the browser
-// beside the native game in a window under Xvfb (Mesa's llvmpipe), both software-rendered, both traced by the game.
+// beside the native game in a window, both traced by the game. Both draw in software: the native window and a
+// chromium window on Xvfb use Mesa's llvmpipe (chromium through ANGLE's GL backend); headless chromium uses
+// SwiftShader, as the tests do. Without $DISPLAY the script runs itself under xvfb-run.
 //
 //   node bench/web/figures.mjs [--web DIR] [--native BINARY] [--content DIR] [--skip-native]
 //
@@ -13,6 +15,11 @@ import zlib from 'node:zlib';
 import { Game, launchBrowser, scriptRun, serve, SCRIPTS_DIR } from '../../tests/web/harness.mjs';
 
 const argv = process.argv.slice(2);
+if (!process.env.DISPLAY) {
+  const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1080x1920x24', process.execPath, ...process.argv.slice(1)],
+    { stdio: 'inherit' });
+  process.exit(run.status ?? 1);
+}
 const option = (name, fallback) => { const i = argv.indexOf(name); return i >= 0 ? argv[i + 1] : fallback; };
 const WEB = path.resolve(option('--web', 'build/web-release/web'));
 const NATIVE = path.resolve(option('--native', 'build/release/src/app/paintrunner'));
@@ -55,8 +62,7 @@ function printFrames(label, f) {
   console.log(`| ${label} | ${f.frames} | ${ms(f.workMedian)} | ${ms(f.workWorst)} | ${ms(f.intervalMedian)} | ${ms(f.intervalWorst)} |`);
 }
 
-async function browserFigures() {
-  const server = await serve(WEB);
+async function firstFrames(server) {
   const browser = await launchBrowser();
   try {
     const firsts = [];
@@ -71,11 +77,18 @@ async function browserFigures() {
       firsts.push(p.firstFrameMs);
       await context.close();
     }
-    console.log(`First frame after navigation start, ${LOADS} fresh loads: median ${ms(median(firsts))} ` +
-      `(${firsts.map((x) => x.toFixed(0)).join(', ')} ms)\n`);
+    console.log(`First frame after navigation start in headless chromium, ${LOADS} fresh loads: median ` +
+      `${ms(median(firsts))} (${firsts.map((x) => x.toFixed(0)).join(', ')} ms)\n`);
+  } finally {
+    await browser.close();
+  }
+}
 
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
+// A Level 1 run in the page, played by its script in real time, traced by the game.
+async function browserRun(server, args, headless) {
+  const browser = await launchBrowser(args, { headless });
+  try {
+    const page = (await browser.pages())[0] ?? await browser.newPage();
     await page.setViewport(SCREEN);
     const game = new Game(page, server.url);
     await game.open(scriptRun('level-one.txt', ['--trace', '/tmp/trace.json']));
@@ -86,11 +99,9 @@ async function browserFigures() {
       const info = gl?.getExtension('WEBGL_debug_renderer_info');
       return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'unknown';
     });
-    await context.close();
     return { frames: frameFigures(await game.readFile('/tmp/trace.json')), renderer };
   } finally {
     await browser.close();
-    await server.close();
   }
 }
 
@@ -98,9 +109,9 @@ function nativeFigures() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pr-figures-'));
   try {
     const trace = path.join(dir, 'trace.json');
-    const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1080x1920x24', NATIVE, '--content', CONTENT,
+    const run = spawnSync(NATIVE, ['--content', CONTENT,
       '--data-dir', path.join(dir, 'data'), '--script', path.join(SCRIPTS_DIR, 'level-one.txt'), '--trace', trace],
-    { encoding: 'utf8', env: { ...process.env, LIBGL_ALWAYS_SOFTWARE: '1', ALSOFT_DRIVERS: 'null', SDL_AUDIODRIVER: 'dummy' } });
+    { encoding: 'utf8', env: { ...process.env, ALSOFT_DRIVERS: 'null', SDL_AUDIODRIVER: 'dummy' } });
     if (run.status !== 0) throw new Error(`the native run failed (${run.status}): ${run.stderr}`);
     return frameFigures(fs.readFileSync(trace, 'utf8'));
   } finally {
@@ -110,8 +121,13 @@ function nativeFigures() {
 
 console.log(`Web build: ${WEB}\n`);
 sizes();
-const browser = await browserFigures();
+const server = await serve(WEB);
+await firstFrames(server);
+const llvmpipe = await browserRun(server, ['--use-angle=gl', '--ignore-gpu-blocklist'], false);
+const swiftshader = await browserRun(server, [], true);
+await server.close();
 console.log(`A Level 1 run (tests/web/scripts/level-one.txt) on a ${SCREEN.width} x ${SCREEN.height} screen:\n`);
 console.log('| where | frames | frame work median | worst | frame interval median | worst |\n|---|---|---|---|---|---|');
-printFrames(`headless chromium, WebGL2 on ${browser.renderer}`, browser.frames);
-if (!argv.includes('--skip-native')) printFrames('native window, Xvfb + llvmpipe', nativeFigures());
+printFrames(`chromium window on Xvfb, ${llvmpipe.renderer}`, llvmpipe.frames);
+printFrames(`headless chromium, ${swiftshader.renderer}`, swiftshader.frames);
+if (!argv.includes('--skip-native')) printFrames('native window on Xvfb, llvmpipe', nativeFigures());

@@ -16,6 +16,9 @@ export const SCRIPTS_DIR = path.join(HERE, 'scripts');
 export const WEB_DIR = process.env.PR_WEB_DIR ?? path.resolve('build/web-release/web');
 // Where a failing test leaves the page's screenshot and console log.
 export const OUT_DIR = process.env.PR_WEB_TEST_OUT ?? path.resolve('web-test-output');
+// Where the page keeps the progress store: the folder mounted on IndexedDB and the store file in it.
+const STORE_MOUNT = '/data';
+const STORE_FILE = '/data/paintrunner/prefs.db';
 // Generous: the debug build under a loaded machine's software rendering is slow, and a wait ends as soon as it holds.
 export const WAIT_MS = 120_000;
 
@@ -69,15 +72,15 @@ export function findChromium() {
 }
 
 // One browser per test file, with a profile folder of its own that lives as long as the browser (a reload must find
-// the stored progress). `args` adds switches, e.g. to take WebGL away.
-export async function launchBrowser(args = []) {
+// the stored progress). `args` adds switches, e.g. to take WebGL away; `headless: false` opens a window on $DISPLAY.
+export async function launchBrowser(args = [], { headless = true } = {}) {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'pr-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: findChromium(),
-    headless: true,
+    headless,
     userDataDir,
     args: [
-      '--headless', '--enable-unsafe-swiftshader', '--disable-dev-shm-usage',
+      ...(headless ? ['--headless'] : []), '--enable-unsafe-swiftshader', '--disable-dev-shm-usage',
       ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
       '--autoplay-policy=no-user-gesture-required',
       // The machine's closed network refuses these background connections; without them the browser waits on them.
@@ -116,6 +119,34 @@ export class Game {
     page.on('console', (m) => this.console.push(`[${m.type()}] ${m.text()}`));
     page.on('pageerror', (e) => this.console.push(`[pageerror] ${e.message}`));
     page.on('requestfailed', (r) => this.console.push(`[requestfailed] ${r.url()} ${r.failure()?.errorText ?? ''}`));
+  }
+
+  // A reader of the stored progress in every page the test opens, the way the page's IDBFS keeps it: one record per
+  // file, keyed by its path, in the database named after the folder mounted on it.
+  async install() {
+    await this.page.evaluateOnNewDocument((mount, file) => {
+      window.__storedProgress = async () => {
+        const db = await new Promise((resolve, reject) => {
+          const open = indexedDB.open(mount);
+          open.onsuccess = () => resolve(open.result);
+          open.onerror = () => reject(open.error);
+        });
+        try {
+          if (!db.objectStoreNames.contains('FILE_DATA')) return null;
+          const entry = await new Promise((resolve, reject) => {
+            const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(file);
+            get.onsuccess = () => resolve(get.result);
+            get.onerror = () => reject(get.error);
+          });
+          if (!entry?.contents) return null;
+          let text = '';
+          for (const byte of new Uint8Array(entry.contents)) text += String.fromCharCode(byte);
+          return btoa(text);
+        } finally {
+          db.close();
+        }
+      };
+    }, STORE_MOUNT, STORE_FILE);
   }
 
   async open(options = {}) {
@@ -159,7 +190,28 @@ export class Game {
     const end = await this.waitFor('the headless Level 1 run to end', (p) => p.exited || p.error !== null);
     assert.equal(end.error, null, `the headless run reported an error: ${end.error}`);
     assert.equal(end.exitCode, 0, 'the headless Level 1 run should exit with 0');
-    await this.waitFor('the completed level synced to storage', (p) => p.synced >= 1);
+    await this.waitFor('a finished sync of the store', (p) => p.synced >= 1);
+    await this.waitForStoredProgress();
+  }
+
+  // The store file as IndexedDB holds it (base64; null when there is none).
+  async storedProgress() {
+    return this.page.evaluate(() => window.__storedProgress());
+  }
+
+  // Waits until the store file in IndexedDB is the one the game last wrote: its last save reached storage.
+  async waitForStoredProgress() {
+    try {
+      await this.page.waitForFunction(async (file) => {
+        const stored = await window.__storedProgress();
+        let written = '';
+        for (const byte of FS.readFile(file)) written += String.fromCharCode(byte);
+        return stored !== null && stored === btoa(written);
+      }, { timeout: WAIT_MS, polling: 100 }, STORE_FILE);
+    } catch (e) {
+      throw new Error(`expected the game's last save of ${STORE_FILE} in IndexedDB within ${WAIT_MS / 1000} s; the page ` +
+        `showed ${JSON.stringify(await this.state())} (${e.message.split('\n')[0]})`);
+    }
   }
 
   async readFile(file) {
@@ -180,6 +232,7 @@ export function gameTest(name, getContext, body, { viewport = PHONE } = {}) {
     const page = await context.newPage();
     await page.setViewport(viewport);
     const game = new Game(page, server.url);
+    await game.install();
     try {
       await body(game);
     } catch (e) {
