@@ -12,8 +12,10 @@
   var DATA_DIR = '/data';
   var query = new URLSearchParams(window.location.search);
   var args = [];
+  // Words apart by spaces; a word in double quotes may hold spaces (--scene "Level 3").
   query.getAll('args').forEach(function (a) {
-    a.split(' ').forEach(function (word) { if (word !== '') args.push(word); });
+    var re = /"([^"]*)"|(\S+)/g, m;
+    while ((m = re.exec(a)) !== null) args.push(m[1] !== undefined ? m[1] : m[2]);
   });
   var fetches = query.getAll('fetch').map(function (spec) {
     // URL:PATH, the URL same-origin (a path on this server); PATH in the game's file system.

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "platform/device/KeyNames.h"
 
 namespace platform {
 
@@ -42,7 +41,14 @@ std::string WebKeyName(std::string_view key, std::string_view code) {
     return {};
 }
 
-bool IsKeyName(std::string_view name) {
+std::vector<std::string> AllWebKeyNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : kByCode) names.emplace_back(entry.second);
+    for (char c : kPrintable) names.emplace_back(1, c);
+    return names;
+}
+
+bool IsWebKeyName(std::string_view name) {
     for (const auto& entry : kByCode)
         if (entry.second == name) return true;
     return name.size() == 1 && kPrintable.find(name[0]) != std::string_view::npos;
