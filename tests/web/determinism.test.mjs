@@ -1,5 +1,5 @@
 // The headless script driver in the browser plays an input script to the same final state as the native debug
-// build: the same dump, whole.
+// build: the same dump, whole, and the same hash of the world at every second on the way.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -48,12 +48,10 @@ gameTest('the same input script gives the same dump in the browser as in the nat
   const dump = await game.readFile('/tmp/dump.json'), hashes = await game.readFile('/tmp/hashes.txt');
   assert.ok(dump, 'the browser run wrote no dump');
   const difference = firstDifference(JSON.parse(native.dump), JSON.parse(dump));
-  if (difference !== null) {
-    // Where the two runs parted, for the one who mends it: the first second whose world hash differs.
-    const nativeLines = native.hashes.split('\n'), browserLines = (hashes ?? '').split('\n');
-    const line = nativeLines.findIndex((l, i) => l !== browserLines[i]);
-    assert.fail(`the dumps differ at ${difference}; the world's state first differs at ` +
-      `${line === -1 ? 'no second' : `second ${line + 1} (native "${nativeLines[line]}", browser "${browserLines[line]}")`}`);
-  }
+  const nativeLines = native.hashes.split('\n'), browserLines = (hashes ?? '').split('\n');
+  const line = nativeLines.findIndex((l, i) => l !== browserLines[i]);
+  assert.ok(difference === null && line === -1, `the dumps ${difference ? 'differ at ' + difference : 'match'}; ` +
+    (line === -1 ? 'the world\'s state matches every second' : `the world's state first differs at second ${line + 1} ` +
+      `(native "${nativeLines[line]}", browser "${browserLines[line]}")`));
   assert.equal(dump, native.dump, 'the dumps hold the same values but are written differently');
 });
