@@ -20,9 +20,10 @@ try {
   await game.waitFor('Level 1 on its start panel', (p) => p.scene === 'Level 1' && p.panel === 'StartPanel');
   await page.screenshot({ path: path.join(out, 'web-start-panel-phone.png') });
   await page.touchscreen.tap(PHONE.width / 2, PHONE.height / 2);
-  const run = await game.waitFor('the run', (p) => p.panel === 'GamePlayPanel');
-  // About four seconds into the run: paint on the first gates.
-  await game.waitFor('four seconds of the run', (p, until) => p.frames >= until, run.frames + 240);
+  await game.waitFor('the run', (p) => p.panel === 'GamePlayPanel');
+  // Three seconds into the run, paint on the first gates. The game runs on the wall clock here; frames are slow
+  // at three device pixels per CSS pixel in software, so they are no measure of time.
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 3000)));
   await page.screenshot({ path: path.join(out, 'web-run-phone.png') });
   console.log(`Screenshots: ${out}/web-start-panel-phone.png, ${out}/web-run-phone.png`);
 } finally {
