@@ -386,8 +386,6 @@ std::string AppRunner::PanelName() const { return game_.currentPanel && world_ ?
 
 bool AppRunner::paused() const { return device_ && device_->paused(); }
 
-std::string AppRunner::storeFile() const { return prefs_ ? prefs_->Path() : std::string(); }
-
 void AppRunner::FeedScript() {
     for (const ScriptEvent& e : script_.TakeDue(world_->time().unscaledTime()))
         if (!Apply(e, options_.scriptFile)) return;

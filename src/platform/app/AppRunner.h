@@ -50,8 +50,8 @@ public:
     std::string PanelName() const;
     bool paused() const;
     bool headless() const { return options_.headless; }
-    // The preference store's file (empty for a store kept in memory).
-    std::string storeFile() const;
+    // The run's preference store (null before Begin).
+    PreferenceStore* store() const { return prefs_.get(); }
     // Adds a top-level field to the --dump output, beside the game's own fields.
     StateDump& dump() { return dump_; }
     // What the window shows when the game cannot go on (empty while nothing is shown).

@@ -1,9 +1,9 @@
 #include "platform/app/WebMainLoop.h"
 
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include "platform/app/AppRunner.h"
+#include "platform/prefs/PreferenceStore.h"
 
 namespace platform {
 
@@ -25,15 +25,9 @@ void ReportExit(int code) {
     EM_ASM({ if (Module['paintrunnerExit']) Module['paintrunnerExit']($0); }, code);
 }
 
+// page.js copies one at a time, and once more after it when commits came in meanwhile.
 void RequestSync() {
     EM_ASM({ if (Module['paintrunnerSync']) Module['paintrunnerSync'](); });
-}
-
-long long FileStamp(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return -1;
-    return static_cast<long long>(st.st_size) * 1000003LL + static_cast<long long>(st.st_mtim.tv_sec) * 1000LL +
-           st.st_mtim.tv_nsec / 1000000;
 }
 
 }  // namespace
@@ -43,14 +37,18 @@ int WebMainLoop::Start(std::unique_ptr<AppRunner> runner) {
         ReportExit(2);
         return 2;
     }
+    if (PreferenceStore* store = runner->store()) {
+        store->SetAfterCommit(RequestSync);
+        // What the first scene committed while the run began.
+        if (store->IsPersistent()) RequestSync();
+    }
     // Owned by the browser's loop from here on; it deletes itself when the run ends.
     auto* loop = new WebMainLoop(std::move(runner));
     emscripten_set_main_loop_arg(&WebMainLoop::Tick, loop, 0, EM_FALSE);
     return 0;
 }
 
-WebMainLoop::WebMainLoop(std::unique_ptr<AppRunner> runner)
-    : runner_(std::move(runner)), storeFile_(runner_->storeFile()), storeStamp_(FileStamp(storeFile_)) {}
+WebMainLoop::WebMainLoop(std::unique_ptr<AppRunner> runner) : runner_(std::move(runner)) {}
 
 WebMainLoop::~WebMainLoop() = default;
 
@@ -69,24 +67,13 @@ bool WebMainLoop::Step() {
         runner_->Frame();
     }
     if (!runner_->Done()) {
-        SyncStoreIfCommitted();
         Report();
         return true;
     }
     const int code = runner_->Finish();
-    SyncStoreIfCommitted();
     Report();
     ReportExit(code);
     return false;
-}
-
-void WebMainLoop::SyncStoreIfCommitted() {
-    // A commit rewrites the store's file; the browser's storage gets the new one (page.js runs one copy at a time
-    // and another after it when commits came in meanwhile).
-    const long long stamp = FileStamp(storeFile_);
-    if (stamp == storeStamp_) return;
-    storeStamp_ = stamp;
-    RequestSync();
 }
 
 void WebMainLoop::Report() const {
