@@ -9,7 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/motion/Tweens.h"
 #include "platform/render/Camera.h"
-#include "ui/UpgradeButtonController.h"
+#include "ui/PurchaseOffer.h"
 
 PR_REGISTER_COMPONENT(TutorialPanel);
 PR_REGISTER_UI_ACTION(TutorialPanel, Tap);
@@ -55,7 +55,7 @@ platform::SceneObject* TutorialPanel::AwaitedPurchase() {
 void TutorialPanel::MoveOnPastUnpayablePurchase() {
     platform::SceneObject* awaited = AwaitedPurchase();
     if (!awaited) return;
-    auto* buyer = awaited->GetComponent<UpgradeButtonController>();
+    auto* buyer = awaited->GetComponent<PurchaseOffer>();
     if (!buyer || buyer->IsAffordable()) return;  // a target that sells nothing is no purchase to wait for
     platform::Log::Info("Tutorial: the wallet cannot pay \"" + awaited->name() + "\"; on to the play button");
     if (handImage) platform::Tweens::Kill(handImage->transform());

@@ -3,6 +3,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "ui/Panel.h"
+#include "ui/PurchaseOffer.h"
 #include "ui/TutorialPanel.h"
 
 namespace platform {
@@ -15,7 +16,7 @@ class UpgradeVariable;
 // A purchase button for one upgrade: shows the upgrade's name, level and price, greys out while the wallet is too
 // small, shows "MAX" past the last level, and on a press pays, raises the stored level and amount and lets its
 // subclass apply the effect. Subclasses override the steps and call the base ones.
-class UpgradeButtonController : public platform::Component {
+class UpgradeButtonController : public platform::Component, public PurchaseOffer {
     PR_COMPONENT(UpgradeButtonController)
 
 public:
@@ -27,8 +28,7 @@ public:
     // The price found by the last availability check.
     float price() const { return currentUpgradePrice; }
     // Whether the wallet pays the next level now (never past the last level).
-    bool IsAffordable();
-
+    bool IsAffordable() override;
 
 protected:
     void Awake() override;

@@ -1,5 +1,6 @@
 """kill -9 at random moments of a run that saves often; after each kill the store must open, pass SQLite's integrity
-check and hold every save the game's log says was completed ("Preference store: saved #N")."""
+check and hold every save the game's log says was completed ("Preference store: saved #N", written once the save is
+on disk), and no save without those before it."""
 import concurrent.futures
 import os
 import random
@@ -149,7 +150,9 @@ def store_rows(path):
 
 
 def expected_states(saves):
-    """The states the store may be in: after the last completed save, or after the one begun after it."""
+    """The states the store may be in: after the last completed save, or after any save begun after it. The game's
+    writer thread commits saves behind the frame, several at once when they pile up, and logs "saved #N" once a commit
+    is on disk: a killed run may have committed saves it had not logged yet, but only whole and in order."""
     state, states = {}, [{}]
     last_done = 0
     for index, (_, clear, changes, done) in enumerate(saves):
@@ -162,7 +165,7 @@ def expected_states(saves):
         states.append(state)
         if done:
             last_done = index + 1
-    return states[last_done:last_done + 2], last_done
+    return states[last_done:], last_done
 
 
 def matches(state, rows):

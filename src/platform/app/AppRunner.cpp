@@ -150,7 +150,7 @@ bool AppRunner::Init(std::string& error) {
 
     const std::string storeFile = dataDir + "/" + std::string(PreferenceStore::kFileName);
     if (!PrepareRecording(storeFile, error)) return false;
-    prefs_ = std::make_unique<PreferenceStore>(storeFile);
+    prefs_ = std::make_unique<PreferenceStore>(storeFile, PreferenceStore::kAppCommitMode);
     if (!options_.dataDir.empty() && !prefs_->IsPersistent()) {
         error = "--data-dir " + dataDir + ": cannot keep progress there (see the error above)";
         return false;
@@ -619,8 +619,8 @@ bool AppRunner::ShouldStop() const {
 }
 
 void AppRunner::Shutdown() {
-    // A clean quit saves progress.
-    if (prefs_ && !prefs_->Save() && !options_.dataDir.empty() && !replaying_)
+    // A clean quit saves progress and waits until all of it is on disk.
+    if (prefs_ && !(prefs_->Save() & prefs_->Flush()) && !options_.dataDir.empty() && !replaying_)
         Fail("--data-dir " + options_.dataDir + ": progress could not be saved");
     if (!options_.traceFile.empty() && !Profiler::WriteTrace(options_.traceFile))
         Fail(options_.traceFile + ": cannot write the trace");

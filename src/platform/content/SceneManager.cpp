@@ -67,6 +67,7 @@ bool SceneManager::Build(std::string_view name) {
             if (SceneObject* o = r.Get()) world_.DestroyImmediate(*o);
     }
     active_ = std::string(name);
+    world_.SendSceneLoaded();
     const std::string loaded = active_;  // a handler may load again
     OnSceneLoaded.Raise(loaded);
     return true;

@@ -15,6 +15,8 @@ public:
     virtual void AfterUpdate(World&) {}  // after Update and the timed routines, before LateUpdate
     virtual void Render(World&) {}       // after LateUpdate
     virtual void EndOfFrame(World&) {}   // after pending destructions
+    virtual void ApplicationPause(World&, bool /*paused*/) {}  // after the components' OnApplicationPause
+    virtual void SceneLoaded(World&) {}  // after a scene load replaced the scene, before OnSceneLoaded is raised
 };
 
 }  // namespace platform

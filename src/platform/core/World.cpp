@@ -220,7 +220,12 @@ void World::SendApplicationPause(bool paused) {
             if (c.awoken_ && !c.pendingDestroy_) c.OnApplicationPause(paused);
         }
     }
+    ++systemWalkDepth_;
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->ApplicationPause(*this, paused);
+    if (--systemWalkDepth_ == 0 && systemsUnsorted_) SortSystems();
 }
+
+void World::SendSceneLoaded() { RunSystems(&System::SceneLoaded); }
 
 void World::Destroy(SceneObject& object) {
     if (object.pendingDestroy_) return;

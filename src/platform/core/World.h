@@ -65,7 +65,10 @@ public:
     // Runs the Render hooks alone: the world drawn as it stands, nothing stepped (a frame held by the developer
     // overlay).
     void RenderOnly();
+    // To the components' OnApplicationPause, then to the systems.
     void SendApplicationPause(bool paused);
+    // A scene load has replaced the scene: the systems' SceneLoaded hooks.
+    void SendSceneLoaded();
 
     // Lookups over active objects, in creation order.
     SceneObject* Find(std::string_view name) const;

@@ -10,7 +10,9 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/PrefBatch.h"
 #include "platform/prefs/PrefDatabase.h"
+#include "platform/prefs/PrefWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -35,16 +37,51 @@ fs::path HomeDir() {
 
 PreferenceStore::PreferenceStore() = default;
 
-PreferenceStore::PreferenceStore(std::string databaseFile) : path_(std::move(databaseFile)), inMemory_(false) {
+namespace {
+bool CommitBatch(PrefDatabase& db, const PrefBatch& batch, std::string& error) {
+    std::vector<PrefDatabase::Change> changes;
+    changes.reserve(batch.changes.size());
+    for (const auto& [key, value] : batch.changes) changes.push_back({&key, value ? &*value : nullptr});
+    return db.Commit(batch.clearAll, changes, error);
+}
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::string databaseFile, CommitMode mode)
+    : path_(std::move(databaseFile)), inMemory_(false) {
     if (path_.empty())
         Log::Error("Preference store: no database file given; progress is kept in memory only");
     else
         db_ = PrefDatabase::Open(path_, values_);
+    if (db_ && mode == CommitMode::Writer)
+        writer_ = std::make_unique<PrefWriter>(
+            [db = db_.get()](const PrefBatch& batch, std::string& error) { return CommitBatch(*db, batch, error); });
 }
 
-PreferenceStore::~PreferenceStore() = default;
+PreferenceStore::~PreferenceStore() {
+    // What was saved is committed before the file closes.
+    if (writer_) Flush();
+    writer_.reset();
+}
+
 PreferenceStore::PreferenceStore(PreferenceStore&&) noexcept = default;
-PreferenceStore& PreferenceStore::operator=(PreferenceStore&&) noexcept = default;
+
+PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
+    if (this == &other) return *this;
+    if (writer_) Flush();
+    writer_.reset();  // before the file it writes goes
+    path_ = std::move(other.path_);
+    db_ = std::move(other.db_);
+    writer_ = std::move(other.writer_);
+    values_ = std::move(other.values_);
+    dirty_ = std::move(other.dirty_);
+    clearAll_ = other.clearAll_;
+    inMemory_ = other.inMemory_;
+    lastCommitFailed_ = other.lastCommitFailed_;
+    reported_ = std::move(other.reported_);
+    saves_ = other.saves_;
+    afterCommit_ = std::move(other.afterCommit_);
+    return *this;
+}
 
 std::string PreferenceStore::DefaultDataDir(std::string_view gameName) {
     fs::path base;
@@ -132,6 +169,8 @@ std::string PreferenceStore::CopyAside(std::string_view label) const {
         Log::Error(fmt::format("Preference store \"{}\" has no file to copy aside", path_));
         return {};
     }
+    // The copy holds what was saved; the writer is idle while it is made (only this thread hands it work).
+    if (writer_) writer_->Flush();
     std::string error;
     std::string copy = db_->CopyTo(label, error);
     if (copy.empty()) Log::Error(fmt::format("Preference store \"{}\" could not be copied aside: {}", path_, error));
@@ -153,44 +192,87 @@ void PreferenceStore::DeleteAll() {
     clearAll_ = true;
 }
 
-bool PreferenceStore::Save() {
-    if (!HasUnsavedChanges()) return true;
-    if (inMemory_) {
-        dirty_.clear();
-        clearAll_ = false;
-        return true;
-    }
-    size_t pending = dirty_.size();
-    if (!db_) {
-        Log::Error(fmt::format("Preference store \"{}\" is not open; {} change(s) not saved", path_, pending));
-        return false;
-    }
-    std::vector<PrefDatabase::Change> changes;
-    changes.reserve(pending);
+bool PreferenceStore::HasUnsavedChanges() const {
+    return clearAll_ || !dirty_.empty() || (writer_ && writer_->Busy());
+}
+
+PrefBatch PreferenceStore::TakeChanges() {
+    PrefBatch batch;
+    batch.clearAll = clearAll_;
     for (const std::string& key : dirty_) {
         auto it = values_.find(key);
-        changes.push_back({&key, it == values_.end() ? nullptr : &it->second});
+        batch.changes.emplace(key, it == values_.end() ? std::nullopt : std::optional<PrefValue>(it->second));
     }
-    // Each save is named in the log before and after its commit, with what it writes, so that a run killed at any
-    // moment can be checked against the saves it completed.
-    const int number = ++saves_;
-    std::string written;
-    for (const PrefDatabase::Change& c : changes) {
-        written += written.empty() ? " " : ", ";
-        written += *c.key + (c.value ? "=" + ChangeText(*c.value) : " deleted");
-    }
-    Log::Info(fmt::format("Preference store: saving #{}{}:{}", number, clearAll_ ? " (all keys deleted first)" : "",
-                          written));
-    std::string error;
-    if (!db_->Commit(clearAll_, changes, error)) {
-        Log::Error(fmt::format("Preference store \"{}\": save failed ({}); {} change(s) kept for the next save", path_,
-                               error, pending + (clearAll_ ? 1 : 0)));
-        return false;
-    }
+    batch.firstSave = batch.lastSave = ++saves_;
     dirty_.clear();
     clearAll_ = false;
-    Log::Info(fmt::format("Preference store: saved #{}", number));
-    return true;
+    // Each save is named in the log when it begins, with what it writes, and again once it is on disk, so that a run
+    // killed at any moment can be checked against the saves it completed.
+    std::string written;
+    for (const auto& [key, value] : batch.changes) {
+        written += written.empty() ? " " : ", ";
+        written += key + (value ? "=" + ChangeText(*value) : " deleted");
+    }
+    Log::Info(fmt::format("Preference store: saving #{}{}:{}", batch.firstSave,
+                          batch.clearAll ? " (all keys deleted first)" : "", written));
+    return batch;
+}
+
+void PreferenceStore::KeepForNextSave(const PrefBatch& batch) {
+    // The map holds the newest values, so marking the keys again keeps exactly what the batch would have written.
+    for (const auto& [key, value] : batch.changes)
+        if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    clearAll_ = clearAll_ || batch.clearAll;
+}
+
+void PreferenceStore::Finish(int firstSave, int lastSave, bool ok, size_t rows, const std::string& error) {
+    lastCommitFailed_ = !ok;
+    if (!ok) {
+        Log::Error(fmt::format("Preference store \"{}\": save failed ({}); {} change(s) kept for the next save", path_,
+                               error, rows));
+        return;
+    }
+    for (int n = firstSave; n <= lastSave; ++n) Log::Info(fmt::format("Preference store: saved #{}", n));
+    if (afterCommit_) afterCommit_();
+}
+
+void PreferenceStore::CommitNow(PrefBatch batch) {
+    std::string error;
+    const bool ok = CommitBatch(*db_, batch, error);
+    if (!ok) KeepForNextSave(batch);
+    Finish(batch.firstSave, batch.lastSave, ok, batch.size(), error);
+}
+
+bool PreferenceStore::Save() {
+    if (writer_) Poll();
+    if (clearAll_ || !dirty_.empty()) {
+        if (inMemory_) {
+            dirty_.clear();
+            clearAll_ = false;
+            return true;
+        }
+        if (!db_) {
+            Log::Error(fmt::format("Preference store \"{}\" is not open; {} change(s) not saved", path_, dirty_.size()));
+            return false;
+        }
+        if (writer_) writer_->Hand(TakeChanges());
+        else CommitNow(TakeChanges());
+    } else if (writer_) {
+        writer_->Retry();
+    }
+    return !lastCommitFailed_;
+}
+
+bool PreferenceStore::Flush() {
+    if (!writer_) return !lastCommitFailed_;
+    const bool ok = writer_->Flush();
+    Poll();
+    return ok;
+}
+
+void PreferenceStore::Poll() {
+    if (!writer_) return;
+    for (const PrefWriter::Finished& f : writer_->TakeFinished()) Finish(f.firstSave, f.lastSave, f.ok, f.rows, f.error);
 }
 
 std::vector<PrefEntry> PreferenceStore::Entries() const {

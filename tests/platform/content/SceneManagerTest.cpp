@@ -190,6 +190,28 @@ TEST_F(SceneManagerTest, SceneLoadedEventComesAfterTheNewSceneWoke) {
     EXPECT_EQ(w.logAtRaise, (std::vector<std::string>{"two.Awake(peer=none)", "two.OnEnable"}));
 }
 
+// Systems hear of each scene that replaced the current one (the store waits for its writer there), before the event.
+TEST_F(SceneManagerTest, SystemsHearOfEachLoadBeforeTheEvent) {
+    struct Listener : System {
+        std::vector<std::string>* order;
+        SceneManager* scenes;
+        void SceneLoaded(World&) override { order->push_back("system:" + scenes->activeSceneName()); }
+    };
+    std::vector<std::string> order;
+    Listener& l = world.EmplaceSystem<Listener>();
+    l.order = &order;
+    l.scenes = scenes;
+    struct Watcher {
+        std::vector<std::string>* order;
+        void OnLoaded(const std::string& name) { order->push_back("event:" + name); }
+    } w{&order};
+    SceneManager::OnSceneLoaded.Subscribe(&w, &Watcher::OnLoaded);
+    ASSERT_TRUE(scenes->LoadSceneNow("Level 2"));
+    EXPECT_FALSE(scenes->LoadSceneNow("Broken"));
+    SceneManager::OnSceneLoaded.Unsubscribe(&w, &Watcher::OnLoaded);
+    EXPECT_EQ(order, (std::vector<std::string>{"system:Level 2", "event:Level 2"}));
+}
+
 TEST_F(ContentTest, EmptyBuildListAllowsAnyScene) {
     Write("scenes/Free.json", R"({"objects": [{"name": "F"}]})");
     SceneManager& m = world.EmplaceSystem<SceneManager>(world, *db, BuildList(), ProjectSettings());

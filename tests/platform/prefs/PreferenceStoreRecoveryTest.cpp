@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 
+#include "FileSizeLimit.h"
 #include "ScratchDir.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -214,30 +215,6 @@ TEST_F(PreferenceStoreRecovery, StoreWhoseFolderCannotExistKeepsValuesInMemoryAn
     EXPECT_EQ(LinesNaming(file), 1u);
     EXPECT_EQ(ScratchDir::Read(blocker), "a file where the folder should be");
 }
-
-namespace {
-
-// Makes every write to a regular file at or past byte 1 fail with EFBIG, as a full disk would, for the scope.
-class FileSizeLimit {
-public:
-    FileSizeLimit() {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit tight = old_;
-        tight.rlim_cur = 1;
-        setrlimit(RLIMIT_FSIZE, &tight);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
-};
-
-}  // namespace
 
 TEST_F(PreferenceStoreRecovery, FailedSaveKeepsPendingChangesAndLeavesTheFileAsItWas) {
     // Each case makes the next Save fail and returns what lifts the failure again.
