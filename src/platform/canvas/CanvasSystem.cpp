@@ -101,6 +101,7 @@ void CanvasSystem::Render(World& world) {
     if (!backend_) return;
     atlas_.SetKeepPixels(!backend_->keepsPages());
     BuildFrame(world);
+    batcher_.Batch(frame_);
     Upload();
     backend_->Submit(frame_);
 }
