@@ -36,12 +36,13 @@ const Mesh& ShadowQuad() {
 
 Vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
 
-bool Visible(const Vec4 planes[6], const Bounds& b) {
+// `absNormals`: the planes' normals with their signs dropped, once per frame.
+bool Visible(const Vec4 planes[6], const Vec3 absNormals[6], const Bounds& b) {
     if (b.empty()) return false;
     Vec3 c = b.center(), e = b.size() * 0.5f;
     for (int i = 0; i < 6; ++i) {
-        Vec3 n(planes[i]);
-        float r = e.x * std::abs(n.x) + e.y * std::abs(n.y) + e.z * std::abs(n.z);
+        const Vec3 n(planes[i]), a = absNormals[i];
+        float r = e.x * a.x + e.y * a.y + e.z * a.z;
         if (glm::dot(n, c) + planes[i].w < -r) return false;
     }
     return true;
@@ -133,6 +134,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
     out.hasCamera = true;
     out.cpuBatching = settings.cpuBatching;
     ExtractPlanes(out.camera.viewProjection, planes_);
+    for (int i = 0; i < 6; ++i) absNormals_[i] = glm::abs(Vec3(planes_[i]));
     const CameraState& cs = out.camera;
     focal_ = cs.height * 0.5f / std::tan(glm::radians(std::clamp(cs.fieldOfView, 1.0f, 179.0f)) * 0.5f);
 
@@ -152,7 +154,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
         r->MarkFrame(frame);
         if (!r->sceneObject().activeInHierarchy()) continue;
         Bounds wb = r->worldBounds();
-        if (!Visible(planes_, wb)) continue;
+        if (!Visible(planes_, absNormals_, wb)) continue;
         r->MarkVisible(frame);
         const Material* pm = r->renderKind() == RenderKind::Particles ? r->sharedMaterial(0) : nullptr;
         if (pm && pm->shader().sumsBlobs()) {
@@ -384,7 +386,7 @@ void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings
             if (!r->isActiveAndEnabled() || r->renderKind() != RenderKind::Mesh) continue;
             const Mesh* mesh = r->drawMesh();
             Bounds wb = r->worldBounds();
-            if (!mesh || mesh->indices.empty() || !Visible(planes_, wb)) continue;
+            if (!mesh || mesh->indices.empty() || !Visible(planes_, absNormals_, wb)) continue;
             mesh = DetailFor(mesh, wb, settings, cam);  // the same mesh the object is drawn with
             Candidate c;
             c.item.pass = DrawPass::Outline;

@@ -58,6 +58,7 @@ private:
     std::vector<RenderComponent*> scratch_;
     std::vector<OverridePass> passes_;
     Vec4 planes_[6];
+    Vec3 absNormals_[6];
 };
 
 }  // namespace platform
