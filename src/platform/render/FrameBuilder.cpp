@@ -255,7 +255,7 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
     if (!mesh) return;
     mesh->EnsureBuilt();
     if (!r.drawOverride()) mesh = DetailFor(mesh, wb, settings, cam);
-    if (mesh->indices.empty()) return;
+    if (mesh->indexCount() == 0) return;
     Mat4 model = r.drawMatrix();
     const Bounds& ob = mesh->bounds();
     float depth = glm::dot(Vec3(model * Vec4(ob.center(), 1)) - cam.position, cam.forward);
@@ -272,7 +272,7 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
             c.item.depthWrite = !pass.blended;
             c.item.cull = pass.blended ? CullMode::Back : CullMode::None;
             c.item.mesh = mesh;
-            c.item.sub = {0, static_cast<uint32_t>(mesh->indices.size())};
+            c.item.sub = {0, static_cast<uint32_t>(mesh->indexCount())};
             c.item.texture = renderer.WhiteTexture();
             c.item.boundsMin = ob.min;
             c.item.boundsMax = ob.max;
@@ -389,14 +389,14 @@ void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings
             if (!r->isActiveAndEnabled() || r->renderKind() != RenderKind::Mesh) continue;
             const Mesh* mesh = r->drawMesh();
             Bounds wb = r->worldBounds();
-            if (!mesh || mesh->indices.empty() || !Visible(planes_, absNormals_, wb)) continue;
+            if (!mesh || mesh->indexCount() == 0 || !Visible(planes_, absNormals_, wb)) continue;
             mesh = DetailFor(mesh, wb, settings, cam);  // the same mesh the object is drawn with
             Candidate c;
             c.item.pass = DrawPass::Outline;
             c.item.program = ProgramKind::Outline;
             c.item.cull = CullMode::Front;
             c.item.mesh = mesh;
-            c.item.sub = {0, static_cast<uint32_t>(mesh->indices.size())};
+            c.item.sub = {0, static_cast<uint32_t>(mesh->indexCount())};
             c.instance.model = r->drawMatrix();
             c.instance.color = ToVec4(o->outlineColor);
             c.instance.params = Vec4(o->outlineWidth, 0, 0, 0);
