@@ -99,6 +99,7 @@ void CanvasSystem::Render(World& world) {
         ForgetUploads();
     }
     if (!backend_) return;
+    atlas_.SetKeepPixels(!backend_->keepsPages());
     BuildFrame(world);
     batcher_.Batch(frame_);
     Upload();
@@ -155,7 +156,7 @@ bool CanvasSystem::PixelsPerWorldUnit(const Vec3& at, float& out) const {
     return true;
 }
 
-void CanvasSystem::EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit) {
+void CanvasSystem::EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit, float pictureLimit) {
     Graphic* g = node.graphic;
     if (g->drawColor().a * node.alpha <= 0) return;
     const size_t v0 = frame_.vertices.size(), i0 = frame_.indices.size();
@@ -164,6 +165,7 @@ void CanvasSystem::EmitNode(const UiNode& node, const UiVertexTransform& xf, flo
     ctx.atlas = &atlas_;
     ctx.fonts = &fonts_;
     ctx.pixelsPerUnit = pixelsPerUnit;
+    ctx.pictureSizeLimit = pictureLimit;
     g->Populate(w, ctx);
     if (w.culled()) frame_.Truncate(v0, i0);
 }
@@ -187,7 +189,7 @@ void CanvasSystem::BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& n
             UiVertexTransform xf;
             xf.mode = UiVertexTransform::Mode::Affine;
             xf.matrix = toScreen * n.graphic->transform().localToWorldMatrix();
-            EmitNode(n, xf, AffineScale(xf.matrix));
+            EmitNode(n, xf, AffineScale(xf.matrix), kWorldPictureLimit);
         }
         return;
     }
@@ -203,7 +205,7 @@ void CanvasSystem::BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& n
             xf.matrix = st.viewProjection * m;
             xf.depth = {glm::dot(st.forward, Vec3(m[0])), glm::dot(st.forward, Vec3(m[1])), 0,
                         glm::dot(st.forward, Vec3(m[3]) - st.position)};
-            EmitNode(n, xf, pxPerUnit * glm::length(Vec3(m[0])));
+            EmitNode(n, xf, pxPerUnit * glm::length(Vec3(m[0])), kWorldPictureLimit);
         }
         return;
     }
@@ -211,7 +213,7 @@ void CanvasSystem::BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& n
     xf.project = &worldToScreen_;
     for (const UiNode& n : nodes) {
         xf.matrix = n.graphic->transform().localToWorldMatrix();
-        EmitNode(n, xf, pxPerUnit * glm::length(Vec3(xf.matrix[0])));
+        EmitNode(n, xf, pxPerUnit * glm::length(Vec3(xf.matrix[0])), kWorldPictureLimit);
     }
 }
 
@@ -267,7 +269,9 @@ void CanvasSystem::Upload() {
     for (int p = 0; p < atlas_.pageCount(); ++p) {
         const bool whole = fresh || p >= uploadedPages_;
         if (!atlas_.pageResident(p)) {
-            // Its pixels are on the GPU already: only the pictures added since.
+            // Its pixels are on the GPU already (a page made without a CPU copy starts there empty): only the
+            // pictures added since.
+            if (whole) backend_->UploadPage(p, atlas_.pageWidth(p), atlas_.pageHeight(p), {}, true, 0, 0, 0, 0);
             for (const UiAtlas::Patch& patch : atlas_.pagePatches(p))
                 backend_->UploadPatch(p, patch.x, patch.y, patch.width, patch.height, patch.rgba.data());
             atlas_.ClearDirty(p);

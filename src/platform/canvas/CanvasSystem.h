@@ -69,12 +69,15 @@ public:
 
     // Pages beyond this start the atlas afresh at the next frame (glyphs of many sizes pile up over time).
     static constexpr int kMaxAtlasPages = 6;
+    // World-space text passes right by the camera (a gate's number as the runner rides through it): past this size
+    // its glyph pictures are scaled up rather than baked larger, which would take most of the atlas for a moment.
+    static constexpr float kWorldPictureLimit = 148;
 
 private:
     void ScanOnce(World& world);
     void RootCanvases(bool screenSpace, std::vector<Canvas*>& out);
     void BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& nodes);
-    void EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit);
+    void EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit, float pictureLimit = 0);
     // World to screen for world-space canvases while a frame is built: the camera's, else the one given.
     bool Project(const Vec3& world, Vec3& screen) const;
     bool PixelsPerWorldUnit(const Vec3& at, float& out) const;

@@ -108,8 +108,9 @@ void TextLabel::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
     const TextLayoutResult& lay = LayoutWith(font, r.size, false);
     const float size = lay.fontSize;
     if (size <= 0 || lay.glyphs.empty()) return;
-    const float pixelSize = size * std::max(ctx.pixelsPerUnit, 0.0f);
-    if (pixelSize < 1.0f) return;  // too small to read
+    const float drawnSize = size * std::max(ctx.pixelsPerUnit, 0.0f);
+    if (drawnSize < 1.0f) return;  // too small to read
+    const float pixelSize = ctx.pictureSizeLimit > 0 ? std::min(drawnSize, ctx.pictureSizeLimit) : drawnSize;
 
     const Color main = drawColor();
     const float alphaScale = main.a;
