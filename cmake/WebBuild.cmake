@@ -12,7 +12,8 @@ set(ENV{PKG_CONFIG_PATH} "")
 set(glm_DIR "${PR_WEB_DEPS}/lib/cmake/glm")
 set(nlohmann_json_DIR "${PR_WEB_DEPS}/lib/cmake/nlohmann_json")
 
-# What libc++ 13 lacks of C++20 (the coroutine library in std, bit_cast, floating-point to_chars and from_chars), and
+# What libc++ 13 lacks of C++20 (the coroutine library in std, bit_cast, floating-point to_chars and from_chars, the
+# polymorphic allocators in std::pmr with a pool resource), and
 # the OpenAL extension names the audio backend is written with.
 add_compile_options(-isystem "${CMAKE_SOURCE_DIR}/cmake/web/compat" -Wno-deprecated-experimental-coroutine)
 # The game throws and catches (JSON parsing among others).

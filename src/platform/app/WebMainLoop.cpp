@@ -2,7 +2,11 @@
 
 #include <emscripten.h>
 
+#include <exception>
+#include <string>
+
 #include "platform/app/AppRunner.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 
 namespace platform {
@@ -54,7 +58,13 @@ WebMainLoop::~WebMainLoop() = default;
 
 void WebMainLoop::Tick(void* self) {
     auto* loop = static_cast<WebMainLoop*>(self);
-    if (loop->Step()) return;
+    try {
+        if (loop->Step()) return;
+    } catch (const std::exception& e) {
+        // Natively this would end the program; in the page it would freeze the picture without a word.
+        Log::Error(std::string("The run stopped on an error: ") + e.what());
+        ReportExit(1);
+    }
     emscripten_cancel_main_loop();
     delete loop;
 }
