@@ -124,6 +124,10 @@ void ParticleSystem::EmitOne() {
     }
     p.startSize = p.size = std::max(0.0f, vary(startSize));
     p.startLifetime = p.remainingLifetime = std::max(1e-3f, vary(startLifetime));
+    // Played before its object woke (it is still inactive), the system has no buffer yet: it gets the whole of it
+    // at once, as waking would have given it, instead of growing it particle by particle.
+    if (particles_.size() == particles_.capacity())
+        particles_.reserve(std::max(particles_.size() + 1, static_cast<size_t>(std::clamp(maxParticles, 0, 100000))));
     particles_.push_back(p);
 }
 
