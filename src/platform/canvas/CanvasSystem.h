@@ -37,6 +37,11 @@ public:
     int order() const override { return -100; }
     void BeginFrame(World& world) override;
     void Render(World& world) override;
+    // The next frame built first makes the new scene's pictures (CanvasWarmup).
+    void SceneLoaded(World&) override {
+        warmPending_ = true;
+        sceneWarm_ = true;
+    }
 
     // Whether the pointer is over a raycast-target graphic of an active screen-space canvas (as of this frame's
     // start). False in a world without a canvas system.
@@ -61,13 +66,23 @@ public:
     void SetBackend(std::unique_ptr<UiBackend> backend);
     UiBackend* backend() const { return backend_.get(); }
 
+    // Since the last scene's warm-up: pictures the atlas took on first draw, and the times it started afresh. Both stay
+    // 0 while everything drawn was made at load.
+    uint64_t latePictures() const { return atlas_.additions() - warmedAdditions_; }
+    int lateResets() const { return lateResets_; }
+
     // The last frame built (empty when there is no backend).
     const UiGeometry& frame() const { return frame_; }
     // Builds the frame's geometry now (what Render does before submitting).
     void BuildFrame(World& world);
 
-    // Pages beyond this start the atlas afresh at the next frame (glyphs of many sizes pile up over time).
+    // Pages beyond this start the atlas afresh at the next frame (glyphs of many sizes pile up over time), unless a
+    // scene's warm-up alone took about as many.
     static constexpr int kMaxAtlasPages = 6;
+    // World-space text is drawn from glyph pictures of at most this many pixels per em. A label passing by the camera
+    // would otherwise bake ever larger pictures (milliseconds each, and pages of atlas) on the frames it grows;
+    // nearer than this it is drawn from this size, scaled up.
+    static constexpr float kWorldGlyphPixels = 148;
 
 private:
     void ScanOnce(World& world);
@@ -104,6 +119,12 @@ private:
     std::vector<UiNode> worldNodes_;
     uint32_t uploadedGeneration_ = 0;
     int uploadedPages_ = 0;
+    bool warmPending_ = false;
+    bool sceneWarm_ = false;  // the pending warm-up is a new scene's (not one after a reset)
+    int warmedPages_ = 0;       // atlas pages after the last warm-up
+    uint64_t warmedAdditions_ = 0;
+    int lateResets_ = 0;
+    float glyphLimit_ = 0;      // while building: the glyph picture limit of the canvas being built
 };
 
 }  // namespace platform

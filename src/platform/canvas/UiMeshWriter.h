@@ -64,6 +64,7 @@ struct UiPopulateContext {
     UiAtlas* atlas = nullptr;
     FontLibrary* fonts = nullptr;
     float pixelsPerUnit = 1.0f;  // screen pixels per local unit, for picking glyph picture sizes
+    float maxGlyphPixels = 0;    // glyph pictures of at most this many pixels per em; 0: no limit
 };
 
 // Writes one element's triangles into the frame geometry, transforming its local points on the way.
