@@ -26,6 +26,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ScratchDir.h"
@@ -66,6 +67,7 @@ struct Outcome {
     double wallSeconds = 0;
     platform::RenderStats stats;
     std::vector<double> frameMs;
+    std::vector<double> frameCpuMs;  // the time the game's thread ran in each frame (a loaded machine makes it wait)
     std::vector<bool> loadFrame;  // per frame: the first, or a scene was built in it or its pictures made
     std::string panel;
 };
@@ -99,18 +101,19 @@ Outcome RunInProcess(const std::string& scene, const std::string& script, double
     if (trace) {
         nlohmann::json j = nlohmann::json::parse(Read(s / "trace.json"), nullptr, false);
         const nlohmann::json& events = j.is_object() ? j["traceEvents"] : j;
-        std::vector<std::pair<double, double>> frames;  // begin, duration in µs
+        std::vector<std::tuple<double, double, double>> frames;  // begin, duration, thread time in µs
         std::vector<double> loads;
         if (events.is_array())
             for (const auto& e : events) {
                 const std::string name = e.value("name", "");
                 if (e.value("ph", "") != "X") continue;
-                if (name == "Frame") frames.emplace_back(e.value("ts", 0.0), e.value("dur", 0.0));
+                if (name == "Frame") frames.emplace_back(e.value("ts", 0.0), e.value("dur", 0.0), e.value("tdur", 0.0));
                 if (name == "SceneLoad" || name == "CanvasWarmup") loads.push_back(e.value("ts", 0.0));
             }
         std::sort(frames.begin(), frames.end());
-        for (const auto& [begin, duration] : frames) {
+        for (const auto& [begin, duration, thread] : frames) {
             out.frameMs.push_back(duration / 1000.0);
+            out.frameCpuMs.push_back(thread / 1000.0);
             // The first frame draws the scene built before it: the load's too.
             out.loadFrame.push_back(out.loadFrame.empty() || std::any_of(loads.begin(), loads.end(), [&, begin = begin, duration = duration](double t) {
                 return t >= begin && t <= begin + duration;
@@ -294,11 +297,12 @@ std::string MiddleTap(const char* device) {
            std::to_string(int(safe.y + safe.height / 2)) + "\n";
 }
 
-// The frames played: all but those that built a scene or made its pictures (their time is the load's).
-std::vector<double> PlayedFrames(const Outcome& o) {
+// The frames played: all but those that built a scene or made its pictures (their time is the load's); wall time, or
+// the time the game's thread ran.
+std::vector<double> PlayedFrames(const Outcome& o, bool cpu = false) {
     std::vector<double> played;
     for (size_t i = 0; i < o.frameMs.size(); ++i)
-        if (!o.loadFrame[i]) played.push_back(o.frameMs[i]);
+        if (!o.loadFrame[i]) played.push_back(cpu ? o.frameCpuMs[i] : o.frameMs[i]);
     return played;
 }
 double LoadMs(const Outcome& o) {
@@ -327,8 +331,9 @@ void WorstFramePerLevel(benchmark::State& state) {
 BENCHMARK(WorstFramePerLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The worst frame of a 60 s headless run of one level (target under 2 ms), the load's frames left out: the median
-// over five runs, each beside the fixed reference workload, with the worst run, the 99th percentile, the median frame
-// and the load's longest frame. Argument: the level's place in the build list's levels, 0 for the last.
+// over five runs, each beside the fixed reference workload, with the worst run, the worst in the thread's own CPU
+// time (what is left when the machine's load is taken out), the 99th percentile, the median frame and the load's
+// longest frame. Argument: the level's place in the build list's levels, 0 for the last.
 void WorstFrameOfARun(benchmark::State& state) {
     const std::vector<std::string> levels = LevelScenes();
     const size_t place = static_cast<size_t>(state.range(0));
@@ -337,13 +342,14 @@ void WorstFrameOfARun(benchmark::State& state) {
         return;
     }
     const std::string scene = place == 0 ? levels.back() : levels[place - 1];
-    std::vector<double> worst, p99, median, load, baselines;
+    std::vector<double> worst, worstCpu, p99, median, load, baselines;
     for (auto _ : state) {
         baselines.push_back(BaselineMs());
         Outcome o = RunInProcess(scene, MiddleTap("desktop"), 60, false, true);
         if (o.frameMs.size() < 59 * 60) state.SkipWithError("the run stopped early");
         const std::vector<double> played = PlayedFrames(o);
         worst.push_back(Worst(played));
+        worstCpu.push_back(Worst(PlayedFrames(o, true)));
         p99.push_back(Percentile(played, 0.99));
         median.push_back(Percentile(played, 0.5));
         load.push_back(LoadMs(o));
@@ -351,6 +357,7 @@ void WorstFrameOfARun(benchmark::State& state) {
     state.counters["worst_ms"] = Percentile(worst, 0.5);
     state.counters["load_frame_ms"] = Percentile(load, 0.5);
     state.counters["worst_ms_max"] = *std::max_element(worst.begin(), worst.end());
+    state.counters["worst_cpu_ms"] = Percentile(worstCpu, 0.5);
     state.counters["p99_ms"] = Percentile(p99, 0.5);
     state.counters["median_ms"] = Percentile(median, 0.5);
     state.counters["baseline_ms"] = Percentile(baselines, 0.5);
