@@ -1,8 +1,9 @@
-// Every level of the build list played headless by the real game on the tall notched phone (the longest view down
-// the track, and the most pixels on it: far things keep their detail longest) and on the tablet (the widest view
-// across it); the desktop screen sees less than either. The scene stays within the frame budget of 100k triangles
-// and 100 draw calls at every frame. The draw stats are built headless exactly as in a window; the UI's own draw
-// calls are counted apart (they follow the text atlas, not the scene).
+// Every level of the build list played headless by the real game on every device profile: the tall notched phone
+// has the longest view down the track (and the most pixels on it: far things keep their detail longest), the tablet
+// the widest across it, and each screen size lays the UI out and bakes its text differently. At every frame the
+// scene stays within the budget of 100k triangles and 100 draw calls, and the scene and the UI together within 100
+// draw calls: the start panel and the run, the level's end, and the fill scene with its pause and settings panels
+// over it. The draw stats are built headless exactly as in a window.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,10 +55,11 @@ std::vector<std::string> LevelScenes() {
 
 std::vector<BudgetCase> Cases() {
     std::vector<BudgetCase> out;
-    for (const std::string& scene : LevelScenes()) {
-        for (const char* device : {"phone-notch", "tablet"}) out.push_back({scene, device, View::Run});
-        out.push_back({scene, "phone-notch", View::FillScene});
-    }
+    for (const std::string& scene : LevelScenes())
+        for (const platform::DeviceProfile& d : platform::DeviceProfile::All()) {
+            out.push_back({scene, std::string(d.name), View::Run});
+            out.push_back({scene, std::string(d.name), View::FillScene});
+        }
     return out;
 }
 
@@ -127,13 +129,16 @@ TEST_P(FrameBudgetTest, SceneStaysWithinTheBudgetAtEveryFrame) {
             store.SetInt("Tutorial", 1);
             ASSERT_TRUE(store.Save());
         }
-        s = Play(c.scene, c.device, "", 4);
+        // The pause panel over it, then the settings panel from it (where the level has them).
+        s = Play(c.scene, c.device, "1.5 key Escape\n2.5 trypress Canvas/SafeArea/PausePanel/SettingsButton\n", 4);
     }
     ASSERT_GT(s.frame, 0) << "nothing was drawn";
-    std::printf("%s: worst frames %lld triangles, %d scene and %d UI draw calls\n", testing::PrintToString(c).c_str(),
-                static_cast<long long>(s.peakTriangles), s.peakSceneDrawCalls, s.peakUiDrawCalls);
+    std::printf("%s: worst frames %lld triangles, %d scene, %d UI and %d draw calls in all\n",
+                testing::PrintToString(c).c_str(), static_cast<long long>(s.peakTriangles), s.peakSceneDrawCalls,
+                s.peakUiDrawCalls, s.peakDrawCalls);
     EXPECT_LE(s.peakTriangles, kTriangleBudget) << "at frame " << s.peakTrianglesFrame;
     EXPECT_LE(s.peakSceneDrawCalls, kDrawCallBudget) << "at frame " << s.peakSceneDrawCallsFrame;
+    EXPECT_LE(s.peakDrawCalls, kDrawCallBudget) << "scene and UI, at frame " << s.peakDrawCallsFrame;
 }
 
 TEST(FrameBudgetLevelsTest, TheBuildListNamesTheLevelsToPlay) { EXPECT_FALSE(LevelScenes().empty()); }

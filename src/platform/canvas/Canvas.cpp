@@ -55,6 +55,8 @@ float Canvas::scaleFactor() const {
 
 bool Canvas::isRootCanvas() const {
     // Asked several times a frame for every canvas: the ancestors are compared instead of searched.
+    if (rootKnown_ && rootEpoch_ == world().structureEpoch()) return root_;
+    rootEpoch_ = world().structureEpoch();
     if (rootKnown_) {
         size_t i = 0;
         const Transform* p = transform().parent();

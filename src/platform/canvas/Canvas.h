@@ -82,6 +82,7 @@ private:
     mutable std::vector<std::pair<const Transform*, size_t>> ancestors_;
     mutable bool root_ = true;
     mutable bool rootKnown_ = false;
+    mutable uint64_t rootEpoch_ = 0;  // the world's structure epoch when root_ was last checked
 };
 
 }  // namespace platform

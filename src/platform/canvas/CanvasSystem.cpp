@@ -103,6 +103,7 @@ void CanvasSystem::Render(World& world) {
     }
     if (!backend_) return;
     BuildFrame(world);
+    batcher_.Batch(frame_);
     Upload();
     backend_->Submit(frame_);
 }

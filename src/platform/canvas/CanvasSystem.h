@@ -6,6 +6,7 @@
 #include "platform/canvas/EventSystem.h"
 #include "platform/canvas/FontLibrary.h"
 #include "platform/canvas/UiAtlas.h"
+#include "platform/canvas/UiBatcher.h"
 #include "platform/canvas/UiBackend.h"
 #include "platform/canvas/UiEvent.h"
 #include "platform/canvas/UiGeometry.h"
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<UiBackend> backend_;
     Renderer* backendRenderer_ = nullptr;  // the renderer the current backend was made for, if any
     UiGeometry frame_;
+    UiBatcher batcher_;
     std::vector<UiNode> nodes_;
     // Kept between frames so that building one allocates nothing.
     std::vector<Canvas*> roots_;

@@ -5,6 +5,7 @@
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 namespace platform {
 
@@ -60,7 +61,13 @@ void CanvasTree::Build(Canvas& root) {
 }
 
 void CanvasTree::Collect(Canvas& root, std::vector<UiNode>& out) {
-    if (!Valid(root)) Build(root);
+    // Nothing of any hierarchy changed since the last check: the list still holds.
+    const uint64_t epoch = root.world().structureEpoch();
+    if (!checked_ || epoch != checkedEpoch_) {
+        if (!Valid(root)) Build(root);
+        checked_ = true;
+        checkedEpoch_ = epoch;
+    }
     UiRect rootParent;
     const UiRect* rootParentRect = nullptr;
     if (RectTransform* prt = parentRect_.Get()) {

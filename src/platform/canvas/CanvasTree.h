@@ -15,7 +15,8 @@ class Transform;
 
 // A root canvas's hierarchy as a flat list in draw order, kept between frames: walking it each frame finds the
 // rect transforms without searching the objects' components. It is checked against the live hierarchy on every
-// walk (the children, component counts and liveness of each object) and made again when anything differs.
+// walk that follows a change of any hierarchy of the world (the children, component counts and liveness of each
+// object) and made again when anything differs.
 class CanvasTree {
 public:
     // Lays out the canvas top-down and appends its active graphics in draw order (see CollectCanvasNodes).
@@ -50,6 +51,8 @@ private:
     uint32_t parentComponents_ = 0;
     Ref<RectTransform> parentRect_;
     int rebuilds_ = 0;
+    bool checked_ = false;
+    uint64_t checkedEpoch_ = 0;  // the world's structure epoch at the last check
 };
 
 }  // namespace platform

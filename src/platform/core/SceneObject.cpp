@@ -54,6 +54,7 @@ Component& SceneObject::AttachComponent(std::unique_ptr<Component> c, uint8_t st
     ref.owner_ = this;
     ref.steps_ = steps;
     components_.push_back(std::move(c));
+    ++world_->structureEpoch_;
     if (!awaitingBatch_ && activeInHierarchy_ && !pendingDestroy_) {
         ref.awoken_ = true;
         ref.Awake();

@@ -41,8 +41,13 @@ void Transform::Unwatch() {
 
 const Mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
+        // Translation times rotation times scale, written out: the columns of the rotation scaled, then the position
+        // (plus zero, as the products give it: -0 reads as 0).
+        Mat4 local = glm::mat4_cast(localRotation_);
+        local[0] = Vec4(Vec3(local[0]) * localScale_.x, 0.0f);
+        local[1] = Vec4(Vec3(local[1]) * localScale_.y, 0.0f);
+        local[2] = Vec4(Vec3(local[2]) * localScale_.z, 0.0f);
+        local[3] = Vec4(localPosition_ + Vec3(0.0f), 1.0f);
         if (parent_) {
             localToWorld_ = parent_->localToWorldMatrix() * local;
             worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
@@ -161,6 +166,7 @@ void Transform::SetSiblingIndex(int index) {
     sib.erase(std::find(sib.begin(), sib.end(), this));
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, this);
+    ++owner_->world().structureEpoch_;
 }
 
 void Transform::Detach() {
@@ -168,6 +174,7 @@ void Transform::Detach() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    ++owner_->world().structureEpoch_;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -180,6 +187,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Detach();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
+    ++owner_->world().structureEpoch_;
     if (worldPositionStays) {
         if (newParent) {
             Vec3 ps = newParent->lossyScale();

@@ -55,6 +55,7 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
     o.worldIndex_ = static_cast<int32_t>(objects_.size());
     objects_.push_back(std::move(obj));
     ++liveObjects_;
+    ++structureEpoch_;
     if (parent) {
         o.transform_.parent_ = parent;
         parent->children_.push_back(&o.transform_);
@@ -264,6 +265,7 @@ void World::DestroyAllExceptSurvivors() {
 }
 
 void World::DestroyComponentNow(Component& c) {
+    ++structureEpoch_;
     Disable(c);
     c.pendingDestroy_ = true;
     if (c.awoken_) c.OnDestroy();
@@ -272,9 +274,11 @@ void World::DestroyComponentNow(Component& c) {
     auto& comps = c.owner_->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
     if (it != comps.end()) comps.erase(it);  // deletes c
+    ++structureEpoch_;
 }
 
 void World::DestroyObjectNow(SceneObject& root) {
+    ++structureEpoch_;
     // Collect the subtree, parents before children.
     std::vector<Ref<SceneObject>> subtree;
     std::vector<SceneObject*> stack{&root};

@@ -114,6 +114,9 @@ public:
     // Moves whenever a transform of this world changes after its world pose was read; lets caches (physics) skip
     // rescanning when nothing moved.
     uint64_t transformEpoch() const { return transformEpoch_; }
+    // Moves whenever an object is made or destroyed, a component is added or removed, or a transform's parent or
+    // place among its siblings changes; lets caches of the hierarchy (a canvas's tree) skip checking it.
+    uint64_t structureEpoch() const { return structureEpoch_; }
     // The watched transforms (Transform::Watch) moved since the last call, in the order they first moved, each
     // brought up to date; the list starts again empty. One watcher per world takes it: its physics.
     void TakeMovedTransforms(std::vector<Transform*>& out);
@@ -169,6 +172,7 @@ private:
     int systemWalkDepth_ = 0;
     bool systemsUnsorted_ = false;
     uint64_t transformEpoch_ = 0;
+    uint64_t structureEpoch_ = 0;
     std::vector<Transform*> movedTransforms_;
     std::vector<std::pair<const void*, std::function<void()>>> atEnd_;
 };

@@ -73,6 +73,37 @@ float SafeMass(float m) { return std::isfinite(m) && m > 1e-7f ? m : 1e-7f; }
 
 btTransform FrameOf(const Transform& t) { return ToBt(t.position(), t.rotation()); }
 
+// Bullet puts every new proxy in its tree of moving things and moves the ones that stay still into the fixed tree,
+// one insertion at a time, a step or two later: a scene load of thousands of static colliders then costs one deep,
+// badly balanced insertion each, and the fixed tree is re-optimised by a share of all its leaves on every step for a
+// hundred steps. Static colliders are known to be still: they go straight into the fixed tree, which we rebalance
+// ourselves as it grows; one moved later goes through Bullet's usual way (and back).
+class StaticsFirstBroadphase final : public btDbvtBroadphase {
+public:
+    StaticsFirstBroadphase() {
+        m_deferedcollide = true;  // pairs are found in the step, not one by one as proxies are added
+        m_fupdates = 0;           // one re-insertion per step in the fixed tree, not 1 % of it
+    }
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int group, int mask, btDispatcher* dispatcher) override {
+        if (!(group & btBroadphaseProxy::StaticFilter))
+            return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+        auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(aabbMin, aabbMax, userPtr, group, mask);
+        proxy->stage = STAGECOUNT;
+        proxy->m_uniqueId = ++m_gid;
+        proxy->leaf = m_sets[FIXED_SET].insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+        // First in the fixed stage's list, as Bullet links its own.
+        btDbvtProxy*& list = m_stageRoots[STAGECOUNT];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = list;
+        if (list) list->links[0] = proxy;
+        list = proxy;
+        m_needcleanup = true;
+        return proxy;
+    }
+};
+
 }  // namespace
 
 DynamicsScene::DynamicsScene() {
@@ -82,13 +113,11 @@ DynamicsScene::DynamicsScene() {
     info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
-    // Static colliders pair with bodies in the step, not one by one as they are added.
-    broadphase_->m_deferedcollide = true;
+    broadphase_ = std::make_unique<StaticsFirstBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(ToBt(gravity_));
-    // Static colliders sleep and are updated only when they move.
+    // Only the bodies are the dynamics world's objects, so only they are visited by its per-object passes.
     world_->setForceUpdateAllAabbs(false);
 }
 
@@ -96,11 +125,36 @@ DynamicsScene::~DynamicsScene() {
     for (auto& b : bodies_)
         if (b.body && b.inWorld) world_->removeRigidBody(b.body.get());
     for (auto& s : solids_)
-        if (s.object) world_->removeCollisionObject(s.object.get());
+        if (s.object) RemoveStatic(s);
     bodies_.clear();
     solids_.clear();
     retired_.clear();
     world_.reset();
+}
+
+// A static collider is a proxy in the broadphase, not an object of the dynamics world: Bullet's passes over its
+// objects (bounds, islands, kinematic states) then visit the bodies alone, whatever the size of the scenery. Bodies
+// still meet it through the broadphase's pairs; the bounds are made as the world would make them.
+void DynamicsScene::AddStatic(Solid& s) {
+    btCollisionObject& o = *s.object;
+    btVector3 min, max;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), min, max);
+    o.setBroadphaseHandle(broadphase_->createProxy(min, max, o.getCollisionShape()->getShapeType(), &o,
+                                                   btBroadphaseProxy::StaticFilter,
+                                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter,
+                                                   dispatcher_.get()));
+    o.setActivationState(ISLAND_SLEEPING);
+    ++staticCount_;
+}
+
+void DynamicsScene::RemoveStatic(Solid& s) {
+    btCollisionObject& o = *s.object;
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+        broadphase_->destroyProxy(proxy, dispatcher_.get());
+        o.setBroadphaseHandle(nullptr);
+        --staticCount_;
+    }
 }
 
 void DynamicsScene::Retire(std::unique_ptr<btCollisionShape> shape) {
@@ -114,7 +168,7 @@ void DynamicsScene::Detach(int slot, Solid& s) {
         b.dirty = true;
         Retire(std::move(s.shape));
     } else if (s.object) {
-        world_->removeCollisionObject(s.object.get());
+        RemoveStatic(s);
         s.object.reset();
     }
     s.present = false;
@@ -146,11 +200,9 @@ void DynamicsScene::UpdateSolid(int slot, const ColliderEntry& e) {
             s.object->setCollisionShape(s.shape.get());
             s.object->setWorldTransform(ToBt(e.shape.center, e.shape.rotation));
             s.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-            world_->addCollisionObject(s.object.get(), btBroadphaseProxy::StaticFilter,
-                                       btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-            s.object->setActivationState(ISLAND_SLEEPING);
+            AddStatic(s);
             // As for the query trees: rebuild the broadphase's trees whenever a load has grown them by half.
-            if (++staticsSinceRebuild_ > 64 && staticsSinceRebuild_ > world_->getNumCollisionObjects() / 2) {
+            if (++staticsSinceRebuild_ > 64 && staticsSinceRebuild_ > static_cast<int>(staticCount_ / 2)) {
                 broadphase_->m_sets[0].optimizeTopDown(8);
                 broadphase_->m_sets[1].optimizeTopDown(8);
                 staticsSinceRebuild_ = 0;
@@ -170,14 +222,12 @@ void DynamicsScene::UpdateSolid(int slot, const ColliderEntry& e) {
         }
     } else {
         if (resized) {
-            world_->removeCollisionObject(s.object.get());
+            RemoveStatic(s);
             Retire(std::move(s.shape));
             s.shape = MakeShape(e.shape);
             s.object->setCollisionShape(s.shape.get());
             s.object->setWorldTransform(ToBt(e.shape.center, e.shape.rotation));
-            world_->addCollisionObject(s.object.get(), btBroadphaseProxy::StaticFilter,
-                                       btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-            s.object->setActivationState(ISLAND_SLEEPING);
+            AddStatic(s);
         } else if (!s.snap.SamePlacement(e.shape)) {
             s.object->setWorldTransform(ToBt(e.shape.center, e.shape.rotation));
             world_->updateSingleAabb(s.object.get());

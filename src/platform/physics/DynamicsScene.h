@@ -1,6 +1,7 @@
 #pragma once
 // The simulated side of a physics world: a Bullet dynamics world with the rigid bodies (each a compound of its
-// solid colliders) and the solid colliders without a body as static objects (internal). Triggers never enter it.
+// solid colliders), and the solid colliders without a body as static proxies in its broadphase (internal).
+// Triggers never enter it.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,6 +67,8 @@ private:
     void AddToWorld(Body& b);
     void RemoveFromWorld(Body& b);
     void Retire(std::unique_ptr<btCollisionShape> shape);
+    void AddStatic(Solid& s);
+    void RemoveStatic(Solid& s);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -80,6 +83,7 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> retired_;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     int staticsSinceRebuild_ = 0;
+    size_t staticCount_ = 0;
 };
 
 }  // namespace platform::phys

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
-#include <tuple>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -36,12 +36,13 @@ const Mesh& ShadowQuad() {
 
 Vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
 
-bool Visible(const Vec4 planes[6], const Bounds& b) {
+// `absNormals`: the planes' normals with their signs dropped, once per frame.
+bool Visible(const Vec4 planes[6], const Vec3 absNormals[6], const Bounds& b) {
     if (b.empty()) return false;
     Vec3 c = b.center(), e = b.size() * 0.5f;
     for (int i = 0; i < 6; ++i) {
-        Vec3 n(planes[i]);
-        float r = e.x * std::abs(n.x) + e.y * std::abs(n.y) + e.z * std::abs(n.z);
+        const Vec3 n(planes[i]), a = absNormals[i];
+        float r = e.x * a.x + e.y * a.y + e.z * a.z;
         if (glm::dot(n, c) + planes[i].w < -r) return false;
     }
     return true;
@@ -86,16 +87,38 @@ const std::vector<Vec4>* VectorArrayOf(const Material& m, const RenderComponent&
 // The shader's fed properties: vParams.x and vColor2 (a colour without a default takes the main colour `main`).
 void FeedShaderProperties(const Shader& s, const Material& m, const RenderComponent& r, Color main, Vec4& params,
                           Vec4& color2) {
-    if (const Shader::Property* p = s.paramProperty())
-        params.x = FloatOf(m, r, ShaderProperty::Id(p->name), p->defaultFloat);
+    if (const Shader::Property* p = s.paramProperty()) params.x = FloatOf(m, r, s.paramPropertyId(), p->defaultFloat);
     if (const Shader::Property* p = s.color2Property())
-        color2 = ToVec4(ColorOf(m, r, ShaderProperty::Id(p->name), p->defaultColor.value_or(main)));
+        color2 = ToVec4(ColorOf(m, r, s.color2PropertyId(), p->defaultColor.value_or(main)));
 }
 
-// Each blob-summing draw has its own blobs, so it never shares a batch.
-auto BatchKey(const DrawItem& d) {
-    return std::make_tuple(d.program, d.shader ? d.shader->serial() : 0u, d.blend, d.depthWrite, d.cull, d.texture, d.mesh, d.sub.firstIndex,
-                           d.sub.indexCount, d.metaballs);
+// What draws of one batch share, in the order batches are sorted: program, shader, blend, depth write, cull,
+// texture, mesh, submesh, then the blobs (each blob-summing draw has its own, so it never shares a batch). Packed
+// into words so that sorting compares integers.
+struct BatchKey {
+    uint64_t words[5];
+
+    explicit BatchKey(const DrawItem& d) {
+        const uint64_t serial = d.shader ? d.shader->serial() : 0u;
+        words[0] = uint64_t(d.pass) << 56 | uint64_t(d.program) << 48 | serial << 16 | uint64_t(d.blend) << 9 |
+                   uint64_t(d.depthWrite) << 8 | uint64_t(d.cull);
+        words[1] = d.texture;
+        words[2] = d.mesh ? d.mesh->serial() : 0;  // not its address: the same order in every run
+        words[3] = uint64_t(d.sub.firstIndex) << 32 | d.sub.indexCount;
+        words[4] = uint32_t(d.metaballs) ^ 0x80000000u;  // -1 first, as a signed compare
+    }
+    bool operator==(const BatchKey& o) const {
+        return words[0] == o.words[0] && words[1] == o.words[1] && words[2] == o.words[2] && words[3] == o.words[3] &&
+               words[4] == o.words[4];
+    }
+};
+
+// A float's order as an unsigned integer (for finite values and infinities); -0 counts as +0, as it compares.
+uint32_t OrderedBits(float f) {
+    f += 0.0f;
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return (u & 0x80000000u) ? ~u : u | 0x80000000u;
 }
 
 }  // namespace
@@ -111,6 +134,9 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
     out.hasCamera = true;
     out.cpuBatching = settings.cpuBatching;
     ExtractPlanes(out.camera.viewProjection, planes_);
+    for (int i = 0; i < 6; ++i) absNormals_[i] = glm::abs(Vec3(planes_[i]));
+    const CameraState& cs = out.camera;
+    focal_ = cs.height * 0.5f / std::tan(glm::radians(std::clamp(cs.fieldOfView, 1.0f, 179.0f)) * 0.5f);
 
     RenderScene* scene = RenderScene::Find(world);
     if (!scene) return;
@@ -128,7 +154,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
         r->MarkFrame(frame);
         if (!r->sceneObject().activeInHierarchy()) continue;
         Bounds wb = r->worldBounds();
-        if (!Visible(planes_, wb)) continue;
+        if (!Visible(planes_, absNormals_, wb)) continue;
         r->MarkVisible(frame);
         const Material* pm = r->renderKind() == RenderKind::Particles ? r->sharedMaterial(0) : nullptr;
         if (pm && pm->shader().sumsBlobs()) {
@@ -216,8 +242,7 @@ const Mesh* FrameBuilder::DetailFor(const Mesh* mesh, const Bounds& wb, const Fr
         size = whole > 0 ? piece * size / whole : piece;
     }
     if (depth <= cam.nearClip) return mesh;
-    float focal = cam.height * 0.5f / std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-    float pixels = size * focal / depth;
+    float pixels = size * focal_ / depth;
     return pixels < settings.lowDetailPixels ? low : mesh;
 }
 
@@ -303,14 +328,14 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
 
 int32_t FrameBuilder::CollectMetaballs(const Material& m, const RenderComponent& r) {
     MetaballSet set;
-    const Shader::Blobs& names = *m.shader().blobs();
-    const std::vector<Vec4>* pos = VectorArrayOf(m, r, ShaderProperty::Id(names.positions));
-    const std::vector<float>* size = FloatArrayOf(m, r, ShaderProperty::Id(names.sizes));
+    const int* ids = m.shader().blobIds();  // positions, sizes, count
+    const std::vector<Vec4>* pos = VectorArrayOf(m, r, ids[0]);
+    const std::vector<float>* size = FloatArrayOf(m, r, ids[1]);
     if (pos && size) {
         // The count may run past the arrays (the feed passes the full live count); neither array is read beyond
         // its end.
         size_t available = std::min(pos->size(), size->size());
-        float fed = FloatOf(m, r, ShaderProperty::Id(names.count), static_cast<float>(available));
+        float fed = FloatOf(m, r, ids[2], static_cast<float>(available));
         size_t wanted = std::min(available, static_cast<size_t>(std::max(0.0f, fed)));
         if (wanted > size_t(kMaxMetaballs) && !warnedMetaballCap_) {
             warnedMetaballCap_ = true;
@@ -361,7 +386,7 @@ void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings
             if (!r->isActiveAndEnabled() || r->renderKind() != RenderKind::Mesh) continue;
             const Mesh* mesh = r->drawMesh();
             Bounds wb = r->worldBounds();
-            if (!mesh || mesh->indices.empty() || !Visible(planes_, wb)) continue;
+            if (!mesh || mesh->indices.empty() || !Visible(planes_, absNormals_, wb)) continue;
             mesh = DetailFor(mesh, wb, settings, cam);  // the same mesh the object is drawn with
             Candidate c;
             c.item.pass = DrawPass::Outline;
@@ -379,18 +404,27 @@ void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings
 
 void FrameBuilder::Emit(DrawList& out) {
     out.metaballs = metaballs_;
+    // By pass; see-through things far first; the rest by batch, near first inside a batch (hidden pixels fail the
+    // depth test early); equal ones in the order they came.
     order_.resize(candidates_.size());
-    for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
-        const Candidate &x = candidates_[a], &y = candidates_[b];
-        if (x.item.pass != y.item.pass) return x.item.pass < y.item.pass;
-        if (x.item.pass == DrawPass::Transparent) return x.depth > y.depth;  // far first
-        auto kx = BatchKey(x.item), ky = BatchKey(y.item);
-        if (kx != ky) return kx < ky;
-        return x.depth < y.depth;  // near first inside a batch: hidden pixels fail the depth test early
-    });
-    for (uint32_t i : order_) {
+    for (uint32_t i = 0; i < order_.size(); ++i) {
         const Candidate& c = candidates_[i];
+        Order& o = order_[i];
+        const BatchKey key(c.item);
+        const uint64_t depth = OrderedBits(c.depth);
+        if (c.item.pass == DrawPass::Transparent) {
+            o.key = {uint64_t(c.item.pass) << 56, ~depth & 0xffffffffu, 0, 0, 0, i};
+        } else {
+            o.key = {key.words[0], key.words[1], key.words[2], key.words[3], key.words[4] << 32 | depth, i};
+        }
+    }
+    std::sort(order_.begin(), order_.end(), [](const Order& a, const Order& b) {
+        for (size_t k = 0; k < a.key.size() - 1; ++k)
+            if (a.key[k] != b.key[k]) return a.key[k] < b.key[k];
+        return a.key.back() < b.key.back();
+    });
+    for (const Order& o : order_) {
+        const Candidate& c = candidates_[o.key[5]];
         bool same = !out.items.empty() && out.items.back().pass == c.item.pass &&
                     BatchKey(out.items.back()) == BatchKey(c.item) && out.items.back().boundsMin == c.item.boundsMin &&
                     out.items.back().boundsMax == c.item.boundsMax;

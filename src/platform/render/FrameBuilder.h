@@ -1,6 +1,8 @@
 #pragma once
 // Turns what a camera sees into a DrawList: culls, picks programs from materials, groups instances of the same
 // mesh, program and texture into one draw call, and sorts see-through things back to front.
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/Bounds.h"
@@ -47,11 +49,16 @@ private:
     std::vector<Candidate> candidates_;
     std::vector<MetaballSet> metaballs_;
     bool warnedMetaballCap_ = false;
-    std::vector<uint32_t> order_;
+    struct Order {
+        std::array<uint64_t, 6> key;  // the sort key; its last word is the candidate's index
+    };
+    std::vector<Order> order_;
+    float focal_ = 1;  // the camera's focal length in pixels, this frame
     std::vector<RenderComponent*> dynamicRenderers_;
     std::vector<RenderComponent*> scratch_;
     std::vector<OverridePass> passes_;
     Vec4 planes_[6];
+    Vec3 absNormals_[6];
 };
 
 }  // namespace platform

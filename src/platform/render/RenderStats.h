@@ -13,8 +13,8 @@ struct RenderStats {
 
     // The worst frames so far, and which they were (frame numbers as above): a budget holds at every frame.
     int64_t peakTriangles = 0, peakTrianglesFrame = -1;
-    int peakSceneDrawCalls = 0, peakUiDrawCalls = 0;
-    int64_t peakSceneDrawCallsFrame = -1, peakUiDrawCallsFrame = -1;
+    int peakSceneDrawCalls = 0, peakUiDrawCalls = 0, peakDrawCalls = 0;
+    int64_t peakSceneDrawCallsFrame = -1, peakUiDrawCallsFrame = -1, peakDrawCallsFrame = -1;
 
     int sceneDrawCalls() const { return drawCalls - uiDrawCalls; }
 
@@ -37,6 +37,10 @@ struct RenderStats {
         if (uiDrawCalls > peakUiDrawCalls) {
             peakUiDrawCalls = uiDrawCalls;
             peakUiDrawCallsFrame = frame;
+        }
+        if (drawCalls > peakDrawCalls) {
+            peakDrawCalls = drawCalls;
+            peakDrawCallsFrame = frame;
         }
     }
 };

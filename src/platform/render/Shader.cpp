@@ -8,6 +8,7 @@
 #include "platform/content/AssetLoaderRegistry.h"
 #include "platform/content/BuiltinAssets.h"
 #include "platform/core/TextFile.h"
+#include "platform/render/ShaderProperty.h"
 
 namespace platform {
 
@@ -105,9 +106,22 @@ const Shader::Property* Shader::FindProperty(const std::string& name) const {
 
 void Shader::AddProperty(Property p) {
     int index = static_cast<int>(properties_.size());
-    if (p.feed == Feed::Param) param_ = index;
-    if (p.feed == Feed::Color2) color2_ = index;
+    if (p.feed == Feed::Param) {
+        param_ = index;
+        paramId_ = ShaderProperty::Id(p.name);
+    }
+    if (p.feed == Feed::Color2) {
+        color2_ = index;
+        color2Id_ = ShaderProperty::Id(p.name);
+    }
     properties_.push_back(std::move(p));
+}
+
+void Shader::SetBlobs(Blobs b) {
+    blobIds_[0] = ShaderProperty::Id(b.positions);
+    blobIds_[1] = ShaderProperty::Id(b.sizes);
+    blobIds_[2] = ShaderProperty::Id(b.count);
+    blobs_ = std::move(b);
 }
 
 bool Shader::ParseDescription(const std::string& text, Shader& out, std::string& error) {

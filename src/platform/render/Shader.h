@@ -55,6 +55,9 @@ public:
     // The property fed into vParams.x / vColor2, if any.
     const Property* paramProperty() const { return param_ >= 0 ? &properties_[size_t(param_)] : nullptr; }
     const Property* color2Property() const { return color2_ >= 0 ? &properties_[size_t(color2_)] : nullptr; }
+    // Their property ids (ShaderProperty::Id of the names), looked up once: frames read them for every draw.
+    int paramPropertyId() const { return paramId_; }
+    int color2PropertyId() const { return color2Id_; }
 
     // Always drawn alpha blended (glass, liquids drawn as blobs).
     bool blended() const { return blended_; }
@@ -62,6 +65,8 @@ public:
     // Reads object-space positions and bounds (fill levels): never merged into pre-transformed batches.
     bool objectSpace() const { return objectSpace_; }
     const std::optional<Blobs>& blobs() const { return blobs_; }
+    // The ids of the blob names (positions, sizes, count), when the shader sums blobs.
+    const int* blobIds() const { return blobs_ ? blobIds_ : nullptr; }
     // A particle renderer whose material's shader sums blobs is drawn as one camera-facing sheet.
     bool sumsBlobs() const { return blobs_.has_value(); }
 
@@ -73,12 +78,14 @@ public:
     void SetBlended(bool b) { blended_ = b; }
     void SetDoubleSided(bool d) { doubleSided_ = d; }
     void SetObjectSpace(bool o) { objectSpace_ = o; }
-    void SetBlobs(Blobs b) { blobs_ = std::move(b); }
+    void SetBlobs(Blobs b);
 
 private:
     std::string fragment_;
     std::vector<Property> properties_;
     int param_ = -1, color2_ = -1;
+    int paramId_ = -1, color2Id_ = -1;
+    int blobIds_[3] = {-1, -1, -1};
     bool blended_ = false, doubleSided_ = false, objectSpace_ = false;
     std::optional<Blobs> blobs_;
     uint32_t serial_ = NextSerial();

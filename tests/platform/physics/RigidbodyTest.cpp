@@ -99,6 +99,29 @@ TEST_F(PhysicsTest, BodyRestsOnAStaticFloor) {
     EXPECT_NEAR(crate.sceneObject().GetComponent<Rigidbody>()->velocity().y, 0, 0.05f);
 }
 
+// Static colliders live beside the simulated bodies, not among them: a body still meets the ones added while it
+// runs (a load of hundreds, which rebuilds their tree), one moved under it and left still again, and one removed.
+TEST_F(PhysicsTest, ABodyMeetsStaticsAddedMovedAndRemovedWhileItRuns) {
+    SphereCollider& ball = Sphere("Ball", {0.5f, 3, 0.5f}, 0.3f);
+    Rigidbody& rb = ball.sceneObject().AddComponent<Rigidbody>();
+    Steps(5);
+    std::vector<BoxCollider*> tiles;
+    for (int i = 0; i < 400; ++i)
+        tiles.push_back(&Box("Tile", {float(i % 20) - 10 + 0.5f, -0.5f, float(i / 20) - 10 + 0.5f}));
+    BoxCollider& under = *tiles[210];  // the tile at (0.5, -0.5, 0.5)
+    Steps(150);
+    EXPECT_NEAR(ball.transform().position().y, 0.3f, 0.02f);
+
+    under.transform().SetPosition({0.5f, -1.0f, 0.5f});  // half a unit down: the ball drops into the pit
+    Steps(100);
+    EXPECT_NEAR(ball.transform().position().y, -0.2f, 0.02f);
+    EXPECT_NEAR(rb.velocity().y, 0, 0.05f);
+
+    world.Destroy(under.sceneObject());  // through the hole it left, past the other tiles
+    Steps(60);
+    EXPECT_LT(ball.transform().position().y, -2.0f);
+}
+
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     BoxCollider& paddle = Box("Paddle", {-3, 0, 0});
     Rigidbody& kinematic = paddle.sceneObject().AddComponent<Rigidbody>();

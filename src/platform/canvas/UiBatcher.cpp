@@ -1,0 +1,98 @@
+#include "platform/canvas/UiBatcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+bool SameDrawing(const UiGeometryCommand& a, const UiGeometryCommand& b) {
+    if (a.page != b.page || a.clip != b.clip) return false;
+    if (!a.clip) return true;
+    return a.clipRect.x == b.clipRect.x && a.clipRect.y == b.clipRect.y && a.clipRect.width == b.clipRect.width &&
+           a.clipRect.height == b.clipRect.height;
+}
+
+}  // namespace
+
+void UiBatcher::Batch(UiGeometry& frame) {
+    const size_t n = frame.commands.size();
+    if (n < 2) return;
+
+    // Kinds of drawing, and the box each command covers. Touching boxes count as meeting.
+    keys_.clear();
+    runs_.clear();
+    runs_.reserve(n);
+    for (size_t c = 0; c < n; ++c) {
+        const UiGeometryCommand& cmd = frame.commands[c];
+        int key = 0;
+        while (key < static_cast<int>(keys_.size()) && !SameDrawing(keys_[key], cmd)) ++key;
+        if (key == static_cast<int>(keys_.size())) keys_.push_back(cmd);
+        Run r{};
+        r.first = cmd.firstIndex;
+        r.count = cmd.indexCount;
+        r.key = key;
+        r.order = static_cast<int>(c);
+        r.x0 = r.y0 = INFINITY;
+        r.x1 = r.y1 = -INFINITY;
+        const uint32_t* idx = frame.indices.data() + cmd.firstIndex;
+        for (uint32_t k = 0; k < cmd.indexCount; ++k) {
+            const Vec2 p = frame.vertices[idx[k]].position;
+            r.x0 = std::min(r.x0, p.x);
+            r.y0 = std::min(r.y0, p.y);
+            r.x1 = std::max(r.x1, p.x);
+            r.y1 = std::max(r.y1, p.y);
+        }
+        if (cmd.clip) {  // the scissor box as the backend rounds it, outwards
+            r.x0 = std::max(r.x0, std::floor(cmd.clipRect.x));
+            r.y0 = std::max(r.y0, std::floor(cmd.clipRect.y));
+            r.x1 = std::min(r.x1, std::ceil(cmd.clipRect.x + cmd.clipRect.width));
+            r.y1 = std::min(r.y1, std::ceil(cmd.clipRect.y + cmd.clipRect.height));
+        }
+        runs_.push_back(r);
+    }
+    if (keys_.size() == n) {
+        // Nothing draws alike: no reordering can join anything.
+        return;
+    }
+
+    for (size_t j = 0; j < n; ++j) {
+        Run& b = runs_[j];
+        int layer = 0;
+        for (size_t i = 0; i < j; ++i) {
+            const Run& a = runs_[i];
+            if (a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1) continue;
+            layer = std::max(layer, a.layer + (a.key == b.key ? 0 : 1));
+        }
+        b.layer = layer;
+    }
+    // Within a layer the kinds go up and down by turns, so that a layer's last kind can join the next one's first.
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.key != b.key) return (a.layer & 1) ? a.key > b.key : a.key < b.key;
+        return a.order < b.order;
+    });
+
+    indices_.clear();
+    indices_.reserve(frame.indices.size());
+    commands_.clear();
+    int lastKey = -1;
+    for (size_t k = 0; k < n; ++k) {
+        const Run& r = runs_[k];
+        if (r.count == 0) continue;
+        if (r.key != lastKey) {
+            lastKey = r.key;
+            UiGeometryCommand cmd = keys_[r.key];
+            cmd.firstIndex = static_cast<uint32_t>(indices_.size());
+            cmd.indexCount = 0;
+            commands_.push_back(cmd);
+        }
+        indices_.insert(indices_.end(), frame.indices.begin() + r.first, frame.indices.begin() + r.first + r.count);
+        commands_.back().indexCount += r.count;
+    }
+    frame.indices.swap(indices_);
+    frame.commands.swap(commands_);
+}
+
+}  // namespace platform
