@@ -228,17 +228,13 @@ void CanvasSystem::BuildFrame(World& world) {
         warmPending_ = true;  // what the scene needs, made again at once
         ++lateResets_;
     }
-    if (warmPending_) {
-        warmPending_ = false;
-        if (sceneWarm_) {
-            sceneWarm_ = false;
-            lateResets_ = 0;
-            // A new scene starts from a fresh atlas when the last one's pictures filled more than half of it.
-            if (atlas_.pageCount() > kMaxAtlasPages / 2) atlas_.Reset();
-        }
-        CanvasWarmup::Run(world, atlas_, fonts_, kWorldGlyphPixels);
-        warmedPages_ = atlas_.pageCount();
-        warmedAdditions_ = atlas_.additions();
+    const bool warm = warmPending_;
+    warmPending_ = false;
+    if (warm && sceneWarm_) {
+        sceneWarm_ = false;
+        lateResets_ = 0;
+        // A new scene starts from a fresh atlas when the last one's pictures filled more than half of it.
+        if (atlas_.pageCount() > kMaxAtlasPages / 2) atlas_.Reset();
     }
     frame_.Clear();
 
@@ -281,6 +277,14 @@ void CanvasSystem::BuildFrame(World& world) {
         xf.mode = UiVertexTransform::Mode::Affine;
         xf.matrix = n.graphic->transform().localToWorldMatrix();
         EmitNode(n, xf, AffineScale(xf.matrix));
+    }
+
+    // The scene's first frame puts what it draws into the atlas as it goes, packed together as it is drawn; the
+    // warm-up then adds everything else the scene may draw.
+    if (warm) {
+        CanvasWarmup::Run(world, atlas_, fonts_, kWorldGlyphPixels);
+        warmedPages_ = atlas_.pageCount();
+        warmedAdditions_ = atlas_.additions();
     }
 }
 

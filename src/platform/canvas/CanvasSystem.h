@@ -83,7 +83,7 @@ public:
     // World-space text is drawn from glyph pictures of at most this many pixels per em. A label passing by the camera
     // would otherwise bake ever larger pictures (milliseconds each, and pages of atlas) on the frames it grows;
     // nearer than this it is drawn from this size, scaled up.
-    static constexpr float kWorldGlyphPixels = 148;
+    static constexpr float kWorldGlyphPixels = 118;
 
 private:
     void ScanOnce(World& world);

@@ -35,36 +35,42 @@ float AffineScale(const Mat4& m) {
 CanvasWarmup::Made CanvasWarmup::Run(World& world, UiAtlas& atlas, FontLibrary& fonts, float worldMaxGlyphPixels) {
     PR_PROFILE_SCOPE("CanvasWarmup");
     Made made;
-    // The images' sprites, and every sprite loaded so far: those the scene's components show later (a reward, an
-    // icon that changes) were loaded with the scene.
+    // The images' sprites first, with the white block on the first page.
     std::vector<Sprite*> sprites;  // in a fixed order, so the atlas is laid out the same in every run
     std::unordered_set<Sprite*> seen;
     auto add = [&](Sprite* s) {
         if (s && seen.insert(s).second) sprites.push_back(s);
     };
     for (Image* image : world.FindObjectsOfType<Image>(true)) add(image->sprite());
-    if (SceneManager* scenes = world.GetSystem<SceneManager>())
-        for (Asset* asset : scenes->assets().LoadedAssets()) add(dynamic_cast<Sprite*>(asset));
     for (Sprite* sprite : sprites) Image::WarmSprite(sprite, atlas);
     made.sprites = static_cast<int>(sprites.size());
-    std::vector<float> worldSizes;
-    for (float b : Font::Buckets())
-        if (b <= worldMaxGlyphPixels) worldSizes.push_back(b);
-    for (TextLabel* label : world.FindObjectsOfType<TextLabel>(true)) {
-        Canvas* canvas = RootCanvasOf(label->transform());
-        if (!canvas) continue;
-        if (!canvas->isScreenSpace()) {
-            made.glyphs += label->WarmGlyphs(atlas, fonts, worldSizes);
-            continue;
-        }
-        // As the frame draws it; a number also up to a quarter larger, for the pop of a counter.
-        const float size = label->DrawnFontSize();
-        const float pixels = size * AffineScale(label->transform().localToWorldMatrix());
-        const float lo = Font::BucketSize(pixels), hi = Font::BucketSize(pixels * (label->ShowsNumber() ? 1.25f : 1.0f));
-        std::vector<float> sizes;
+    // Glyphs go into the atlas in the order they are drawn together, so that a frame's text takes few pages (each page
+    // a frame draws from costs draw calls): first every screen label at the size it is drawn at, then the world
+    // labels size by size (labels at one distance share a page), then the larger sizes of the counters' pops.
+    std::vector<TextLabel*> screen, inWorld;
+    for (TextLabel* label : world.FindObjectsOfType<TextLabel>(true))
+        if (Canvas* canvas = RootCanvasOf(label->transform())) (canvas->isScreenSpace() ? screen : inWorld).push_back(label);
+    std::vector<std::pair<float, float>> screenSizes;  // per screen label: the bucket drawn, the largest popped
+    for (TextLabel* label : screen) {
+        const float pixels = label->DrawnFontSize() * AffineScale(label->transform().localToWorldMatrix());
+        const float drawn = Font::BucketSize(pixels);
+        screenSizes.emplace_back(drawn, Font::BucketSize(pixels * (label->ShowsNumber() ? 1.25f : 1.0f)));
+        made.glyphs += label->WarmGlyphs(atlas, fonts, std::span(&drawn, 1));
+    }
+    for (float b : Font::Buckets()) {
+        if (b > worldMaxGlyphPixels) break;
+        for (TextLabel* label : inWorld) made.glyphs += label->WarmGlyphs(atlas, fonts, std::span(&b, 1));
+    }
+    for (size_t i = 0; i < screen.size(); ++i)
         for (float b : Font::Buckets())
-            if (b >= lo && b <= hi) sizes.push_back(b);
-        made.glyphs += label->WarmGlyphs(atlas, fonts, sizes);
+            if (b > screenSizes[i].first && b <= screenSizes[i].second)
+                made.glyphs += screen[i]->WarmGlyphs(atlas, fonts, std::span(&b, 1));
+    // Sprites shown later, loaded with the scene (a reward, an icon that changes), last: they are seldom drawn.
+    if (SceneManager* scenes = world.GetSystem<SceneManager>()) {
+        const size_t shown = sprites.size();
+        for (Asset* asset : scenes->assets().LoadedAssets()) add(dynamic_cast<Sprite*>(asset));
+        for (size_t i = shown; i < sprites.size(); ++i) Image::WarmSprite(sprites[i], atlas);
+        made.sprites = static_cast<int>(sprites.size());
     }
     return made;
 }
