@@ -5,12 +5,15 @@
 //   must cost the same whatever the number of idle ones;
 // - the 17 x 8 ray grid a dragged merge object casts every frame, against 50 holders (budget: under 0.1 ms);
 // - registering and removing a level's worth of colliders (scene load and unload).
+// The step benchmarks count heap allocations per step: none once the level has run a while, contacts beginning
+// and ending included.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -72,6 +75,7 @@ void BM_TriggerStep(benchmark::State& state) {
         physics.FixedStep(world);
     }
     size_t contacts = 0;
+    const long before = bench::Allocations();
     for (auto _ : state) {
         state.PauseTiming();
         MoveAll(movers, step++, rows);
@@ -79,6 +83,8 @@ void BM_TriggerStep(benchmark::State& state) {
         physics.FixedStep(world);
         contacts += physics.contactCount();
     }
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
     state.counters["contacts"] = benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TriggerStep)->Args({1000, 10000})->Args({100, 1000})->Unit(benchmark::kMicrosecond);
@@ -107,6 +113,7 @@ void BM_StepAmongIdleStatics(benchmark::State& state) {
         physics.FixedStep(world);
     }
     size_t contacts = 0;
+    const long before = bench::Allocations();
     for (auto _ : state) {
         state.PauseTiming();
         MoveAll(movers, step++, kLanes);
@@ -115,6 +122,8 @@ void BM_StepAmongIdleStatics(benchmark::State& state) {
         physics.FixedStep(world);
         contacts += physics.contactCount();
     }
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
     state.counters["contacts"] = benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StepAmongIdleStatics)

@@ -24,6 +24,7 @@ platform::GameInfo PaintRunnerGame() {
         {"ballClicker", [](platform::World& w) { return BallClickerDump::Json(w); }},
         {"arcadeIdle", [](platform::World& w) { return ArcadeIdleDump::Json(w); }},
     };
+    game.currentPanel = [](platform::World& w) { return UiQueries::CurrentPanelClassName(w); };
     game.overlayLines = {
         {"Panel", [](platform::World& w) { return UiQueries::CurrentPanelClassName(w); }},
         {"Wallet", [](platform::World& w) { return nlohmann::json(UiQueries::WalletValue(w)).dump(); }},

@@ -6,6 +6,7 @@
 #include "arcade_idle/IdlePlayerController.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StableMath.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 
@@ -30,6 +31,6 @@ void IdleHintController::Update() {
     // A building's pad lies behind its origin; its trigger marks where to stand.
     if (step_ == 1)
         if (const auto* box = firstBuilding->GetComponent<platform::Collider>()) at = box->bounds().center();
-    at.y = kHeight + kBob * std::sin(phase_ * 5.0f);
+    at.y = kHeight + kBob * platform::stable::Sin(phase_ * 5.0f);
     transform().SetPosition(at);
 }

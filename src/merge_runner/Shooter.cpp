@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StableMath.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -44,7 +45,7 @@ void Shooter::Update() { ShootWithTimer(); }
 void Shooter::ShootWithTimer() {
     if (!canShoot) return;
     SetVariablesWithLimits();
-    if (shootTimer >= 1.0f / std::pow(1.1f, fireRate)) {
+    if (shootTimer >= 1.0f / platform::stable::Pow(1.1f, fireRate)) {
         Shoot();
         shootTimer = 0;
     } else {

@@ -21,7 +21,8 @@ bool ParseFloat(const std::string& s, float& out) {
     return ec == std::errc() && p == end && std::isfinite(out);
 }
 
-bool ParseLong(const std::string& s, long& out) {
+// 64 bits on every target: a seed runs to 4294967295, past a 32-bit long (the browser build's).
+bool ParseLong(const std::string& s, long long& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
@@ -76,7 +77,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          }},
         {"--frames",
          [&](const std::string& v) -> std::string {
-             long n;
+             long long n;
              if (!ParseLong(v, n) || n < 0 || n > AppOptions::kMaxFrames)
                  return "--frames needs a whole number from 0 to 2147483647, got \"" + v + "\"";
              o.frames = n;
@@ -92,8 +93,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          }},
         {"--seed",
          [&](const std::string& v) -> std::string {
-             long n;
-             if (!ParseLong(v, n) || n < 0 || n > 4294967295L)
+             long long n;
+             if (!ParseLong(v, n) || n < 0 || n > 4294967295LL)
                  return "--seed needs a whole number from 0 to 4294967295, got \"" + v + "\"";
              o.seed = static_cast<unsigned>(n);
              return {};

@@ -21,10 +21,14 @@
 #include "platform/core/World.h"
 #include "platform/device/DeveloperOverlay.h"
 #include "platform/device/Device.h"
-#include "platform/device/SdlDevice.h"
 #include "platform/motion/Ease.h"
 #include "platform/motion/TweenEngine.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/app/WebMainLoop.h"
+#else
+#include "platform/device/SdlDevice.h"
 #include "platform/overlay/ImGuiOverlay.h"
+#endif
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/NullBackend.h"
@@ -115,8 +119,13 @@ int AppRunner::Main(const GameInfo& game, int argc, char** argv) {
         std::fputs(Usage(game.name).c_str(), stdout);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser drives the frames: main returns at once and the loop goes on until the run ends.
+    return WebMainLoop::Start(std::make_unique<AppRunner>(game, std::move(parsed.options)));
+#else
     AppRunner runner(game, std::move(parsed.options));
     return runner.Run();
+#endif
 }
 
 bool AppRunner::Init(std::string& error) {
@@ -318,7 +327,7 @@ bool AppRunner::InitDevice(std::string& error) {
 
     std::unique_ptr<Renderer> renderer;
     if (device_->hasWindow()) {
-        renderer = Renderer::Create(RenderApi::OpenGL33, &error);
+        renderer = Renderer::Create(device_->glesContext() ? RenderApi::OpenGLES30 : RenderApi::OpenGL33, &error);
         if (!renderer) return false;
     } else {
         renderer = std::make_unique<Renderer>(std::make_unique<NullBackend>());
@@ -362,13 +371,20 @@ bool AppRunner::InitContent(std::string& error) {
 void AppRunner::InitOverlay(bool developerTools) {
     // Headless runs (screenshots through the offscreen driver included) and players' runs never make one.
     if (!developerTools || options_.headless) return;
+#ifndef __EMSCRIPTEN__
+    // The browser build has no overlay (Dear ImGui sits on SDL2); its tuning page is there all the same.
     auto* sdl = dynamic_cast<SdlDevice*>(device_.get());
     if (!sdl) return;
     const std::string font = (std::filesystem::path(contentDir_) / "fonts" / "DejaVuSans.ttf").string();
     overlay_ = ImGuiOverlay::Open(*sdl, font, game_.overlayLines);
+#endif
 }
 
 std::string AppRunner::ActiveSceneName() const { return scenes_ ? scenes_->activeSceneName() : std::string(); }
+
+std::string AppRunner::PanelName() const { return game_.currentPanel && world_ ? game_.currentPanel(*world_) : std::string(); }
+
+bool AppRunner::paused() const { return device_ && device_->paused(); }
 
 void AppRunner::FeedScript() {
     for (const ScriptEvent& e : script_.TakeDue(world_->time().unscaledTime()))
@@ -646,15 +662,24 @@ void AppRunner::Shutdown() {
 }
 
 int AppRunner::Run() {
+    if (!Begin()) return 2;
+    while (!ShouldStop()) Frame();
+    return Finish();
+}
+
+bool AppRunner::Begin() {
     std::string error;
     if (!Init(error)) {
         Log::Error(error);
-        return 2;
+        return false;
     }
     gStopSignal = 0;
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
-    while (!ShouldStop()) Frame();
+    return true;
+}
+
+int AppRunner::Finish() {
     Shutdown();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);

@@ -36,6 +36,22 @@ public:
 
     // Returns the process exit code.
     int Run();
+    // Run in steps, for a loop driven from outside (the browser's frames): Begin (false: the run cannot start, exit
+    // code 2, the error logged), then Frame until Done, then Finish, which returns the exit code.
+    bool Begin();
+    void Frame();
+    bool Done() const { return ShouldStop(); }
+    int Finish();
+
+    // What the run is at, for the page around it.
+    long frames() const { return frames_; }
+    std::string ActiveSceneName() const;
+    // The game's current panel (GameInfo::currentPanel), empty without one.
+    std::string PanelName() const;
+    bool paused() const;
+    bool headless() const { return options_.headless; }
+    // The run's preference store (null before Begin).
+    PreferenceStore* store() const { return prefs_.get(); }
     // Adds a top-level field to the --dump output, beside the game's own fields.
     StateDump& dump() { return dump_; }
     // What the window shows when the game cannot go on (empty while nothing is shown).
@@ -49,7 +65,6 @@ private:
     bool InitContent(std::string& error);
     // The window's developer overlay, when the developer tools are on and there is a window to draw it in.
     void InitOverlay(bool developerTools);
-    void Frame();
     void FeedScript();
     // One scripted or replayed event; false when it names nothing and the run must stop.
     bool Apply(const ScriptEvent& e, const std::string& file);
@@ -77,7 +92,6 @@ private:
     void Fail(const std::string& error);
     bool ShouldStop() const;
     void Shutdown();
-    std::string ActiveSceneName() const;
 
     GameInfo game_;
     AppOptions options_;

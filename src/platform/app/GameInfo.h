@@ -19,6 +19,8 @@ struct GameInfo {
     std::vector<std::pair<std::string, StateDump::Contributor>> dumpFields;
     // Lines the developer overlay shows about the game (the current panel, the wallet): a name and its text now.
     std::vector<std::pair<std::string, std::function<std::string(World&)>>> overlayLines;
+    // The panel the game shows now, by name (what the browser page reports); empty when unset.
+    std::function<std::string(World&)> currentPanel;
 };
 
 // A content folder shipped beside the program: `relative` is resolved against the running program's folder and

@@ -7,6 +7,7 @@
 #include "platform/canvas/RectTransform.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StableMath.h"
 #include "platform/core/World.h"
 
 namespace platform {
@@ -40,10 +41,10 @@ float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match, CanvasScaleMode
     if (!(screen.x > 0 && screen.y > 0 && reference.x > 0 && reference.y > 0)) return 1.0f;
     if (mode == CanvasScaleMode::Expand) return std::min(screen.x / reference.x, screen.y / reference.y);
     // Interpolating the logarithms keeps the result between the two ratios and symmetric in them.
-    const float logW = std::log2(screen.x / reference.x);
-    const float logH = std::log2(screen.y / reference.y);
+    const float logW = stable::Log2(screen.x / reference.x);
+    const float logH = stable::Log2(screen.y / reference.y);
     const float m = std::clamp(match, 0.0f, 1.0f);
-    return std::exp2(logW + (logH - logW) * m);
+    return stable::Exp2(logW + (logH - logW) * m);
 }
 
 float Canvas::scaleFactor() const {

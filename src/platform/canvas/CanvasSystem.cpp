@@ -102,6 +102,7 @@ void CanvasSystem::Render(World& world) {
         ForgetUploads();
     }
     if (!backend_) return;
+    atlas_.SetKeepPixels(!backend_->keepsPages());
     BuildFrame(world);
     batcher_.Batch(frame_);
     Upload();
@@ -158,7 +159,7 @@ bool CanvasSystem::PixelsPerWorldUnit(const Vec3& at, float& out) const {
     return true;
 }
 
-void CanvasSystem::EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit) {
+void CanvasSystem::EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit, float pictureLimit) {
     Graphic* g = node.graphic;
     if (g->drawColor().a * node.alpha <= 0) return;
     const size_t v0 = frame_.vertices.size(), i0 = frame_.indices.size();
@@ -167,7 +168,7 @@ void CanvasSystem::EmitNode(const UiNode& node, const UiVertexTransform& xf, flo
     ctx.atlas = &atlas_;
     ctx.fonts = &fonts_;
     ctx.pixelsPerUnit = pixelsPerUnit;
-    ctx.maxGlyphPixels = glyphLimit_;
+    ctx.pictureSizeLimit = pictureLimit;
     g->Populate(w, ctx);
     if (w.culled()) frame_.Truncate(v0, i0);
 }
@@ -191,7 +192,7 @@ void CanvasSystem::BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& n
             UiVertexTransform xf;
             xf.mode = UiVertexTransform::Mode::Affine;
             xf.matrix = toScreen * n.graphic->transform().localToWorldMatrix();
-            EmitNode(n, xf, AffineScale(xf.matrix));
+            EmitNode(n, xf, AffineScale(xf.matrix), kWorldPictureLimit);
         }
         return;
     }
@@ -207,7 +208,7 @@ void CanvasSystem::BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& n
             xf.matrix = st.viewProjection * m;
             xf.depth = {glm::dot(st.forward, Vec3(m[0])), glm::dot(st.forward, Vec3(m[1])), 0,
                         glm::dot(st.forward, Vec3(m[3]) - st.position)};
-            EmitNode(n, xf, pxPerUnit * glm::length(Vec3(m[0])));
+            EmitNode(n, xf, pxPerUnit * glm::length(Vec3(m[0])), kWorldPictureLimit);
         }
         return;
     }
@@ -215,7 +216,7 @@ void CanvasSystem::BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& n
     xf.project = &worldToScreen_;
     for (const UiNode& n : nodes) {
         xf.matrix = n.graphic->transform().localToWorldMatrix();
-        EmitNode(n, xf, pxPerUnit * glm::length(Vec3(xf.matrix[0])));
+        EmitNode(n, xf, pxPerUnit * glm::length(Vec3(xf.matrix[0])), kWorldPictureLimit);
     }
 }
 
@@ -259,13 +260,11 @@ void CanvasSystem::BuildFrame(World& world) {
         std::sort(worldItems_.begin(), worldItems_.end(), [](const WorldItem& a, const WorldItem& b) {
             return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
         });
-        glyphLimit_ = kWorldGlyphPixels;
         for (const WorldItem& it : worldItems_) {
             worldNodes_.clear();
             CollectCanvasNodes(*it.canvas, worldNodes_);
             BuildWorldCanvas(*it.canvas, worldNodes_);
         }
-        glyphLimit_ = 0;
     }
     camera_ = false;
 
@@ -282,7 +281,7 @@ void CanvasSystem::BuildFrame(World& world) {
     // The scene's first frame puts what it draws into the atlas as it goes, packed together as it is drawn; the
     // warm-up then adds everything else the scene may draw.
     if (warm) {
-        CanvasWarmup::Run(world, atlas_, fonts_, kWorldGlyphPixels);
+        CanvasWarmup::Run(world, atlas_, fonts_, kWorldPictureLimit);
         warmedPages_ = atlas_.pageCount();
         warmedAdditions_ = atlas_.additions();
     }
@@ -296,7 +295,9 @@ void CanvasSystem::Upload() {
     for (int p = 0; p < atlas_.pageCount(); ++p) {
         const bool whole = fresh || p >= uploadedPages_;
         if (!atlas_.pageResident(p)) {
-            // Its pixels are on the GPU already: only the pictures added since.
+            // Its pixels are on the GPU already (a page made without a CPU copy starts there empty): only the
+            // pictures added since.
+            if (whole) backend_->UploadPage(p, atlas_.pageWidth(p), atlas_.pageHeight(p), {}, true, 0, 0, 0, 0);
             for (const UiAtlas::Patch& patch : atlas_.pagePatches(p))
                 backend_->UploadPatch(p, patch.x, patch.y, patch.width, patch.height, patch.rgba.data());
             atlas_.ClearDirty(p);

@@ -80,16 +80,15 @@ public:
     // Pages beyond this start the atlas afresh at the next frame (glyphs of many sizes pile up over time), unless a
     // scene's warm-up alone took about as many.
     static constexpr int kMaxAtlasPages = 6;
-    // World-space text is drawn from glyph pictures of at most this many pixels per em. A label passing by the camera
-    // would otherwise bake ever larger pictures (milliseconds each, and pages of atlas) on the frames it grows;
-    // nearer than this it is drawn from this size, scaled up.
-    static constexpr float kWorldGlyphPixels = 118;
+    // World-space text passes right by the camera (a gate's number as the runner rides through it): past this size
+    // its glyph pictures are scaled up rather than baked larger, which would take most of the atlas for a moment.
+    static constexpr float kWorldPictureLimit = 148;
 
 private:
     void ScanOnce(World& world);
     void RootCanvases(bool screenSpace, std::vector<Canvas*>& out);
     void BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& nodes);
-    void EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit);
+    void EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit, float pictureLimit = 0);
     // World to screen for world-space canvases while a frame is built: the camera's, else the one given.
     bool Project(const Vec3& world, Vec3& screen) const;
     bool PixelsPerWorldUnit(const Vec3& at, float& out) const;
@@ -126,7 +125,6 @@ private:
     int warmedPages_ = 0;       // atlas pages after the last warm-up
     uint64_t warmedAdditions_ = 0;
     int lateResets_ = 0;
-    float glyphLimit_ = 0;      // while building: the glyph picture limit of the canvas being built
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/UiAtlas.h"
 #include "platform/core/Registry.h"
+#include "platform/core/StableMath.h"
 
 namespace platform {
 
@@ -154,7 +155,7 @@ void Image::PopulateFilled(UiMeshWriter& out, const UiRect& r, int page, Vec4 uv
     const float dir = fillClockwise_ ? -1.0f : 1.0f;
     const float sweep = 2.0f * math::kPi * f;
     auto edge = [](float a) {
-        Vec2 d{std::cos(a), std::sin(a)};
+        Vec2 d{stable::Cos(a), stable::Sin(a)};
         float m = std::max(std::abs(d.x), std::abs(d.y));
         return Vec2(0.5f) + d * (0.5f / m);
     };
@@ -167,7 +168,7 @@ void Image::PopulateFilled(UiMeshWriter& out, const UiRect& r, int page, Vec4 uv
     for (int k = 0; k < 5; ++k) {
         float a = math::kPi / 4 + (firstCorner + dir * k) * quarter;
         if ((a - a0) * dir >= sweep - 1e-5f) break;
-        Vec2 d{std::cos(a), std::sin(a)};
+        Vec2 d{stable::Cos(a), stable::Sin(a)};
         rim.push_back(Vec2(0.5f) + Vec2(d.x > 0 ? 0.5f : -0.5f, d.y > 0 ? 0.5f : -0.5f));
     }
     rim.push_back(edge(a0 + dir * sweep));

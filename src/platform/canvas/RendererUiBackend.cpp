@@ -13,7 +13,7 @@ void RendererUiBackend::UploadPage(int page, int width, int height, const std::v
     PageTexture& t = pages_[page];
     if (fresh || t.id == 0 || t.width != width || t.height != height) {
         if (t.id != 0) renderer_.DestroyTexture(t.id);
-        t.id = renderer_.CreateTexture(width, height, 4, rgba.data(), true);
+        t.id = renderer_.CreateTexture(width, height, 4, rgba.empty() ? nullptr : rgba.data(), true);
         t.width = width;
         t.height = height;
         return;
@@ -27,7 +27,8 @@ void RendererUiBackend::UploadPage(int page, int width, int height, const std::v
     renderer_.UpdateTexture(t.id, x0, y0, w, h, scratch_.data());
 }
 
-bool RendererUiBackend::keepsPages() const { return renderer_.api() != RenderApi::Null; }
+// The null renderer draws nothing, so nothing needs the pixels there either.
+bool RendererUiBackend::keepsPages() const { return true; }
 
 void RendererUiBackend::UploadPatch(int page, int x, int y, int w, int h, const uint8_t* rgba) {
     if (page < 0 || page >= static_cast<int>(pages_.size()) || pages_[page].id == 0) return;

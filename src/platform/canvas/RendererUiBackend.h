@@ -19,7 +19,7 @@ public:
     void UploadPage(int page, int width, int height, const std::vector<uint8_t>& rgba, bool fresh, int x0, int y0,
                     int x1, int y1) override;
     void Submit(const UiGeometry& frame) override;
-    // A drawing renderer holds the pages as textures; the null one keeps nothing.
+    // A drawing renderer holds the pages as textures; the null one needs none.
     bool keepsPages() const override;
     void UploadPatch(int page, int x, int y, int w, int h, const uint8_t* rgba) override;
 

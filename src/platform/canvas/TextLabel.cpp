@@ -142,9 +142,9 @@ void TextLabel::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
     const TextLayoutResult& lay = LayoutWith(font, r.size, false);
     const float size = lay.fontSize;
     if (size <= 0 || lay.glyphs.empty()) return;
-    float pixelSize = size * std::max(ctx.pixelsPerUnit, 0.0f);
-    if (pixelSize < 1.0f) return;  // too small to read
-    if (ctx.maxGlyphPixels > 0) pixelSize = std::min(pixelSize, ctx.maxGlyphPixels);
+    const float drawnSize = size * std::max(ctx.pixelsPerUnit, 0.0f);
+    if (drawnSize < 1.0f) return;  // too small to read
+    const float pixelSize = ctx.pictureSizeLimit > 0 ? std::min(drawnSize, ctx.pictureSizeLimit) : drawnSize;
 
     const Color main = drawColor();
     const float alphaScale = main.a;

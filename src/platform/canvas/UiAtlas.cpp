@@ -76,7 +76,8 @@ int UiAtlas::NewPage(int w, int h, bool dedicated) {
     Page p;
     p.width = w;
     p.height = h;
-    p.pixels.assign(static_cast<size_t>(w) * h * 4, 0);
+    if (keepPixels_) p.pixels.assign(static_cast<size_t>(w) * h * 4, 0);
+    else p.released = true;
     p.dedicated = dedicated;
     p.dx1 = w;
     p.dy1 = h;

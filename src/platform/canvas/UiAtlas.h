@@ -18,8 +18,8 @@ struct AtlasRegion {
 // RGBA pages into which sprites and glyphs are packed on first use, so that a whole canvas draws from one texture.
 // Page 0 starts with a white block that plain colour images sample. Packing is by shelves; a picture larger than a
 // page gets a page of its own size. The pages are kept on the CPU and uploaded by whoever draws (dirty flags). Once
-// a page's pixels are on the GPU its CPU copy can be let go: pictures added later then wait as patches until
-// they are uploaded.
+// a page's pixels are on the GPU its CPU copy can be let go (or never made): pictures added later then wait as
+// patches until they are uploaded.
 class UiAtlas {
 public:
     static constexpr int kPageSize = 1024;
@@ -44,6 +44,10 @@ public:
     bool pageResident(int page) const { return !pages_[page].released; }
     // Lets the CPU copy of a page go (its pixels are kept elsewhere, such as on the GPU).
     void ReleasePixels(int page);
+    // False: pages made from now on start without a CPU copy (their pictures wait as patches), for a drawer that
+    // keeps the pixels itself or draws nothing; no whole page is then ever held on the CPU.
+    void SetKeepPixels(bool keep) { keepPixels_ = keep; }
+    bool keepsPixels() const { return keepPixels_; }
     struct Patch {
         int x = 0, y = 0, width = 0, height = 0;
         std::vector<uint8_t> rgba;  // rows bottom to top, tightly packed
@@ -85,6 +89,7 @@ private:
     Vec2 whiteUv_{0, 0};
     uint32_t generation_ = 0;
     uint64_t additions_ = 0;
+    bool keepPixels_ = true;
 };
 
 }  // namespace platform

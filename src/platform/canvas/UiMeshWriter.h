@@ -64,7 +64,8 @@ struct UiPopulateContext {
     UiAtlas* atlas = nullptr;
     FontLibrary* fonts = nullptr;
     float pixelsPerUnit = 1.0f;  // screen pixels per local unit, for picking glyph picture sizes
-    float maxGlyphPixels = 0;    // glyph pictures of at most this many pixels per em; 0: no limit
+    // Glyph pictures are baked at most this many pixels per em (0: no limit); larger text scales its picture up.
+    float pictureSizeLimit = 0;
 };
 
 // Writes one element's triangles into the frame geometry, transforming its local points on the way.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/StableMath.h"
+
 namespace platform {
 
 Color Color::Lerp(const Color& a, const Color& b, float t) {
@@ -26,12 +28,12 @@ bool Approximately(const Vec2& a, const Vec2& b) {
     return glm::dot(d, d) < 1e-10f;
 }
 
-Quat AngleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
+Quat AngleAxis(float degrees, const Vec3& axis) { return stable::AngleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
 
 Quat Euler(const Vec3& d) {
-    Quat qx = glm::angleAxis(d.x * kDeg2Rad, Vec3(1, 0, 0));
-    Quat qy = glm::angleAxis(d.y * kDeg2Rad, Vec3(0, 1, 0));
-    Quat qz = glm::angleAxis(d.z * kDeg2Rad, Vec3(0, 0, 1));
+    Quat qx = stable::AngleAxis(d.x * kDeg2Rad, Vec3(1, 0, 0));
+    Quat qy = stable::AngleAxis(d.y * kDeg2Rad, Vec3(0, 1, 0));
+    Quat qz = stable::AngleAxis(d.z * kDeg2Rad, Vec3(0, 0, 1));
     return qy * qx * qz;
 }
 
@@ -51,14 +53,14 @@ Vec3 ToEuler(const Quat& qin) {
     float sx = std::clamp(-M(1, 2), -1.0f, 1.0f);
     float x, y, z;
     if (std::fabs(sx) < 0.999999f) {
-        x = std::asin(sx);
-        y = std::atan2(M(0, 2), M(2, 2));
-        z = std::atan2(M(1, 0), M(1, 1));
+        x = platform::stable::Asin(sx);
+        y = platform::stable::Atan2(M(0, 2), M(2, 2));
+        z = platform::stable::Atan2(M(1, 0), M(1, 1));
     } else {
         // Gimbal lock: fold Z into Y.
         x = sx > 0 ? kPi / 2 : -kPi / 2;
         z = 0;
-        y = sx > 0 ? std::atan2(M(0, 1), M(0, 0)) : std::atan2(-M(0, 1), M(0, 0));
+        y = sx > 0 ? platform::stable::Atan2(M(0, 1), M(0, 0)) : platform::stable::Atan2(-M(0, 1), M(0, 0));
     }
     return {Wrap360(x * kRad2Deg), Wrap360(y * kRad2Deg), Wrap360(z * kRad2Deg)};
 }
@@ -76,7 +78,7 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
 
 float Angle(const Quat& a, const Quat& b) {
     float d = std::min(std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-    return d > 1.0f - 1e-6f ? 0.0f : 2.0f * std::acos(d) * kRad2Deg;
+    return d > 1.0f - 1e-6f ? 0.0f : 2.0f * platform::stable::Acos(d) * kRad2Deg;
 }
 
 float Repeat(float t, float length) { return std::clamp(t - std::floor(t / length) * length, 0.0f, length); }

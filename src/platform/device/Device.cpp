@@ -5,7 +5,11 @@
 
 #include "platform/core/World.h"
 #include "platform/device/NullDevice.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/device/WebDevice.h"
+#else
 #include "platform/device/SdlDevice.h"
+#endif
 
 namespace platform {
 
@@ -16,7 +20,11 @@ std::unique_ptr<Device> Device::Create(bool headless, const DeviceOptions& optio
         return nullptr;
     }
     if (headless) return std::make_unique<NullDevice>(*profile, options);
+#ifdef __EMSCRIPTEN__
+    return WebDevice::Open(*profile, options, error);
+#else
     return SdlDevice::Open(*profile, options, error);
+#endif
 }
 
 Device::Device(const DeviceProfile& profile, DeviceOptions options)

@@ -17,7 +17,7 @@ namespace platform {
 class World;
 
 // The machine the game runs on: window and GL context, pointer and keys, app pause, links, haptics, frame pacing.
-// SdlDevice is the real one; NullDevice stands in for headless runs and tests. Both turn their events into world
+// SdlDevice is the real one (WebDevice in the browser build); NullDevice stands in for headless runs and tests. Both turn their events into world
 // input the same way (Dispatch).
 //
 // Main loop, per frame:
@@ -30,7 +30,7 @@ public:
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    // SdlDevice, or NullDevice when headless; nullptr with `error` set when the profile is unknown or no window opens.
+    // SdlDevice (WebDevice in the browser), or NullDevice when headless; nullptr with `error` set when the profile is unknown or no window opens.
     static std::unique_ptr<Device> Create(bool headless, const DeviceOptions& options, std::string& error);
 
     // Sets the world's screen and adds its Application and Haptics systems. Call once, before the first frame.
@@ -48,6 +48,8 @@ public:
 
     virtual const char* backendName() const = 0;
     virtual bool hasWindow() const { return false; }
+    // Whether the window's GL context is GLES 3.0 (the browser's WebGL2) rather than OpenGL 3.3 core.
+    virtual bool glesContext() const { return false; }
     // GL function lookup for the renderer while the device's context is current; nullptr without a context.
     virtual void* GlProcAddress(const char* name) const { return nullptr; }
 

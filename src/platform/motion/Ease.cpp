@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/StableMath.h"
+
 namespace platform {
 namespace {
 
@@ -41,9 +43,9 @@ float OutBounce(float t) {
 float Curve(Ease e, float t) {
     switch (e) {
         case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InSine: return 1 - stable::Cos(t * kPi / 2);
+        case Ease::OutSine: return stable::Sin(t * kPi / 2);
+        case Ease::InOutSine: return -(stable::Cos(kPi * t) - 1) / 2;
         case Ease::InQuad: return InPow(t, 2);
         case Ease::Unset:
         case Ease::OutQuad: return OutPow(t, 2);
@@ -57,20 +59,20 @@ float Curve(Ease e, float t) {
         case Ease::InQuint: return InPow(t, 5);
         case Ease::OutQuint: return OutPow(t, 5);
         case Ease::InOutQuint: return InOutPow(t, 5);
-        case Ease::InExpo: return std::exp2(10 * t - 10);
-        case Ease::OutExpo: return 1 - std::exp2(-10 * t);
+        case Ease::InExpo: return stable::Exp2(10 * t - 10);
+        case Ease::OutExpo: return 1 - stable::Exp2(-10 * t);
         case Ease::InOutExpo:
-            return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
+            return t < 0.5f ? stable::Exp2(20 * t - 10) / 2 : (2 - stable::Exp2(-20 * t + 10)) / 2;
         case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
         case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
         case Ease::InOutCirc:
             return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
                             : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
-        case Ease::InElastic: return -std::exp2(10 * t - 10) * std::sin((t * 10 - 10.75f) * kElastic);
-        case Ease::OutElastic: return std::exp2(-10 * t) * std::sin((t * 10 - 0.75f) * kElastic) + 1;
+        case Ease::InElastic: return -stable::Exp2(10 * t - 10) * stable::Sin((t * 10 - 10.75f) * kElastic);
+        case Ease::OutElastic: return stable::Exp2(-10 * t) * stable::Sin((t * 10 - 0.75f) * kElastic) + 1;
         case Ease::InOutElastic:
-            return t < 0.5f ? -(std::exp2(20 * t - 10) * std::sin((20 * t - 11.125f) * kElasticInOut)) / 2
-                            : (std::exp2(-20 * t + 10) * std::sin((20 * t - 11.125f) * kElasticInOut)) / 2 + 1;
+            return t < 0.5f ? -(stable::Exp2(20 * t - 10) * stable::Sin((20 * t - 11.125f) * kElasticInOut)) / 2
+                            : (stable::Exp2(-20 * t + 10) * stable::Sin((20 * t - 11.125f) * kElasticInOut)) / 2 + 1;
         case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
         case Ease::OutBack: {
             float u = t - 1;

@@ -2,6 +2,7 @@
 // The trigger contacts in progress and how one physics step changes them (internal).
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -34,7 +35,10 @@ private:
         int slotLo, slotHi;
         uint32_t seen;
     };
-    std::unordered_map<Key, Record, KeyHash> map_;
+    // Contacts begin and end all the time: their nodes come back to a pool of our own, so that once the pool has
+    // grown to the level's most contacts at once, none of them costs a heap allocation.
+    std::pmr::unsynchronized_pool_resource pool_;
+    std::pmr::unordered_map<Key, Record, KeyHash> map_{&pool_};
     std::vector<int> candidates_;
     uint32_t pass_ = 0;
 };

@@ -253,9 +253,17 @@ OpenFailure Configure(sqlite3* db, const std::string& path, PrefMap& loaded) {
             return BadFile(fmt::format("wrong schema: version {}, expected {}", version, kSchemaVersion));
     }
 
-    if (int rc = QueryText(db, "PRAGMA journal_mode = WAL", text); rc != SQLITE_OK) return Fail(db, rc);
-    if (text != "wal")
-        Log::Warning(fmt::format("Preference store \"{}\": WAL journal unavailable, using \"{}\"", path, text));
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for a WAL: a rollback journal keeps each commit atomic there.
+    const std::string_view journal = "delete";
+#else
+    const std::string_view journal = "wal";
+#endif
+    if (int rc = QueryText(db, fmt::format("PRAGMA journal_mode = {}", journal).c_str(), text); rc != SQLITE_OK)
+        return Fail(db, rc);
+    if (text != journal)
+        Log::Warning(fmt::format("Preference store \"{}\": {} journal unavailable, using \"{}\"", path,
+                                 journal == "wal" ? "WAL" : journal, text));
     if (int rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr); rc != SQLITE_OK)
         return Fail(db, rc);
 

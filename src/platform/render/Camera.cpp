@@ -5,6 +5,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StableMath.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderScene.h"
@@ -65,8 +66,8 @@ CameraState Camera::state() const {
 float Camera::screenFieldOfView() const {
     const float a = aspect();
     if (!(referenceAspect > 0) || !(a > 0) || a >= referenceAspect) return fieldOfView;
-    const float half = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f) * referenceAspect / a;
-    return glm::degrees(2.0f * std::atan(half));
+    const float half = stable::Tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f) * referenceAspect / a;
+    return glm::degrees(2.0f * stable::Atan(half));
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& p) const {
@@ -81,7 +82,7 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& p) const {
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
     CameraState s = state();
     float nx = screen.x / s.width * 2 - 1, ny = screen.y / s.height * 2 - 1;
-    float ty = std::tan(glm::radians(std::clamp(s.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    float ty = stable::Tan(glm::radians(std::clamp(s.fieldOfView, 1.0f, 179.0f)) * 0.5f);
     float tx = ty * float(s.width) / float(s.height);
     float z = screen.z;
     return s.position + s.right * (nx * tx * z) + s.up * (ny * ty * z) + s.forward * z;
@@ -143,7 +144,7 @@ void Camera::UpdateFromVirtualCameras(float dt) {
         float u = std::clamp(blendElapsed_ / blendDuration_, 0.0f, 1.0f);
         float e = u * u * (3 - 2 * u);  // ease in-out
         pos = glm::mix(fromPosition_, pos, e);
-        rot = glm::slerp(fromRotation_, rot, e);
+        rot = stable::Slerp(fromRotation_, rot, e);
         fov = fromFov_ + (fov - fromFov_) * e;
         if (u >= 1) blending_ = false;
     }

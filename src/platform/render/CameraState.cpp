@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/StableMath.h"
+
 namespace platform {
 
 void CameraState::Update() {
@@ -14,7 +16,7 @@ void CameraState::Update() {
     view = glm::inverse(world);
     float aspect = float(std::max(width, 1)) / float(std::max(height, 1));
     float n = std::max(nearClip, 1e-4f), f = std::max(farClip, n + 1e-3f);
-    projection = glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect, n, f);
+    projection = stable::PerspectiveLH(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect, n, f);
     viewProjection = projection * view;
 }
 

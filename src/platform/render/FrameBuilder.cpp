@@ -127,6 +127,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
                          int64_t frame, DrawList& out) {
     out.Clear();
     candidates_.clear();
+    shadows_.clear();
     metaballs_.clear();
     dynamicRenderers_.clear();
     out.camera = camera.state();
@@ -170,21 +171,23 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
         if (r->castShadows && r->renderKind() == RenderKind::Mesh) {
             Vec3 size = wb.size();
             if (size.x > 0 && size.z > 0) {
-                Candidate c;
-                c.item.pass = DrawPass::Shadow;
-                c.item.program = ProgramKind::Shadow;
-                c.item.blend = true;
-                c.item.depthWrite = false;
-                c.item.cull = CullMode::None;
-                c.item.mesh = &ShadowQuad();
-                c.item.sub = ShadowQuad().subMesh(0);
-                c.item.texture = renderer.WhiteTexture();
+                if (shadows_.empty()) {
+                    shadowItem_ = DrawItem{};
+                    shadowItem_.pass = DrawPass::Shadow;
+                    shadowItem_.program = ProgramKind::Shadow;
+                    shadowItem_.blend = true;
+                    shadowItem_.depthWrite = false;
+                    shadowItem_.cull = CullMode::None;
+                    shadowItem_.mesh = &ShadowQuad();
+                    shadowItem_.sub = ShadowQuad().subMesh(0);
+                    shadowItem_.texture = renderer.WhiteTexture();
+                }
+                InstanceData& shadow = shadows_.emplace_back();
                 Vec3 centre(wb.center().x, wb.min.y + 0.015f, wb.center().z);
-                c.instance.model = glm::translate(Mat4(1.0f), centre) *
-                                   glm::scale(Mat4(1.0f), Vec3(size.x * settings.shadowScale, 1,
-                                                               size.z * settings.shadowScale));
-                c.instance.params = Vec4(settings.shadowStrength, 0, 0, 0);
-                candidates_.push_back(c);
+                shadow.model = glm::translate(Mat4(1.0f), centre) *
+                               glm::scale(Mat4(1.0f), Vec3(size.x * settings.shadowScale, 1,
+                                                           size.z * settings.shadowScale));
+                shadow.params = Vec4(settings.shadowStrength, 0, 0, 0);
             }
         }
     }
@@ -252,7 +255,7 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
     if (!mesh) return;
     mesh->EnsureBuilt();
     if (!r.drawOverride()) mesh = DetailFor(mesh, wb, settings, cam);
-    if (mesh->indices.empty()) return;
+    if (mesh->indexCount() == 0) return;
     Mat4 model = r.drawMatrix();
     const Bounds& ob = mesh->bounds();
     float depth = glm::dot(Vec3(model * Vec4(ob.center(), 1)) - cam.position, cam.forward);
@@ -269,7 +272,7 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
             c.item.depthWrite = !pass.blended;
             c.item.cull = pass.blended ? CullMode::Back : CullMode::None;
             c.item.mesh = mesh;
-            c.item.sub = {0, static_cast<uint32_t>(mesh->indices.size())};
+            c.item.sub = {0, static_cast<uint32_t>(mesh->indexCount())};
             c.item.texture = renderer.WhiteTexture();
             c.item.boundsMin = ob.min;
             c.item.boundsMax = ob.max;
@@ -386,14 +389,14 @@ void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings
             if (!r->isActiveAndEnabled() || r->renderKind() != RenderKind::Mesh) continue;
             const Mesh* mesh = r->drawMesh();
             Bounds wb = r->worldBounds();
-            if (!mesh || mesh->indices.empty() || !Visible(planes_, absNormals_, wb)) continue;
+            if (!mesh || mesh->indexCount() == 0 || !Visible(planes_, absNormals_, wb)) continue;
             mesh = DetailFor(mesh, wb, settings, cam);  // the same mesh the object is drawn with
             Candidate c;
             c.item.pass = DrawPass::Outline;
             c.item.program = ProgramKind::Outline;
             c.item.cull = CullMode::Front;
             c.item.mesh = mesh;
-            c.item.sub = {0, static_cast<uint32_t>(mesh->indices.size())};
+            c.item.sub = {0, static_cast<uint32_t>(mesh->indexCount())};
             c.instance.model = r->drawMatrix();
             c.instance.color = ToVec4(o->outlineColor);
             c.instance.params = Vec4(o->outlineWidth, 0, 0, 0);
@@ -405,7 +408,8 @@ void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings
 void FrameBuilder::Emit(DrawList& out) {
     out.metaballs = metaballs_;
     // By pass; see-through things far first; the rest by batch, near first inside a batch (hidden pixels fail the
-    // depth test early); equal ones in the order they came.
+    // depth test early); equal ones in the order they came. The blob shadows are all alike: one draw between the
+    // outlines and the see-through things, in the order they came, without sorting.
     order_.resize(candidates_.size());
     for (uint32_t i = 0; i < order_.size(); ++i) {
         const Candidate& c = candidates_[i];
@@ -423,21 +427,31 @@ void FrameBuilder::Emit(DrawList& out) {
             if (a.key[k] != b.key[k]) return a.key[k] < b.key[k];
         return a.key.back() < b.key.back();
     });
-    for (const Order& o : order_) {
-        const Candidate& c = candidates_[o.key[5]];
-        bool same = !out.items.empty() && out.items.back().pass == c.item.pass &&
-                    BatchKey(out.items.back()) == BatchKey(c.item) && out.items.back().boundsMin == c.item.boundsMin &&
-                    out.items.back().boundsMax == c.item.boundsMax;
+    auto add = [&out](const DrawItem& item, const InstanceData& instance) {
+        bool same = !out.items.empty() && out.items.back().pass == item.pass &&
+                    BatchKey(out.items.back()) == BatchKey(item) && out.items.back().boundsMin == item.boundsMin &&
+                    out.items.back().boundsMax == item.boundsMax;
         if (same) {
             ++out.items.back().instanceCount;
         } else {
-            DrawItem d = c.item;
+            DrawItem d = item;
             d.firstInstance = static_cast<uint32_t>(out.instances.size());
             d.instanceCount = 1;
             out.items.push_back(d);
         }
-        out.instances.push_back(c.instance);
+        out.instances.push_back(instance);
+    };
+    bool shadowsDone = shadows_.empty();
+    auto addShadows = [&] {
+        for (const InstanceData& s : shadows_) add(shadowItem_, s);
+        shadowsDone = true;
+    };
+    for (const Order& o : order_) {
+        const Candidate& c = candidates_[o.key[5]];
+        if (!shadowsDone && c.item.pass > DrawPass::Shadow) addShadows();
+        add(c.item, c.instance);
     }
+    if (!shadowsDone) addShadows();
 }
 
 }  // namespace platform

@@ -47,6 +47,8 @@ private:
     void Emit(DrawList& out);
 
     std::vector<Candidate> candidates_;
+    std::vector<InstanceData> shadows_;  // blob shadows, drawn by shadowItem_
+    DrawItem shadowItem_;
     std::vector<MetaballSet> metaballs_;
     bool warnedMetaballCap_ = false;
     struct Order {

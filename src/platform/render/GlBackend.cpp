@@ -1,7 +1,11 @@
 #include "platform/render/GlBackend.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL2 in the browser build
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -87,6 +91,9 @@ struct GpuVertex {
     float pos[3], normal[3], uv[2], color[4], smooth[3];
 };
 
+// Meshes up to this size drawn many times over may be pre-transformed on the CPU (see Mergeable).
+constexpr size_t kMergedVertexLimit = 300;
+
 // Small meshes of a batch pre-transformed into world space on the CPU: what instances carry, per vertex.
 struct MergedVertex {
     float pos[3], normal[3], uv[2], color[4], smooth[3], params[4], color2[4];
@@ -125,6 +132,8 @@ public:
     }
     bool ReadFramebuffer(int x, int y, int w, int h, std::vector<uint8_t>& rgba) override;
     bool PrepareShader(const Shader& shader, std::string& error) override;
+    // Small meshes are read again every frame they are batched on the CPU; larger ones live on the GPU only.
+    bool ReadsMeshArrays(const Mesh& mesh) const override { return mesh.vertexCount() <= kMergedVertexLimit; }
     void FrameSize(int& w, int& h) const override {
         w = fbWidth_;
         h = fbHeight_;
@@ -166,7 +175,6 @@ private:
     int present_[4] = {0, 0, 0, 0};
     int fbWidth_ = 0, fbHeight_ = 0;
     int64_t frame_ = 0;
-    std::vector<GpuVertex> staging_;
 };
 
 GlBackend::~GlBackend() {
@@ -389,11 +397,13 @@ GpuMesh& GlBackend::MeshFor(const Mesh& m) {
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
     }
+    m.EnsureArrays();
     const std::vector<Vec3>& smooth = m.smoothNormals();
-    staging_.resize(m.vertices.size());
+    // Made for this upload only: a copy kept for the next would hold the largest mesh's size for good.
+    std::vector<GpuVertex> staging(m.vertices.size());
     for (size_t i = 0; i < m.vertices.size(); ++i) {
         const MeshVertex& v = m.vertices[i];
-        GpuVertex& o = staging_[i];
+        GpuVertex& o = staging[i];
         std::memcpy(o.pos, &v.position, sizeof o.pos);
         std::memcpy(o.normal, &v.normal, sizeof o.normal);
         std::memcpy(o.uv, &v.uv, sizeof o.uv);
@@ -405,7 +415,7 @@ GpuMesh& GlBackend::MeshFor(const Mesh& m) {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, staging_.size() * sizeof(GpuVertex), staging_.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, staging.size() * sizeof(GpuVertex), staging.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t), m.indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = sizeof(GpuVertex);
@@ -557,7 +567,7 @@ void GlBackend::DrawScene(const DrawList& list) {
 
 bool GlBackend::Mergeable(const DrawItem& d, const DrawList& list) const {
     bool on = list.cpuBatching < 0 ? software_ : list.cpuBatching > 0;
-    if (!on || !d.mesh || d.instanceCount < 4 || d.mesh->vertices.size() > 300) return false;
+    if (!on || !d.mesh || d.instanceCount < 4 || d.mesh->vertexCount() > kMergedVertexLimit) return false;
     // Shaders that read object-space positions (fill levels) or blobs stay instanced.
     switch (d.program) {
         case ProgramKind::Shadow:
@@ -576,6 +586,7 @@ void GlBackend::BuildMerged(const DrawList& list) {
         const DrawItem& d = list.items[i];
         if (!Mergeable(d, list)) continue;
         const Mesh& m = *d.mesh;
+        m.EnsureArrays();
         const std::vector<Vec3>& smooth = m.smoothNormals();
         MergedRange& range = mergedRanges_[i];
         range.firstIndex = static_cast<uint32_t>(mergedIndices_.size());

@@ -53,9 +53,18 @@ Mesh::Mesh(const Mesh& o)
       standardBlendShapes(o.standardBlendShapes),
       merged(o.merged),
       built_(o.built_),
+      released_(o.released_),
+      vertexCount_(o.vertexCount_),
+      indexCount_(o.indexCount_),
+      builtVersion_(o.builtVersion_),
+      lowOf_(o.lowOf_),
       low_(o.low_ ? std::make_unique<Mesh>(*o.low_) : nullptr),
       pieceSize_(o.pieceSize_),
-      serial_(NextRenderSerial()) {}
+      serial_(NextRenderSerial()) {
+    if (low_) low_->lowOf_ = this;
+    // Same version as the original, so that an unchanged copy still builds its arrays from its fields.
+    version_ = o.version_;
+}
 
 const Mesh* Mesh::lowDetail() const {
     EnsureBuilt();
@@ -86,67 +95,69 @@ void Mesh::EnsureBuilt() const {
     const_cast<Mesh*>(this)->Rebuild();
 }
 
-void Mesh::Rebuild() {
-    if (shape != MeshShape::None || !parts.empty()) {
-        vertices.clear();
-        indices.clear();
-        submeshes.clear();
-        blendShapes.clear();
-    }
-    pieceSize_ = 0;
+void Mesh::AppendGeometry(Mesh& into, bool low) const {
+    auto append = [&](MeshShape sh, MeshBuilder::ShapeOptions o, const Mat4& m, int submesh) {
+        if (!standardBlendShapes.empty()) o.rows = 6;  // something for the shapes to bend
+        if (low) {
+            MeshShape ls;
+            MeshBuilder::ShapeOptions lo = MeshBuilder::LowDetailOptions(sh, o, ls);
+            MeshBuilder::AppendShape(into, ls, lo, m, submesh);
+        } else {
+            MeshBuilder::AppendShape(into, sh, o, m, submesh);
+        }
+    };
     if (shape != MeshShape::None) {
         MeshBuilder::ShapeOptions o;
         o.size = size;
         o.segments = segments;
         o.radius = radius;
-        if (!standardBlendShapes.empty()) o.rows = 6;  // something for the shapes to bend
-        MeshBuilder::AppendShape(*this, shape, o);
+        append(shape, o, Mat4(1.0f), 0);
     }
+    for (const MeshPart& p : parts) {
+        if (p.submesh < 0 || p.submesh > 15) continue;
+        MeshBuilder::ShapeOptions o;
+        o.color = p.color;
+        o.segments = p.segments;
+        o.radius = p.radius;
+        Mat4 m = glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(math::Euler(p.rotation)) *
+                 glm::scale(Mat4(1.0f), p.scale);
+        append(p.shape, o, m, p.submesh);
+    }
+}
+
+void Mesh::Rebuild() {
+    const bool fromFields = shape != MeshShape::None || !parts.empty();
+    if (fromFields) {
+        vertices.clear();
+        indices.clear();
+        submeshes.clear();
+        blendShapes.clear();
+    }
+    released_ = false;
+    pieceSize_ = 0;
+    AppendGeometry(*this, false);
     for (const MeshPart& p : parts) {
         if (p.submesh < 0 || p.submesh > 15) {
             Log::Error("Mesh " + name() + ": part submesh " + std::to_string(p.submesh) + " is outside 0..15");
             continue;
         }
-        MeshBuilder::ShapeOptions o;
-        o.color = p.color;
-        o.segments = p.segments;
-        o.radius = p.radius;
-        if (!standardBlendShapes.empty()) o.rows = 6;
         Mat4 m = glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(math::Euler(p.rotation)) *
                  glm::scale(Mat4(1.0f), p.scale);
-        MeshBuilder::AppendShape(*this, p.shape, o, m, p.submesh);
         Bounds unit;  // every shape fills the unit box before its transform
         unit.Encapsulate(Vec3(-0.5f));
         unit.Encapsulate(Vec3(0.5f));
         pieceSize_ = std::max(pieceSize_, glm::length(unit.Transformed(m).size()));
     }
     MarkChanged();
-    if (standardBlendShapes.empty() && (shape != MeshShape::None || !parts.empty())) {
+    if (fromFields) builtVersion_ = version_;
+    if (standardBlendShapes.empty() && fromFields) {
         auto low = std::make_unique<Mesh>();
-        if (shape != MeshShape::None) {
-            MeshBuilder::ShapeOptions o;
-            o.size = size;
-            o.segments = segments;
-            o.radius = radius;
-            MeshShape ls;
-            MeshBuilder::ShapeOptions lo = MeshBuilder::LowDetailOptions(shape, o, ls);
-            MeshBuilder::AppendShape(*low, ls, lo);
-        }
-        for (const MeshPart& p : parts) {
-            if (p.submesh < 0 || p.submesh > 15) continue;
-            MeshBuilder::ShapeOptions o;
-            o.color = p.color;
-            o.segments = p.segments;
-            o.radius = p.radius;
-            MeshShape ls;
-            MeshBuilder::ShapeOptions lo = MeshBuilder::LowDetailOptions(p.shape, o, ls);
-            Mat4 m = glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(math::Euler(p.rotation)) *
-                     glm::scale(Mat4(1.0f), p.scale);
-            MeshBuilder::AppendShape(*low, ls, lo, m, p.submesh);
-        }
+        AppendGeometry(*low, true);
         low->SetName(name() + " (Low)");
         low->MarkChanged();
         low->built_ = true;
+        low->lowOf_ = this;
+        low->builtVersion_ = low->version_;
         SetLowDetail(std::move(low));
     }
     for (const std::string& s : standardBlendShapes)
@@ -154,9 +165,50 @@ void Mesh::Rebuild() {
             Log::Error("Mesh " + name() + ": unknown blend shape \"" + s + "\" (known: squeeze, swell)");
 }
 
+const Mesh* Mesh::recipe() const {
+    if (lowOf_) return lowOf_;
+    return shape != MeshShape::None || !parts.empty() ? this : nullptr;
+}
+
+void Mesh::ReleaseArrays() const {
+    EnsureBuilt();
+    if (released_ || version_ != builtVersion_ || !recipe() || !blendShapes.empty() ||
+        !standardBlendShapes.empty())
+        return;
+    bounds();  // kept
+    vertexCount_ = vertices.size();
+    indexCount_ = indices.size();
+    Mesh& self = const_cast<Mesh&>(*this);
+    std::vector<MeshVertex>().swap(self.vertices);
+    std::vector<uint32_t>().swap(self.indices);
+    std::vector<Vec3>().swap(smooth_);
+    released_ = true;
+}
+
+void Mesh::EnsureArrays() const {
+    EnsureBuilt();
+    if (!released_) return;
+    Mesh& self = const_cast<Mesh&>(*this);
+    // The submeshes come out of the same build again.
+    self.submeshes.clear();
+    recipe()->AppendGeometry(self, lowOf_ != nullptr);
+    released_ = false;
+}
+
+size_t Mesh::vertexCount() const {
+    EnsureBuilt();
+    return released_ ? vertexCount_ : vertices.size();
+}
+
+size_t Mesh::indexCount() const {
+    EnsureBuilt();
+    return released_ ? indexCount_ : indices.size();
+}
+
 const Bounds& Mesh::bounds() const {
     EnsureBuilt();
     if (!derivedValid_) {
+        EnsureArrays();
         bounds_ = {};
         for (const MeshVertex& v : vertices) bounds_.Encapsulate(v.position);
         smooth_.clear();
@@ -170,19 +222,17 @@ int Mesh::subMeshCount() const {
     return submeshes.empty() ? 1 : static_cast<int>(submeshes.size());
 }
 
-size_t Mesh::triangleCount() const {
-    EnsureBuilt();
-    return indices.size() / 3;
-}
+size_t Mesh::triangleCount() const { return indexCount() / 3; }
 
 SubMesh Mesh::subMesh(int i) const {
     EnsureBuilt();
-    if (submeshes.empty()) return {0, static_cast<uint32_t>(indices.size())};
+    if (submeshes.empty()) return {0, static_cast<uint32_t>(indexCount())};
     if (i < 0 || i >= static_cast<int>(submeshes.size())) return {};
     return submeshes[i];
 }
 
 const std::vector<Vec3>& Mesh::smoothNormals() const {
+    EnsureArrays();
     bounds();
     if (smooth_.size() != vertices.size()) {
         // Vertices at the same spot (to a tenth of a millimetre) share their summed normals.

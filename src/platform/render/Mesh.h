@@ -58,6 +58,8 @@ public:
     ~Mesh() override;
     Mesh(const Mesh& other);  // a copy with its own serial
 
+    // The arrays of a mesh built from its content fields may be let go once nothing on the CPU needs them (the
+    // GPU has its copy, or nothing draws): read them after EnsureArrays(), which builds them again if so.
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<SubMesh> submeshes;  // empty: one submesh over all indices
@@ -66,10 +68,20 @@ public:
     // Call after changing the data in code: recomputes bounds and smooth normals, moves the version.
     void MarkChanged();
 
+    // Lets `vertices`, `indices` and the smooth normals go, keeping what the frame reads without them (bounds,
+    // counts, submeshes, the low-detail twin). Only a mesh whose arrays its content fields make again, unchanged in
+    // code since and without blend shapes (those deform from the arrays); any other keeps them.
+    void ReleaseArrays() const;
+    bool arraysReleased() const { return released_; }
+    // Builds the arrays again after ReleaseArrays (the same data: the version stays).
+    void EnsureArrays() const;
+
     const Bounds& bounds() const;
     int subMeshCount() const;
     SubMesh subMesh(int i) const;
     size_t triangleCount() const;
+    size_t vertexCount() const;
+    size_t indexCount() const;
     // Normals averaged over vertices that share a position: what the outline hull pushes along.
     const std::vector<Vec3>& smoothNormals() const;
     int BlendShapeIndex(const std::string& name) const;  // -1 when absent
@@ -102,7 +114,16 @@ public:
 
 private:
     void Rebuild();
+    // Appends the shapes and parts of the content fields (their low-detail forms for `low`) to `into`.
+    void AppendGeometry(Mesh& into, bool low) const;
+    // The mesh whose content fields build this one's arrays: itself, the mesh a low-detail twin belongs to, or
+    // nullptr for a mesh made in code.
+    const Mesh* recipe() const;
     mutable bool built_ = false;
+    mutable bool released_ = false;
+    mutable size_t vertexCount_ = 0, indexCount_ = 0;  // while released
+    uint32_t builtVersion_ = 0;                        // the version the content fields built
+    const Mesh* lowOf_ = nullptr;                      // for a low-detail twin: its mesh (which owns it)
     mutable Bounds bounds_;
     mutable std::vector<Vec3> smooth_;
     mutable bool derivedValid_ = false;

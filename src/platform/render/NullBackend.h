@@ -18,6 +18,7 @@ public:
     void DrawUi(const std::vector<UiBatchView>&, int, int, TextureId) override {}
     void EndFrame() override {}
     bool ReadFramebuffer(int, int, int, int, std::vector<uint8_t>&) override { return false; }
+    bool ReadsMeshArrays(const Mesh&) const override { return false; }
     void FrameSize(int& width, int& height) const override {
         width = width_;
         height = height_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Registry.h"
+#include "platform/core/StableMath.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/render/CameraState.h"
@@ -91,8 +92,8 @@ void ParticleSystem::EmitOne() {
             // A point in the unit disc: where on the base it starts, and how far its direction leans out.
             float a = rng_.Range(0.0f, 2 * math::kPi);
             float r = std::sqrt(rng_.value());
-            Vec2 d(std::cos(a) * r, std::sin(a) * r);
-            float lean = std::tan(glm::radians(std::clamp(shapeAngle, 0.0f, 89.0f)));
+            Vec2 d(stable::Cos(a) * r, stable::Sin(a) * r);
+            float lean = stable::Tan(glm::radians(std::clamp(shapeAngle, 0.0f, 89.0f)));
             if (shape == ParticleShape::Cone) pos = Vec3(d * shapeRadius, 0);
             dir = glm::normalize(Vec3(d * lean, 1));
             break;
@@ -100,8 +101,8 @@ void ParticleSystem::EmitOne() {
         case ParticleShape::Sphere: {
             float z = rng_.Range(-1.0f, 1.0f), a = rng_.Range(0.0f, 2 * math::kPi);
             float s = std::sqrt(std::max(0.0f, 1 - z * z));
-            dir = Vec3(s * std::cos(a), s * std::sin(a), z);
-            pos = dir * shapeRadius * std::cbrt(rng_.value());
+            dir = Vec3(s * stable::Cos(a), s * stable::Sin(a), z);
+            pos = dir * shapeRadius * stable::Cbrt(rng_.value());
             break;
         }
         case ParticleShape::Box:
@@ -123,6 +124,10 @@ void ParticleSystem::EmitOne() {
     }
     p.startSize = p.size = std::max(0.0f, vary(startSize));
     p.startLifetime = p.remainingLifetime = std::max(1e-3f, vary(startLifetime));
+    // Played before its object woke (it is still inactive), the system has no buffer yet: it gets the whole of it
+    // at once, as waking would have given it, instead of growing it particle by particle.
+    if (particles_.size() == particles_.capacity())
+        particles_.reserve(std::max(particles_.size() + 1, static_cast<size_t>(std::clamp(maxParticles, 0, 100000))));
     particles_.push_back(p);
 }
 

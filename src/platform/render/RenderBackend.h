@@ -9,6 +9,7 @@
 namespace platform {
 
 struct DrawList;
+class Mesh;
 class Shader;
 
 class RenderBackend {
@@ -38,6 +39,9 @@ public:
     // Makes the shader ready to draw with (compiles it); false with the reason when it cannot. Backends that draw
     // nothing accept every shader.
     virtual bool PrepareShader(const Shader& shader, std::string& error) { return true; }
+    // Whether the backend reads a mesh's arrays again on the CPU once it has drawn it; if not, the renderer lets
+    // them go (they are on the GPU, or nothing draws them).
+    virtual bool ReadsMeshArrays(const Mesh& mesh) const { return true; }
 };
 
 }  // namespace platform

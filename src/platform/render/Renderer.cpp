@@ -185,6 +185,8 @@ void Renderer::Render(World& world) {
             stats_.instances += d.mesh ? static_cast<int>(d.instanceCount) : 0;
         }
         backend_->DrawScene(*drawList_);
+        for (const DrawItem& d : drawList_->items)
+            if (d.mesh && !d.mesh->arraysReleased() && !backend_->ReadsMeshArrays(*d.mesh)) d.mesh->ReleaseArrays();
         Camera::OnEndCameraRendering.Raise(*cam);
     } else {
         drawList_->Clear();

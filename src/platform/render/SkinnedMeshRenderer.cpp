@@ -73,6 +73,7 @@ const Mesh* SkinnedMeshRenderer::drawMesh() const {
         dirty_ = true;
     }
     if (dirty_) {
+        mesh_->EnsureArrays();
         std::vector<MeshVertex>& out = deformed_->vertices;
         const std::vector<MeshVertex>& in = mesh_->vertices;
         out = in;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StableMath.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderScene.h"
@@ -36,7 +37,7 @@ void VirtualCamera::UpdateState(float dt) {
     Vec3 pos = t.position();
     if (Transform* target = follow.Get()) {
         Vec3 desired = target->position() + followOffset;
-        if (followDamping > 0 && dt > 0) pos = glm::mix(pos, desired, 1.0f - std::exp(-dt * 3.0f / followDamping));
+        if (followDamping > 0 && dt > 0) pos = glm::mix(pos, desired, 1.0f - stable::Exp(-dt * 3.0f / followDamping));
         else pos = desired;
         t.SetPosition(pos);
     }

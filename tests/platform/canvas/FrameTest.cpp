@@ -43,7 +43,8 @@ struct MirrorBackend : UiBackend {
             widths.resize(page + 1);
         }
         if (fresh || pages[page].empty()) {
-            pages[page] = rgba;
+            // A page made without a CPU copy arrives empty: transparent, as a new texture starts.
+            pages[page] = rgba.empty() ? std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0) : rgba;
             widths[page] = w;
             ++wholeUploads;
             return;
@@ -130,6 +131,21 @@ TEST(UiAtlasUpload, PagesKeptOnTheGpuLetTheirCpuCopyGoAndLaterPicturesArriveAsPa
     frame();
     EXPECT_GT(kept.backend->patches, 0);
     EXPECT_EQ(kept.backend->wholeUploads, 1);
+    // Big glyphs that fill further pages: those are made without a CPU copy at all.
+    for (TextLabel* l : {kept.label, held.label}) {
+        RectTransform::Of(l->sceneObject()).SetSizeDelta({1000, 1000});
+        l->SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        l->SetFontSize(900);
+        l->SetAutoSize(false);
+    }
+    frame();
+    ASSERT_GE(kept.ui->atlas().pageCount(), 2);
+    EXPECT_EQ(kept.ui->atlas().pageCount(), held.ui->atlas().pageCount());
+    for (int p = 0; p < kept.ui->atlas().pageCount(); ++p) {
+        EXPECT_FALSE(kept.ui->atlas().pageResident(p)) << p;
+        EXPECT_TRUE(held.ui->atlas().pageResident(p)) << p;
+    }
+    EXPECT_EQ(kept.backend->wholeUploads, kept.ui->atlas().pageCount());
     // Another backend gets every page whole again.
     auto next = std::make_unique<MirrorBackend>(true);
     MirrorBackend* n = next.get();
@@ -251,6 +267,54 @@ TEST_F(FrameTest, WorldLabelsDrawFarthestFirst) {
     EXPECT_EQ(backend->last.vertices[4].color, Color(1, 0, 0, 1));
 }
 
+// A world label passing right by the camera scales its glyph pictures up rather than baking them ever larger (each
+// size baked takes atlas room for good); screen text of the same size stays baked at its size.
+TEST_F(FrameTest, WorldTextNearTheCameraScalesItsPicturesUpPastTheLimit) {
+    ui->SetWorldToScreen(Pinhole);
+    // The tallest glyph quad drawn: its height on the screen and in texels of its picture.
+    auto tallest = [&](float& screen, float& texels) {
+        screen = texels = 0;
+        for (size_t q = 0; q + 3 < backend->last.vertices.size(); q += 4) {
+            const auto& v = backend->last.vertices;
+            const float h = v[q + 1].position.y - v[q].position.y;
+            if (h > screen) {
+                screen = h;
+                texels = (v[q + 1].uv.y - v[q].uv.y) * UiAtlas::kPageSize;
+            }
+        }
+    };
+    for (bool faceCamera : {false, true}) {
+        SCOPED_TRACE(faceCamera ? "facing the camera" : "upright");
+        SceneObject& o = world.CreateObject("Gate label");
+        o.transform().SetPosition({0, 0, 1});  // 500 pixels per world unit
+        Canvas& c = o.AddComponent<Canvas>();
+        c.SetRenderMode(CanvasRenderMode::WorldSpace);
+        c.SetFaceCamera(faceCamera);
+        RectTransform::Of(o).SetSizeDelta({2, 1});
+        TextLabel& t = o.AddComponent<TextLabel>();
+        t.SetText("H");
+        t.SetFontSize(0.6f);  // 300 pixels per em
+        t.SetOutline(0.05f, Color::Black());
+        Frame();
+        float screen = 0, texels = 0;
+        tallest(screen, texels);
+        EXPECT_GT(screen, 200);
+        EXPECT_LT(texels, screen * 0.6f);
+        EXPECT_LT(texels, CanvasSystem::kWorldPictureLimit);
+        world.DestroyImmediate(o);
+    }
+    SceneObject& canvas = MakeCanvas();
+    TextLabel& t = MakeRect("Title", canvas, {1000, 600}).sceneObject().AddComponent<TextLabel>();
+    t.SetText("H");
+    t.SetFontSize(300);
+    t.SetOutline(15, Color::Black());
+    Frame();
+    float screen = 0, texels = 0;
+    tallest(screen, texels);
+    EXPECT_GT(screen, 200);
+    EXPECT_GT(texels, screen * 0.9f);
+}
+
 TEST_F(FrameTest, CrowdedAtlasStartsAfresh) {
     SceneObject& canvas = MakeCanvas();
     std::vector<std::unique_ptr<Sprite>> big;
@@ -352,6 +416,33 @@ TEST(FrameWithRenderer, CanvasDrawsThroughTheWorldsRenderer) {
     ASSERT_TRUE(r->TextureSize(backend->pageTexture(0), w, h, &ch));
     EXPECT_EQ(w, UiAtlas::kPageSize);
     EXPECT_EQ(ch, 4);
+}
+
+TEST(FrameWithRenderer, TheNullRendererLetsEveryAtlasPageGoWhileTextStillDraws) {
+    // Headless: nothing needs the pictures' pixels, so no page stays on the CPU, while the frame (and its draw
+    // counts) is built as in a window.
+    World world;
+    world.screen().Set(1080, 1920, {0, 0, 1080, 1920});
+    world.AddSystem(Renderer::Create(RenderApi::Null));
+    CanvasSystem& ui = world.EmplaceSystem<CanvasSystem>(PR_CONTENT_DIR);
+    SceneObject& c = world.CreateObject("Canvas");
+    c.AddComponent<Canvas>();
+    SceneObject& t = world.CreateObject("Title", &c.transform());
+    RectTransform::Of(t).SetSizeDelta({1000, 1000});
+    TextLabel& label = t.AddComponent<TextLabel>();
+    label.SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    label.SetFontSize(900);
+    label.SetOutline(20, Color::Black());
+    world.Step(1.0f / 60);
+    label.SetText("abcdefghijklmnopqrstuvwxyz");
+    world.Step(1.0f / 60);
+    EXPECT_GE(ui.atlas().pageCount(), 2);
+    for (int p = 0; p < ui.atlas().pageCount(); ++p) {
+        EXPECT_FALSE(ui.atlas().pageResident(p)) << p;
+        EXPECT_TRUE(ui.atlas().pagePatches(p).empty()) << p;
+    }
+    EXPECT_GE(Renderer::Of(world)->stats().uiDrawCalls, 2);
+    EXPECT_GT(Renderer::Of(world)->stats().triangles, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderOverride.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture2D.h"
@@ -45,6 +46,43 @@ TEST_F(FrameTest, TwoThousandObjectsBatchIntoAFewDrawCalls) {
     EXPECT_LE(s.triangles, 100000);
     EXPECT_GT(s.instances, 1000);
     EXPECT_EQ(CountPass(DrawPass::Shadow), 1);
+}
+
+// Headless nothing reads a drawn mesh's arrays: they go, while the draw list and its counts come out the same.
+// A mesh that deforms by its blend shapes keeps its own.
+TEST_F(FrameTest, HeadlessFramesLetMeshArraysGoAndCountTheSame) {
+    Mesh ball;
+    ball.shape = MeshShape::Sphere;
+    ball.segments = 24;
+    MakeRenderer(&ball, MakeMaterial(), {-1, 9, -25});  // near: drawn at full detail
+    Mesh can;
+    can.shape = MeshShape::Cylinder;
+    can.standardBlendShapes = {"squeeze"};
+    SceneObject& canObject = world.CreateObject("Can");
+    canObject.transform().SetPosition({1, 9, -25});
+    SkinnedMeshRenderer& skin = canObject.AddComponent<SkinnedMeshRenderer>();
+    skin.SetSharedMesh(&can);
+    skin.SetSharedMaterial(MakeMaterial());
+    skin.SetBlendShapeWeight(0, 50);
+    const int64_t expected = static_cast<int64_t>(ball.triangleCount() + can.triangleCount());
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        Frames(1);
+        EXPECT_TRUE(ball.arraysReleased());
+        EXPECT_FALSE(can.arraysReleased());
+        EXPECT_EQ(renderer->stats().triangles, expected);
+        int withBall = 0;
+        for (const DrawItem& d : renderer->lastDrawList().items)
+            if (d.mesh == &ball) {
+                ++withBall;
+                EXPECT_EQ(d.sub.indexCount, ball.indexCount());
+                EXPECT_EQ(d.boundsMax, ball.bounds().max);
+            }
+        EXPECT_EQ(withBall, 1);
+        // Deformed from the kept arrays every time the weight moves.
+        skin.SetBlendShapeWeight(0, 50.0f + frame * 10);
+        ASSERT_EQ(skin.bakedMesh()->vertices.size(), can.vertices.size());
+    }
 }
 
 TEST_F(FrameTest, SmallOnScreenDrawsTheLowDetailMesh) {

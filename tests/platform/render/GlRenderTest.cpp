@@ -103,6 +103,38 @@ TEST_F(GlRenderTest, TwoThousandObjectsStayInTheBudgets) {
     EXPECT_TRUE(SaveScreenshotPng(*renderer, (std::filesystem::current_path() / "render_test_2000.png").string()));
 }
 
+// Once on the GPU, a mesh built from its fields keeps no arrays on the CPU; when its GPU copy is gone (the
+// object left the scene long enough, as over a scene reload) it is uploaded again from its fields and draws the
+// same. Small meshes batched on the CPU keep their arrays.
+TEST_F(GlRenderTest, ADrawnMeshLivesOnTheGpuAloneAndComesBackTheSame) {
+    Mesh ball;
+    ball.shape = MeshShape::Sphere;
+    ball.segments = 32;
+    Material* red = MakeMat(Shader::Lit(), Color(0.9f, 0.2f, 0.1f, 1));
+    MeshRenderer* r = &Place("Ball", &ball, red, {0, 1.2f, 0});
+    Mesh box;
+    box.shape = MeshShape::Cube;
+    for (int i = 0; i < 6; ++i) Place("Box", &box, red, {float(i) - 3, 0, 3});
+    Frames(1);
+    Capture();
+    const std::vector<uint8_t> first = pixels;
+    ASSERT_GT(ball.vertexCount(), 300u);
+    EXPECT_TRUE(ball.arraysReleased());
+    EXPECT_FALSE(box.arraysReleased());
+    Frames(1);
+    Capture();
+    EXPECT_EQ(pixels, first);
+    // The scene goes, long enough for the GPU copy to be given back, and comes again with the same mesh.
+    world.DestroyImmediate(r->sceneObject());
+    Frames(721);
+    EXPECT_TRUE(ball.arraysReleased());
+    Place("Ball", &ball, red, {0, 1.2f, 0});
+    Frames(1);
+    Capture();
+    EXPECT_EQ(pixels, first);
+    EXPECT_TRUE(ball.arraysReleased());
+}
+
 TEST_F(GlRenderTest, AShaderThatDoesNotCompileDrawsAsLitAndSaysSo) {
     static Shader broken("Broken", "void main() { fragColor = noSuchValue; }\n");
     MeshBuilder::ShapeOptions box;

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/content/AssetDatabase.h"
 #include "platform/core/Log.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
@@ -133,6 +134,113 @@ TEST(Mesh, CopyGetsItsOwnSerial) {
     Mesh copy(*m);
     EXPECT_NE(copy.serial(), m->serial());
     EXPECT_EQ(copy.vertices.size(), m->vertices.size());
+}
+
+
+// What a drawn mesh still answers once its arrays are let go, and the arrays built again.
+struct MeshFacts {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<SubMesh> submeshes;
+    Bounds bounds;
+    size_t triangles = 0;
+    int subMeshCount = 0;
+    float pieceSize = 0;
+    uint32_t version = 0;
+    std::vector<SubMesh> subs;  // as subMesh(i) gives them
+    static MeshFacts Of(const Mesh& m) {
+        MeshFacts f{m.vertices, m.indices, m.submeshes, m.bounds(), m.triangleCount(), m.subMeshCount(), m.pieceSize(),
+                    m.version(), {}};
+        for (int i = 0; i < m.subMeshCount(); ++i) f.subs.push_back(m.subMesh(i));
+        return f;
+    }
+};
+
+void ExpectSameArrays(const MeshFacts& a, const Mesh& m) {
+    ASSERT_EQ(m.vertices.size(), a.vertices.size());
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        ASSERT_EQ(m.vertices[i].position, a.vertices[i].position) << i;
+        ASSERT_EQ(m.vertices[i].normal, a.vertices[i].normal) << i;
+        ASSERT_EQ(m.vertices[i].uv, a.vertices[i].uv) << i;
+        ASSERT_EQ(m.vertices[i].color, a.vertices[i].color) << i;
+    }
+    EXPECT_EQ(m.indices, a.indices);
+}
+
+TEST(MeshArrays, AMeshBuiltFromItsFieldsLetsItsArraysGoAndBuildsThemAgainUnchanged) {
+    // A shape, a composed model with two submeshes, and scenery of the shipped content (merged parts) with its
+    // low-detail twin.
+    Mesh sphere;
+    sphere.shape = MeshShape::Sphere;
+    sphere.segments = 24;
+    Mesh model;
+    MeshPart body, cap;
+    body.shape = MeshShape::Cylinder;
+    cap.shape = MeshShape::Sphere;
+    cap.position = {0, 1, 0};
+    cap.submesh = 1;
+    model.parts = {body, cap};
+    AssetDatabase db(PR_CONTENT_DIR);
+    Mesh* scenery = db.Load<Mesh>("ArtScenery10_1");
+    ASSERT_NE(scenery, nullptr);
+    ASSERT_NE(scenery->lowDetail(), nullptr);
+    for (const Mesh* m : std::vector<const Mesh*>{&sphere, &model, scenery, scenery->lowDetail()}) {
+        SCOPED_TRACE(m->name().empty() ? std::to_string(m->vertexCount()) + " vertices" : m->name());
+        m->EnsureBuilt();
+        const MeshFacts before = MeshFacts::Of(*m);
+        ASSERT_GT(before.triangles, 0u);
+        m->ReleaseArrays();
+        ASSERT_TRUE(m->arraysReleased());
+        EXPECT_TRUE(m->vertices.empty());
+        EXPECT_TRUE(m->indices.empty());
+        // What the frame reads stays.
+        EXPECT_EQ(m->vertexCount(), before.vertices.size());
+        EXPECT_EQ(m->indexCount(), before.indices.size());
+        EXPECT_EQ(m->triangleCount(), before.triangles);
+        EXPECT_EQ(m->subMeshCount(), before.subMeshCount);
+        for (int s = 0; s < before.subMeshCount; ++s) {
+            EXPECT_EQ(m->subMesh(s).firstIndex, before.subs[s].firstIndex);
+            EXPECT_EQ(m->subMesh(s).indexCount, before.subs[s].indexCount);
+        }
+        EXPECT_EQ(m->bounds().min, before.bounds.min);
+        EXPECT_EQ(m->bounds().max, before.bounds.max);
+        EXPECT_EQ(m->pieceSize(), before.pieceSize);
+        // Read again: the same arrays, the same version (what is on the GPU still fits).
+        m->EnsureArrays();
+        EXPECT_FALSE(m->arraysReleased());
+        ExpectSameArrays(before, *m);
+        EXPECT_EQ(m->submeshes.size(), before.submeshes.size());
+        EXPECT_EQ(m->version(), before.version);
+        EXPECT_EQ(m->smoothNormals().size(), before.vertices.size());
+    }
+    // A copy of a released mesh builds its own arrays, its low-detail twin too.
+    const MeshFacts full = MeshFacts::Of(*scenery);
+    scenery->ReleaseArrays();
+    Mesh copy(*scenery);
+    copy.EnsureArrays();
+    ExpectSameArrays(full, copy);
+    ASSERT_NE(copy.lowDetail(), nullptr);
+    EXPECT_NE(copy.lowDetail(), scenery->lowDetail());
+    EXPECT_EQ(copy.lowDetail()->triangleCount(), scenery->lowDetail()->triangleCount());
+}
+
+TEST(MeshArrays, MeshesWhoseArraysCannotBeMadeAgainKeepThem) {
+    auto code = MeshBuilder::Make(MeshShape::Cube);  // made in code: nothing to build them again from
+    Mesh edited;
+    edited.shape = MeshShape::Cube;
+    edited.EnsureBuilt();
+    edited.vertices[0].position.y += 1;  // changed in code after its fields built it
+    edited.MarkChanged();
+    Mesh bending;
+    bending.shape = MeshShape::Cylinder;
+    bending.standardBlendShapes = {"squeeze"};  // deformed from its arrays while drawn
+    for (const Mesh* m : std::vector<const Mesh*>{code.get(), &edited, &bending}) {
+        m->EnsureBuilt();
+        const size_t n = m->vertices.size();
+        m->ReleaseArrays();
+        EXPECT_FALSE(m->arraysReleased());
+        EXPECT_EQ(m->vertices.size(), n);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+# cmake -DCONTENT=DIR -DJS=FILE -P BuildId.cmake: names the content folder by a hash of its files, in DIR/build-id
+# (packaged with the content) and in FILE (a script of the page): the page refuses a content package of another build.
+file(GLOB_RECURSE files RELATIVE "${CONTENT}" "${CONTENT}/*")
+list(REMOVE_ITEM files build-id)
+list(SORT files)
+set(all "")
+foreach(f IN LISTS files)
+  file(SHA256 "${CONTENT}/${f}" h)
+  string(APPEND all "${f} ${h}\n")
+endforeach()
+string(SHA256 id "${all}")
+file(WRITE "${CONTENT}/build-id.new" "${id}\n")
+file(COPY_FILE "${CONTENT}/build-id.new" "${CONTENT}/build-id" ONLY_IF_DIFFERENT)
+file(REMOVE "${CONTENT}/build-id.new")
+file(WRITE "${JS}.new" "Module.paintrunnerBuildId = '${id}';\n")
+file(COPY_FILE "${JS}.new" "${JS}" ONLY_IF_DIFFERENT)
+file(REMOVE "${JS}.new")
