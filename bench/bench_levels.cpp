@@ -6,7 +6,7 @@
 // - a start of the program to its first rendered level frame on the offscreen GL window, no picture encoded
 //   (target under 400 ms), beside the same start without GL;
 // - peak resident memory of a run with a GL window (target under 150 MB), and of the last runner level headless
-//   (target under 40 MB);
+//   (target under 40 MB), beside a scene with nothing in both (what the program and the GL driver take alone);
 // - draw calls of the frames of the start panel, the run, the wall and the fill scene (target at most 100);
 // - the worst frame of every level of the build list, played through on the desktop screen, the notched phone and
 //   the tablet: triangles (target at most 100k), the scene's and the UI's draw calls, and the worst frame's time;
@@ -229,17 +229,34 @@ void StartToFirstLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(StartToFirstLevelFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory of a run of 35 s. Arguments: 0 = Level 1, 1 = the last runner level; then 1 = with the GL
-// window (a screenshot at the end keeps it for the whole run, target under 150 MB), 0 = headless (target under
-// 40 MB for the last runner level).
+// A content folder with the game's fonts, shaders and settings and one scene holding nothing but a camera: what
+// the program and the GL driver take before any level content (the driver's share of a window's peak).
+void WriteEmptyContent(const fs::path& dir) {
+    fs::create_directories(dir / "scenes");
+    for (const char* shared : {"fonts", "shaders", "project.json"})
+        fs::create_symlink(fs::path(PR_CONTENT_DIR) / shared, dir / shared);
+    std::ofstream(dir / "build.json") << R"({"scenes": ["Empty"], "levels": []})";
+    std::ofstream(dir / "scenes" / "Empty.json")
+        << R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"class": "Camera"}]}]})";
+}
+
+// Peak resident memory of a run of 35 s. Arguments: 0 = Level 1, 1 = the last runner level, 2 = a scene with
+// nothing; then 1 = with the GL window (a screenshot at the end keeps it for the whole run, target under 150 MB),
+// 0 = headless (target under 40 MB for the last runner level).
 void RunPeakMemory(benchmark::State& state) {
-    const std::string scene = state.range(0) ? LastLevelScene() : std::string("Level 1");
+    const int which = static_cast<int>(state.range(0));
+    const std::string scene = which == 1 ? LastLevelScene() : which == 2 ? std::string("Empty") : std::string("Level 1");
     const bool window = state.range(1) != 0;
     ChildOutcome c;
     for (auto _ : state) {
         Scratch s;
-        std::ofstream(s / "script.txt") << kStart;
-        std::vector<std::string> args = {"--headless", "--content", PR_CONTENT_DIR, "--data-dir", (s / "data").string(),
+        std::string content = PR_CONTENT_DIR;
+        if (which == 2) {
+            WriteEmptyContent(s / "content");
+            content = (s / "content").string();
+        }
+        std::ofstream(s / "script.txt") << (which == 2 ? "" : kStart);
+        std::vector<std::string> args = {"--headless", "--content", content, "--data-dir", (s / "data").string(),
                                          "--scene", scene, "--script", (s / "script.txt").string(), "--seconds", "35"};
         if (window) {
             args.push_back("--screenshot");
@@ -251,7 +268,14 @@ void RunPeakMemory(benchmark::State& state) {
     state.counters["peak_MB"] = c.peakMb;
     state.SetLabel(scene + (window ? ", GL window" : ", headless"));
 }
-BENCHMARK(RunPeakMemory)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RunPeakMemory)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({2, 1})
+    ->Args({2, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void DrawCallsPerFrame(benchmark::State& state) {
     struct Moment {

@@ -26,7 +26,8 @@ source_dir() {
   local pkg=$1 dir
   dir=$(find "$SRC" -maxdepth 1 -mindepth 1 -type d -name "$2*" | head -n 1)
   if [ -z "$dir" ]; then
-    say "fetching the source package $pkg"
+    # To stderr: the caller takes this function's output as the folder's path.
+    say "fetching the source package $pkg" >&2
     (cd "$SRC" && apt-get source -qq "$pkg" >/dev/null 2>&1) || { echo "apt-get source $pkg failed" >&2; exit 1; }
     dir=$(find "$SRC" -maxdepth 1 -mindepth 1 -type d -name "$2*" | head -n 1)
   fi
