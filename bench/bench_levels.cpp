@@ -6,10 +6,12 @@
 // - a start of the program to its first rendered level frame on the offscreen GL window, no picture encoded
 //   (target under 400 ms), beside the same start without GL;
 // - peak resident memory of a run with a GL window (target under 150 MB), and of the last runner level headless
-//   (target under 40 MB);
+//   (target under 40 MB), beside a scene with nothing in both (what the program and the GL driver take alone);
 // - draw calls of the frames of the start panel, the run, the wall and the fill scene (target at most 100);
 // - the worst frame of every level of the build list, played through on the desktop screen, the notched phone and
-//   the tablet: triangles (target at most 100k), the scene's and the UI's draw calls.
+//   the tablet: triangles (target at most 100k), the scene's and the UI's draw calls, and the worst frame's time;
+// - the worst frame of a 60 s headless run of Level 1, a merge runner level, an arcade idle level and the last runner
+//   level (target under 2 ms), the median of five runs beside the reference workload.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
@@ -24,6 +26,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ScratchDir.h"
@@ -64,6 +67,8 @@ struct Outcome {
     double wallSeconds = 0;
     platform::RenderStats stats;
     std::vector<double> frameMs;
+    std::vector<double> frameCpuMs;  // the time the game's thread ran in each frame (a loaded machine makes it wait)
+    std::vector<bool> loadFrame;  // per frame: the first, or a scene was built in it or its pictures made
     std::string panel;
 };
 
@@ -96,10 +101,24 @@ Outcome RunInProcess(const std::string& scene, const std::string& script, double
     if (trace) {
         nlohmann::json j = nlohmann::json::parse(Read(s / "trace.json"), nullptr, false);
         const nlohmann::json& events = j.is_object() ? j["traceEvents"] : j;
+        std::vector<std::tuple<double, double, double>> frames;  // begin, duration, thread time in µs
+        std::vector<double> loads;
         if (events.is_array())
-            for (const auto& e : events)
-                if (e.value("name", "") == "Frame" && e.value("ph", "") == "X")
-                    out.frameMs.push_back(e.value("dur", 0.0) / 1000.0);
+            for (const auto& e : events) {
+                const std::string name = e.value("name", "");
+                if (e.value("ph", "") != "X") continue;
+                if (name == "Frame") frames.emplace_back(e.value("ts", 0.0), e.value("dur", 0.0), e.value("tdur", 0.0));
+                if (name == "SceneLoad" || name == "CanvasWarmup") loads.push_back(e.value("ts", 0.0));
+            }
+        std::sort(frames.begin(), frames.end());
+        for (const auto& [begin, duration, thread] : frames) {
+            out.frameMs.push_back(duration / 1000.0);
+            out.frameCpuMs.push_back(thread / 1000.0);
+            // The first frame draws the scene built before it: the load's too.
+            out.loadFrame.push_back(out.loadFrame.empty() || std::any_of(loads.begin(), loads.end(), [&, begin = begin, duration = duration](double t) {
+                return t >= begin && t <= begin + duration;
+            }));
+        }
     }
     return out;
 }
@@ -210,17 +229,34 @@ void StartToFirstLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(StartToFirstLevelFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory of a run of 35 s. Arguments: 0 = Level 1, 1 = the last runner level; then 1 = with the GL
-// window (a screenshot at the end keeps it for the whole run, target under 150 MB), 0 = headless (target under
-// 40 MB for the last runner level).
+// A content folder with the game's fonts, shaders and settings and one scene holding nothing but a camera: what
+// the program and the GL driver take before any level content (the driver's share of a window's peak).
+void WriteEmptyContent(const fs::path& dir) {
+    fs::create_directories(dir / "scenes");
+    for (const char* shared : {"fonts", "shaders", "project.json"})
+        fs::create_symlink(fs::path(PR_CONTENT_DIR) / shared, dir / shared);
+    std::ofstream(dir / "build.json") << R"({"scenes": ["Empty"], "levels": []})";
+    std::ofstream(dir / "scenes" / "Empty.json")
+        << R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"class": "Camera"}]}]})";
+}
+
+// Peak resident memory of a run of 35 s. Arguments: 0 = Level 1, 1 = the last runner level, 2 = a scene with
+// nothing; then 1 = with the GL window (a screenshot at the end keeps it for the whole run, target under 150 MB),
+// 0 = headless (target under 40 MB for the last runner level).
 void RunPeakMemory(benchmark::State& state) {
-    const std::string scene = state.range(0) ? LastLevelScene() : std::string("Level 1");
+    const int which = static_cast<int>(state.range(0));
+    const std::string scene = which == 1 ? LastLevelScene() : which == 2 ? std::string("Empty") : std::string("Level 1");
     const bool window = state.range(1) != 0;
     ChildOutcome c;
     for (auto _ : state) {
         Scratch s;
-        std::ofstream(s / "script.txt") << kStart;
-        std::vector<std::string> args = {"--headless", "--content", PR_CONTENT_DIR, "--data-dir", (s / "data").string(),
+        std::string content = PR_CONTENT_DIR;
+        if (which == 2) {
+            WriteEmptyContent(s / "content");
+            content = (s / "content").string();
+        }
+        std::ofstream(s / "script.txt") << (which == 2 ? "" : kStart);
+        std::vector<std::string> args = {"--headless", "--content", content, "--data-dir", (s / "data").string(),
                                          "--scene", scene, "--script", (s / "script.txt").string(), "--seconds", "35"};
         if (window) {
             args.push_back("--screenshot");
@@ -232,7 +268,14 @@ void RunPeakMemory(benchmark::State& state) {
     state.counters["peak_MB"] = c.peakMb;
     state.SetLabel(scene + (window ? ", GL window" : ", headless"));
 }
-BENCHMARK(RunPeakMemory)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RunPeakMemory)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({2, 1})
+    ->Args({2, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void DrawCallsPerFrame(benchmark::State& state) {
     struct Moment {
@@ -271,25 +314,80 @@ std::vector<std::string> LevelScenes() {
     return list ? list->levels() : std::vector<std::string>();
 }
 
+// A touch in the middle of the device's safe area: it starts the run of every kind of level.
+std::string MiddleTap(const char* device) {
+    const platform::ScreenRect safe = platform::DeviceProfile::Find(device)->safeArea();
+    return "0.5 tap " + std::to_string(int(safe.x + safe.width / 2)) + " " +
+           std::to_string(int(safe.y + safe.height / 2)) + "\n";
+}
+
+// The frames played: all but those that built a scene or made its pictures (their time is the load's); wall time, or
+// the time the game's thread ran.
+std::vector<double> PlayedFrames(const Outcome& o, bool cpu = false) {
+    std::vector<double> played;
+    for (size_t i = 0; i < o.frameMs.size(); ++i)
+        if (!o.loadFrame[i]) played.push_back(cpu ? o.frameCpuMs[i] : o.frameMs[i]);
+    return played;
+}
+double LoadMs(const Outcome& o) {
+    double ms = 0;
+    for (size_t i = 0; i < o.frameMs.size(); ++i)
+        if (o.loadFrame[i]) ms = std::max(ms, o.frameMs[i]);
+    return ms;
+}
+double Worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
 void WorstFramePerLevel(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& scene : LevelScenes()) {
             for (const char* device : {"desktop", "phone-notch", "tablet"}) {
-                const platform::DeviceProfile* d = platform::DeviceProfile::Find(device);
-                const platform::ScreenRect safe = d->safeArea();
-                // A touch in the middle of the screen starts the run; 80 s reach past the longest level's wall.
-                std::string tap = "0.5 tap " + std::to_string(int(safe.x + safe.width / 2)) + " " +
-                                  std::to_string(int(safe.y + safe.height / 2)) + "\n";
-                Outcome o = RunInProcess(scene, tap, 80, false, false, {}, device);
+                // 80 s reach past the longest level's wall.
+                Outcome o = RunInProcess(scene, MiddleTap(device), 80, false, true, {}, device);
                 std::string key = scene + " " + device;
                 state.counters[key + " tris"] = static_cast<double>(o.stats.peakTriangles);
                 state.counters[key + " scene_draws"] = o.stats.peakSceneDrawCalls;
                 state.counters[key + " ui_draws"] = o.stats.peakUiDrawCalls;
+                state.counters[key + " worst_ms"] = Worst(PlayedFrames(o));
             }
         }
     }
 }
 BENCHMARK(WorstFramePerLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The worst frame of a 60 s headless run of one level (target under 2 ms), the load's frames left out: the median
+// over five runs, each beside the fixed reference workload, with the worst run, the worst in the thread's own CPU
+// time (what is left when the machine's load is taken out), the 99th percentile, the median frame and the load's
+// longest frame. Argument: the level's place in the build list's levels, 0 for the last.
+void WorstFrameOfARun(benchmark::State& state) {
+    const std::vector<std::string> levels = LevelScenes();
+    const size_t place = static_cast<size_t>(state.range(0));
+    if (levels.empty() || place > levels.size()) {
+        state.SkipWithError("no such level in the build list");
+        return;
+    }
+    const std::string scene = place == 0 ? levels.back() : levels[place - 1];
+    std::vector<double> worst, worstCpu, p99, median, load, baselines;
+    for (auto _ : state) {
+        baselines.push_back(BaselineMs());
+        Outcome o = RunInProcess(scene, MiddleTap("desktop"), 60, false, true);
+        if (o.frameMs.size() < 59 * 60) state.SkipWithError("the run stopped early");
+        const std::vector<double> played = PlayedFrames(o);
+        worst.push_back(Worst(played));
+        worstCpu.push_back(Worst(PlayedFrames(o, true)));
+        p99.push_back(Percentile(played, 0.99));
+        median.push_back(Percentile(played, 0.5));
+        load.push_back(LoadMs(o));
+    }
+    state.counters["worst_ms"] = Percentile(worst, 0.5);
+    state.counters["load_frame_ms"] = Percentile(load, 0.5);
+    state.counters["worst_ms_max"] = *std::max_element(worst.begin(), worst.end());
+    state.counters["worst_cpu_ms"] = Percentile(worstCpu, 0.5);
+    state.counters["p99_ms"] = Percentile(p99, 0.5);
+    state.counters["median_ms"] = Percentile(median, 0.5);
+    state.counters["baseline_ms"] = Percentile(baselines, 0.5);
+    state.SetLabel(scene);
+}
+BENCHMARK(WorstFrameOfARun)->Arg(1)->Arg(4)->Arg(6)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

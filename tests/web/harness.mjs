@@ -8,7 +8,10 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+
+const puppeteer = await import('puppeteer-core').then((m) => m.default, (e) => {
+  throw new Error(`puppeteer-core is not installed in tests/web (./run test installs it from its package-lock.json): ${e.message}`);
+});
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 // The input scripts of the tests, served beside the build under /test-scripts/.
@@ -31,23 +34,20 @@ const MIME = {
   '.txt': 'text/plain; charset=utf-8', '.png': 'image/png', '.css': 'text/css', '.ico': 'image/x-icon',
 };
 
-// Serves `root` on 127.0.0.1 at a free port (so parallel tests never clash), plus `extra`: URL path -> file or
-// { body, status } for what a test puts beside the build (an input script, a broken content package).
-export async function serve(root, extra = {}) {
+// Serves `root` on 127.0.0.1 at a free port (so parallel tests never clash), and the tests' input scripts under
+// /test-scripts/, never caching (a reload gets what is on disk).
+export async function serve(root) {
   const server = http.createServer((req, res) => {
-    const urlPath = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const reply = (status, body, type) => {
       res.writeHead(status, { 'Content-Type': type, 'Cache-Control': 'no-store' });
       res.end(body);
     };
-    const special = extra[urlPath];
-    if (special !== undefined) {
-      if (typeof special === 'string') return reply(200, fs.readFileSync(special), MIME[path.extname(special)] ?? 'application/octet-stream');
-      return reply(special.status ?? 200, special.body ?? '', special.type ?? MIME[path.extname(urlPath)] ?? 'application/octet-stream');
-    }
+    let urlPath;
+    try { urlPath = decodeURIComponent(new URL(req.url, 'http://x').pathname); } catch { return reply(400, 'bad path', 'text/plain'); }
     const file = urlPath.startsWith('/test-scripts/') ? path.join(SCRIPTS_DIR, urlPath.slice('/test-scripts/'.length))
       : path.join(root, urlPath === '/' ? 'index.html' : urlPath);
-    if (!(file.startsWith(root + path.sep) || file.startsWith(SCRIPTS_DIR + path.sep)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) return reply(404, 'not found', 'text/plain');
+    const inside = file.startsWith(root + path.sep) || file.startsWith(SCRIPTS_DIR + path.sep);
+    if (!inside || !fs.existsSync(file) || !fs.statSync(file).isFile()) return reply(404, 'not found', 'text/plain');
     reply(200, fs.readFileSync(file), MIME[path.extname(file)] ?? 'application/octet-stream');
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -68,7 +68,7 @@ export function findChromium() {
     const p = onPath(name);
     if (p) return p;
   }
-  throw new Error('no chromium found on PATH (install Debian\'s chromium with ./run setup, or set CHROMIUM)');
+  throw new Error('no chromium found on PATH (./run test installs Debian\'s chromium when a web build is there; or set CHROMIUM)');
 }
 
 // One browser per test file, with a profile folder of its own that lives as long as the browser (a reload must find
@@ -323,10 +323,10 @@ export function decodePng(buf) {
 }
 
 // The browser and server of one test file, started before its tests and closed after them.
-export function browserFixture({ args = [], extra = {} } = {}) {
+export function browserFixture({ args = [] } = {}) {
   const ctx = {};
   before(async () => {
-    ctx.server = await serve(WEB_DIR, typeof extra === 'function' ? extra() : extra);
+    ctx.server = await serve(WEB_DIR);
     ctx.browser = await launchBrowser(args);
   });
   after(async () => {

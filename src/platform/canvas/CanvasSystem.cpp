@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "platform/canvas/Canvas.h"
+#include "platform/canvas/CanvasWarmup.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RendererUiBackend.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/core/Profiler.h"
 
 namespace platform {
 
@@ -91,6 +93,7 @@ void CanvasSystem::ForgetUploads() {
 }
 
 void CanvasSystem::Render(World& world) {
+    PR_PROFILE_SCOPE("Canvas");
     // Draw through the world's renderer when there is one and no other backend was given.
     Renderer* r = Renderer::Of(world);
     if (r && (!backend_ || (backendRenderer_ && backendRenderer_ != r))) {
@@ -218,8 +221,22 @@ void CanvasSystem::BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& n
 }
 
 void CanvasSystem::BuildFrame(World& world) {
+    PR_PROFILE_SCOPE("UiBuild");
     ScanOnce(world);
-    if (atlas_.pageCount() > kMaxAtlasPages) atlas_.Reset();
+    // A page beyond what the scene's warm-up filled is let pass once; more start the atlas afresh.
+    if (atlas_.pageCount() > std::max(kMaxAtlasPages, warmedPages_ + 1)) {
+        atlas_.Reset();
+        warmPending_ = true;  // what the scene needs, made again at once
+        ++lateResets_;
+    }
+    const bool warm = warmPending_;
+    warmPending_ = false;
+    if (warm && sceneWarm_) {
+        sceneWarm_ = false;
+        lateResets_ = 0;
+        // A new scene starts from a fresh atlas when the last one's pictures filled more than half of it.
+        if (atlas_.pageCount() > kMaxAtlasPages / 2) atlas_.Reset();
+    }
     frame_.Clear();
 
     // World-space canvases are seen through the projection given, else through the main camera's pose as of now
@@ -260,9 +277,18 @@ void CanvasSystem::BuildFrame(World& world) {
         xf.matrix = n.graphic->transform().localToWorldMatrix();
         EmitNode(n, xf, AffineScale(xf.matrix));
     }
+
+    // The scene's first frame puts what it draws into the atlas as it goes, packed together as it is drawn; the
+    // warm-up then adds everything else the scene may draw.
+    if (warm) {
+        CanvasWarmup::Run(world, atlas_, fonts_, kWorldPictureLimit);
+        warmedPages_ = atlas_.pageCount();
+        warmedAdditions_ = atlas_.additions();
+    }
 }
 
 void CanvasSystem::Upload() {
+    PR_PROFILE_SCOPE("UiUpload");
     const bool fresh = uploadedGeneration_ != atlas_.generation();
     uploadedGeneration_ = atlas_.generation();
     const bool kept = backend_->keepsPages();

@@ -38,6 +38,11 @@ public:
     int order() const override { return -100; }
     void BeginFrame(World& world) override;
     void Render(World& world) override;
+    // The next frame built first makes the new scene's pictures (CanvasWarmup).
+    void SceneLoaded(World&) override {
+        warmPending_ = true;
+        sceneWarm_ = true;
+    }
 
     // Whether the pointer is over a raycast-target graphic of an active screen-space canvas (as of this frame's
     // start). False in a world without a canvas system.
@@ -62,12 +67,18 @@ public:
     void SetBackend(std::unique_ptr<UiBackend> backend);
     UiBackend* backend() const { return backend_.get(); }
 
+    // Since the last scene's warm-up: pictures the atlas took on first draw, and the times it started afresh. Both stay
+    // 0 while everything drawn was made at load.
+    uint64_t latePictures() const { return atlas_.additions() - warmedAdditions_; }
+    int lateResets() const { return lateResets_; }
+
     // The last frame built (empty when there is no backend).
     const UiGeometry& frame() const { return frame_; }
     // Builds the frame's geometry now (what Render does before submitting).
     void BuildFrame(World& world);
 
-    // Pages beyond this start the atlas afresh at the next frame (glyphs of many sizes pile up over time).
+    // Pages beyond this start the atlas afresh at the next frame (glyphs of many sizes pile up over time), unless a
+    // scene's warm-up alone took about as many.
     static constexpr int kMaxAtlasPages = 6;
     // World-space text passes right by the camera (a gate's number as the runner rides through it): past this size
     // its glyph pictures are scaled up rather than baked larger, which would take most of the atlas for a moment.
@@ -109,6 +120,11 @@ private:
     std::vector<UiNode> worldNodes_;
     uint32_t uploadedGeneration_ = 0;
     int uploadedPages_ = 0;
+    bool warmPending_ = false;
+    bool sceneWarm_ = false;  // the pending warm-up is a new scene's (not one after a reset)
+    int warmedPages_ = 0;       // atlas pages after the last warm-up
+    uint64_t warmedAdditions_ = 0;
+    int lateResets_ = 0;
 };
 
 }  // namespace platform

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/Profiler.h"
+
 namespace platform {
 
 namespace {
@@ -114,6 +116,8 @@ float Font::Kerning(int left, int right) const {
     return k;
 }
 
+std::span<const float> Font::Buckets() { return kBuckets; }
+
 float Font::BucketSize(float pixelSize) {
     for (float b : kBuckets)
         if (b >= pixelSize) return b;
@@ -138,6 +142,7 @@ const Font::GlyphPicture& Font::Picture(int glyph, float pixelSize, UiAtlas& atl
                          (static_cast<uint64_t>(bucket) << 16) | static_cast<uint64_t>(step);
     auto it = pictures_.find(key);
     if (it != pictures_.end()) return it->second;
+    PR_PROFILE_SCOPE("GlyphBake");
     GlyphPicture pic;
     if (step > 0) BakeOutlined(glyph, bucket, step, atlas, pic);
     else BakePlain(glyph, bucket, atlas, pic, false);

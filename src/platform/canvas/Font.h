@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +47,7 @@ public:
 
     // Pixel sizes at which pictures are baked; a size is drawn from the smallest bucket at least as large.
     static float BucketSize(float pixelSize);
+    static std::span<const float> Buckets();
     // Outline widths are baked in steps of an eighth of a picture pixel: the step an outline of `outlineEm` is
     // baked at for pictures of `pixelSize`, 0 for none.
     static int OutlineStep(float outlineEm, float pixelSize);

@@ -43,6 +43,8 @@ SpriteDraw Resolve(Sprite* sprite, UiAtlas* atlas) {
 Vec2 Lerp2(Vec4 uv, Vec2 t) { return {uv.x + (uv.z - uv.x) * t.x, uv.y + (uv.w - uv.y) * t.y}; }
 }  // namespace
 
+void Image::WarmSprite(Sprite* sprite, UiAtlas& atlas) { Resolve(sprite, &atlas); }
+
 void Image::Fields(FieldVisitor& f) {
     Graphic::Fields(f);
     f("sprite", sprite_);

@@ -31,6 +31,8 @@ public:
     void Populate(UiMeshWriter& out, const UiPopulateContext& ctx) override;
 
     Sprite* sprite() const { return sprite_; }
+    // Puts a sprite's picture in the atlas now, not on its first draw (for a scene's load).
+    static void WarmSprite(Sprite* sprite, UiAtlas& atlas);
     void SetSprite(Sprite* s) { sprite_ = s; }
     ImageType type() const { return type_; }
     void SetType(ImageType t) { type_ = t; }

@@ -100,6 +100,40 @@ namespace {
 bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 }  // namespace
 
+float TextLabel::DrawnFontSize() {
+    if (!autoSize_) return fontSize_;
+    // The rectangle as it stands: placing it (rect()) would move transforms the scene has not placed yet.
+    return LayoutWith(ResolveFont(), rectTransform().syncedRect().size, false).fontSize;
+}
+
+bool TextLabel::ShowsNumber() const {
+    return text_.empty() || std::any_of(text_.begin(), text_.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int TextLabel::WarmGlyphs(UiAtlas& atlas, FontLibrary& fonts, std::span<const float> pixelSizes) {
+    Font* font = fonts.Get(bold_);
+    if (!font) return 0;
+    const float size = DrawnFontSize();
+    if (!(size > 0)) return 0;
+    std::vector<uint32_t> characters = DecodeUtf8(text_);
+    if (ShowsNumber())
+        for (char c : kNumberCharacters) characters.push_back(static_cast<unsigned char>(c));
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    // As Populate picks the outline: its width in em of the size drawn.
+    const float outlineEm = outlineWidth_ > 0 && outlineColor_.a > 0 ? outlineWidth_ / size : 0.0f;
+    int count = 0;
+    for (float pixelSize : pixelSizes) {
+        if (!(pixelSize >= 1.0f)) continue;
+        for (uint32_t c : characters) {
+            if (c == '\n') continue;
+            font->Picture(font->GlyphIndex(c), pixelSize, atlas, outlineEm);
+            ++count;
+        }
+    }
+    return count;
+}
+
 void TextLabel::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
     if (text_.empty() || !ctx.atlas) return;
     Font* font = ctx.fonts ? ctx.fonts->Get(bold_) : ResolveFont();

@@ -1,5 +1,7 @@
 #pragma once
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/canvas/Graphic.h"
@@ -67,6 +69,18 @@ public:
 
     // Laid out in the current rectangle; cached until the text, settings or rectangle change.
     const TextLayoutResult& Layout();
+
+    // Bakes the glyph pictures this label draws from at each of `pixelSizes` (pixels per em): its text's
+    // characters, and when its text shows numbers (or is still empty) every character a changing number may show.
+    // Returns the pictures asked for. Lays nothing out, so that it changes nothing of the scene.
+    int WarmGlyphs(UiAtlas& atlas, FontLibrary& fonts, std::span<const float> pixelSizes);
+    // The size the text is drawn at in its rectangle as last placed (laid out now if need be, without placing
+    // anything anew).
+    float DrawnFontSize();
+    // Whether the text shows a number (or is still empty, to be filled in later).
+    bool ShowsNumber() const;
+    // Characters a label showing numbers may show later: counters, amounts, percentages, multipliers.
+    static constexpr std::string_view kNumberCharacters = "0123456789+-.,%xXKMB";
 
 private:
     Font* ResolveFont();

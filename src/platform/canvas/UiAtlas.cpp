@@ -109,6 +109,7 @@ bool UiAtlas::Place(Page& page, int w, int h, int& x, int& y) {
 AtlasRegion UiAtlas::Add(int w, int h, const uint8_t* rgba, bool extrude) {
     AtlasRegion r;
     if (w <= 0 || h <= 0 || !rgba) return r;
+    ++additions_;
     const int pw = w + 2 * kGutter, ph = h + 2 * kGutter;
     int page = -1, x = 0, y = 0;
     for (int i = 0; i < pageCount() && page < 0; ++i)

@@ -62,6 +62,8 @@ public:
     // Forgets everything (pages, placements); `generation` moves so that caches of regions know to refill.
     void Reset();
     uint32_t generation() const { return generation_; }
+    // Pictures added since the atlas was made, across resets.
+    uint64_t additions() const { return additions_; }
 
 private:
     struct Shelf {
@@ -86,6 +88,7 @@ private:
     std::unordered_map<uint64_t, AtlasRegion> keyed_;
     Vec2 whiteUv_{0, 0};
     uint32_t generation_ = 0;
+    uint64_t additions_ = 0;
     bool keepPixels_ = true;
 };
 

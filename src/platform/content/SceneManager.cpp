@@ -4,6 +4,7 @@
 
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/SceneBuild.h"
+#include "platform/core/Profiler.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -49,6 +50,7 @@ bool SceneManager::StartScene(std::string_view name) {
 }
 
 bool SceneManager::Build(std::string_view name) {
+    PR_PROFILE_SCOPE("SceneLoad");
     content::ObjectBuilder builder(world_, db_);
     {
         World::CreationBatch batch(world_);

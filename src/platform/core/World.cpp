@@ -155,7 +155,7 @@ void World::RunList(int list) {
 }
 
 void World::Step(float dt) {
-    PR_PROFILE_SCOPE("Frame");
+    PR_PROFILE_FRAME_SCOPE("Frame");
     inFrame_ = true;
     time_.BeginFrame(dt);
     RunSystems(&System::BeginFrame);

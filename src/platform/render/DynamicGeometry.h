@@ -23,22 +23,9 @@ struct DynamicGeometry {
     }
     // A quad from four corners in order around it.
     void AddQuad(const DynamicVertex& a, const DynamicVertex& b, const DynamicVertex& c, const DynamicVertex& d) {
-        const size_t v = vertices.size(), n = indices.size();
-        const uint32_t i = static_cast<uint32_t>(v);
-        vertices.resize(v + 4);
-        DynamicVertex* out = vertices.data() + v;
-        out[0] = a;
-        out[1] = b;
-        out[2] = c;
-        out[3] = d;
-        indices.resize(n + 6);
-        uint32_t* k = indices.data() + n;
-        k[0] = i;
-        k[1] = i + 1;
-        k[2] = i + 2;
-        k[3] = i;
-        k[4] = i + 2;
-        k[5] = i + 3;
+        uint32_t i = static_cast<uint32_t>(vertices.size());
+        vertices.insert(vertices.end(), {a, b, c, d});
+        indices.insert(indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
     }
 };
 

@@ -13,6 +13,7 @@
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/Texture2D.h"
+#include "platform/core/Profiler.h"
 
 namespace platform {
 
@@ -171,6 +172,7 @@ void Renderer::SubmitUi(const UiBatchView& view) {
 }
 
 void Renderer::Render(World& world) {
+    PR_PROFILE_SCOPE("Scene");
     stats_.ResetCounts();
     int w = std::max(1, world.screen().width()), h = std::max(1, world.screen().height());
     Camera* cam = Camera::main(world);

@@ -1,0 +1,81 @@
+// The real game on the build's content, headless: a level scene makes its UI pictures (glyphs of every label, world
+// labels at every size they come near at, the sprites its components show) when it loads, so a scripted minute of
+// play puts nothing more into the atlas. Level 1, a merge runner level, an arcade idle level and the last runner level.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/PaintRunnerGame.h"
+#include "platform/app/AppRunner.h"
+#include "platform/canvas/CanvasSystem.h"
+#include "platform/content/BuildList.h"
+#include "platform/content/ContentErrors.h"
+#include "platform/core/World.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A level by its place among the build list's levels; 0 for the last.
+std::string LevelAt(size_t place) {
+    platform::ContentErrors errors;
+    std::optional<platform::BuildList> list = platform::BuildList::Load(PR_CONTENT_DIR, errors);
+    if (!list || list->levels().size() < place) return {};
+    return place == 0 ? list->levels().back() : list->levels()[place - 1];
+}
+
+class SceneWarmupTest : public testing::TestWithParam<size_t> {
+protected:
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "pr-scene-warmup-XXXXXX").string();
+        ASSERT_NE(mkdtemp(t.data()), nullptr);
+        dir_ = t;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path dir_;
+};
+
+TEST_P(SceneWarmupTest, AMinuteOfPlayAddsNothingToTheAtlas) {
+    const std::string scene = LevelAt(GetParam());
+    ASSERT_FALSE(scene.empty()) << "no level " << GetParam() << " in the build list";
+    platform::AppOptions o;
+    o.headless = true;
+    o.dt = 0.05f;
+    o.contentDir = PR_CONTENT_DIR;
+    o.dataDir = (dir_ / "data").string();
+    o.sceneName = scene;
+    o.seconds = 60;
+    o.logFile = (dir_ / "run.log").string();
+    // A touch in the middle starts a runner level and does no harm in the other modes.
+    std::ofstream(dir_ / "script.txt") << "0.5 tap 540 960\n";
+    o.scriptFile = (dir_ / "script.txt").string();
+    o.dumpFile = (dir_ / "dump.json").string();
+    uint64_t late = 0, made = 0;
+    int resets = -1;
+    platform::AppRunner game(app::PaintRunnerGame(), o);
+    game.dump().Add("warmup", [&](platform::World& w) {
+        if (auto* ui = w.GetSystem<platform::CanvasSystem>()) {
+            late = ui->latePictures();
+            resets = ui->lateResets();
+            made = ui->atlas().additions();
+        }
+        return std::string("null");
+    });
+    ASSERT_EQ(game.Run(), 0) << scene << " did not run; see " << o.logFile;
+    EXPECT_GT(made, 0u) << "nothing was drawn";
+    EXPECT_EQ(late, 0u) << scene << ": pictures made after the load";
+    EXPECT_EQ(resets, 0) << scene << ": the atlas started afresh during play";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SceneWarmupTest, testing::Values(1, 4, 6, 0),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return info.param == 0 ? std::string("Last") : "Level" + std::to_string(info.param);
+                         });
+
+}  // namespace
