@@ -21,6 +21,7 @@
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -115,16 +116,7 @@ struct DrawListCheck {
 
 class DrawListTest : public testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "pr-draw-list-XXXXXX").string();
-        ASSERT_NE(mkdtemp(t.data()), nullptr);
-        dir_ = t;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    ScratchDir dir_{"pr-draw-list-"};
 };
 
 TEST_P(DrawListTest, EveryFrameIsInOrderAndTheSameAsFromANewBuilder) {
@@ -132,13 +124,13 @@ TEST_P(DrawListTest, EveryFrameIsInOrderAndTheSameAsFromANewBuilder) {
     o.headless = true;
     o.dt = 0.1f;
     o.contentDir = PR_CONTENT_DIR;
-    o.dataDir = (dir_ / "data").string();
+    o.dataDir = (dir_.Path() / "data").string();
     o.sceneName = GetParam();
     o.seconds = 40;
-    o.logFile = (dir_ / "run.log").string();
+    o.logFile = (dir_.Path() / "run.log").string();
     // The middle of the desktop screen: starts a runner level's run, a touch on the fill scene's rings otherwise.
-    std::ofstream(dir_ / "script.txt") << "0.5 tap 270 480\n";
-    o.scriptFile = (dir_ / "script.txt").string();
+    std::ofstream(dir_.Path() / "script.txt") << "0.5 tap 270 480\n";
+    o.scriptFile = (dir_.Path() / "script.txt").string();
     DrawListCheck check;
     Camera::OnEndCameraRendering.Subscribe(&check, &DrawListCheck::OnEndCameraRendering);
     AppRunner game(app::PaintRunnerGame(), o);

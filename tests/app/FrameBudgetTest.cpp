@@ -21,6 +21,7 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -72,15 +73,6 @@ std::string CaseName(const testing::TestParamInfo<BudgetCase>& info) {
 
 class FrameBudgetTest : public testing::TestWithParam<BudgetCase> {
 protected:
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "pr-frame-budget-XXXXXX").string();
-        ASSERT_NE(mkdtemp(t.data()), nullptr);
-        dir_ = t;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
 
     platform::RenderStats Play(const std::string& scene, const std::string& device, const std::string& script,
                                double seconds) {
@@ -88,14 +80,14 @@ protected:
         o.headless = true;
         o.dt = 0.1f;  // the camera moves about a unit a frame: no stretch of track is skipped
         o.contentDir = PR_CONTENT_DIR;
-        o.dataDir = (dir_ / "data").string();
+        o.dataDir = (dir_.Path() / "data").string();
         o.sceneName = scene;
         o.deviceName = device;
         o.seconds = seconds;
-        o.logFile = (dir_ / "run.log").string();
-        std::ofstream(dir_ / "script.txt") << script;
-        o.scriptFile = (dir_ / "script.txt").string();
-        o.dumpFile = (dir_ / "dump.json").string();  // the dump is where the run's last world is read
+        o.logFile = (dir_.Path() / "run.log").string();
+        std::ofstream(dir_.Path() / "script.txt") << script;
+        o.scriptFile = (dir_.Path() / "script.txt").string();
+        o.dumpFile = (dir_.Path() / "dump.json").string();  // the dump is where the run's last world is read
         platform::RenderStats stats;
         platform::AppRunner game(app::PaintRunnerGame(), o);
         game.dump().Add("budget", [&stats](platform::World& w) {
@@ -106,7 +98,7 @@ protected:
         return stats;
     }
 
-    fs::path dir_;
+    ScratchDir dir_{"pr-frame-budget-"};
 };
 
 TEST_P(FrameBudgetTest, SceneStaysWithinTheBudgetAtEveryFrame) {
@@ -125,7 +117,7 @@ TEST_P(FrameBudgetTest, SceneStaysWithinTheBudgetAtEveryFrame) {
         // The first start writes the defaults; a player past the first level then opens on the fill scene.
         Play(c.scene, c.device, "", 0.1);
         {
-            platform::PreferenceStore store((dir_ / "data" / std::string(platform::PreferenceStore::kFileName)).string());
+            platform::PreferenceStore store((dir_.Path() / "data" / std::string(platform::PreferenceStore::kFileName)).string());
             store.SetInt("Tutorial", 1);
             ASSERT_TRUE(store.Save());
         }

@@ -14,6 +14,7 @@
 #include "platform/content/BuildList.h"
 #include "platform/content/ContentErrors.h"
 #include "platform/core/World.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -29,16 +30,7 @@ std::string LevelAt(size_t place) {
 
 class SceneWarmupTest : public testing::TestWithParam<size_t> {
 protected:
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "pr-scene-warmup-XXXXXX").string();
-        ASSERT_NE(mkdtemp(t.data()), nullptr);
-        dir_ = t;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    ScratchDir dir_{"pr-scene-warmup-"};
 };
 
 TEST_P(SceneWarmupTest, AMinuteOfPlayAddsNothingToTheAtlas) {
@@ -48,14 +40,14 @@ TEST_P(SceneWarmupTest, AMinuteOfPlayAddsNothingToTheAtlas) {
     o.headless = true;
     o.dt = 0.05f;
     o.contentDir = PR_CONTENT_DIR;
-    o.dataDir = (dir_ / "data").string();
+    o.dataDir = (dir_.Path() / "data").string();
     o.sceneName = scene;
     o.seconds = 60;
-    o.logFile = (dir_ / "run.log").string();
+    o.logFile = (dir_.Path() / "run.log").string();
     // A touch in the middle starts a runner level and does no harm in the other modes.
-    std::ofstream(dir_ / "script.txt") << "0.5 tap 540 960\n";
-    o.scriptFile = (dir_ / "script.txt").string();
-    o.dumpFile = (dir_ / "dump.json").string();
+    std::ofstream(dir_.Path() / "script.txt") << "0.5 tap 540 960\n";
+    o.scriptFile = (dir_.Path() / "script.txt").string();
+    o.dumpFile = (dir_.Path() / "dump.json").string();
     uint64_t late = 0, made = 0;
     int resets = -1;
     platform::AppRunner game(app::PaintRunnerGame(), o);

@@ -12,7 +12,7 @@
 #include <random>
 
 #include "FileSizeLimit.h"
-#include "ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <optional>
 
-#include "ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "platform/core/Log.h"
 
 using platform::PreferenceStore;

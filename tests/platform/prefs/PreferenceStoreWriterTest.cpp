@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "FileSizeLimit.h"
-#include "ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"

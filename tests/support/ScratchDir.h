@@ -10,8 +10,8 @@
 // A fresh folder under the test temp path, removed with everything in it at the end of the test.
 class ScratchDir {
 public:
-    ScratchDir() {
-        std::string pattern = ::testing::TempDir() + "prefs-XXXXXX";
+    explicit ScratchDir(const std::string& prefix = "scratch-") {
+        std::string pattern = ::testing::TempDir() + prefix + "XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
         path_ = pattern;
     }
