@@ -17,10 +17,10 @@
     var re = /"([^"]*)"|(\S+)/g, m;
     while ((m = re.exec(a)) !== null) args.push(m[1] !== undefined ? m[1] : m[2]);
   });
-  var fetches = query.getAll('fetch').map(function (spec) {
+  var fetches = query.getAll('fetch').map(function (entry) {
     // URL:PATH, the URL same-origin (a path on this server); PATH in the game's file system.
-    var at = spec.lastIndexOf(':');
-    return at > 0 ? { url: spec.slice(0, at), path: spec.slice(at + 1) } : { url: spec, path: '' };
+    var at = entry.lastIndexOf(':');
+    return at > 0 ? { url: entry.slice(0, at), path: entry.slice(at + 1) } : { url: entry, path: '' };
   });
   var headless = args.indexOf('--headless') >= 0 && args.indexOf('--screenshot') < 0;
 
