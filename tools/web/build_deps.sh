@@ -35,6 +35,17 @@ source_dir() {
   echo "$dir"
 }
 
+# write_pc NAME DESCRIPTION VERSION CFLAGS LIBS: a pkg-config file for a library of the prefix.
+write_pc() {
+  {
+    echo "Name: $1"
+    echo "Description: $2"
+    echo "Version: $3"
+    if [ -n "$4" ]; then echo "Cflags: $4"; fi
+    if [ -n "$5" ]; then echo "Libs: $5"; fi
+  } >"$PREFIX/lib/pkgconfig/$1.pc"
+}
+
 build_headers() {
   [ -f "$STAMPS/headers" ] && return 0
   say "header-only libraries"
@@ -53,18 +64,8 @@ EOF
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "$PREFIX/include")
 EOF
-  cat >"$PREFIX/lib/pkgconfig/fmt.pc" <<EOF
-Name: fmt
-Description: fmt in header-only mode
-Version: 9
-Cflags: -I$PREFIX/include -DFMT_HEADER_ONLY=1
-EOF
-  cat >"$PREFIX/lib/pkgconfig/openal.pc" <<EOF
-Name: openal
-Description: Emscripten's OpenAL over WebAudio
-Version: 1.1
-Libs: -lopenal
-EOF
+  write_pc fmt "fmt in header-only mode" 9 "-I$PREFIX/include -DFMT_HEADER_ONLY=1" ""
+  write_pc openal "Emscripten's OpenAL over WebAudio" 1.1 "" "-lopenal"
   touch "$STAMPS/headers"
 }
 
@@ -86,13 +87,7 @@ build_stb() {
 EOF
   emcc $CFLAGS_DEPS -I"$PREFIX/include" -c "$dir/stb.c" -o "$dir/stb.o"
   emar rcs "$PREFIX/lib/libstb.a" "$dir/stb.o"
-  cat >"$PREFIX/lib/pkgconfig/stb.pc" <<EOF
-Name: stb
-Description: stb's single-file libraries
-Version: 1
-Cflags: -I$PREFIX/include -I$PREFIX/include/stb
-Libs: -L$PREFIX/lib -lstb
-EOF
+  write_pc stb "stb's single-file libraries" 1 "-I$PREFIX/include -I$PREFIX/include/stb" "-L$PREFIX/lib -lstb"
   touch "$STAMPS/stb"
 }
 
@@ -112,13 +107,7 @@ build_sqlite() {
     -c "$dir/sqlite3.c" -o "$dir/sqlite3.o"
   emar rcs "$PREFIX/lib/libsqlite3.a" "$dir/sqlite3.o"
   cp "$dir/sqlite3.h" "$dir/sqlite3ext.h" "$PREFIX/include/"
-  cat >"$PREFIX/lib/pkgconfig/sqlite3.pc" <<EOF
-Name: SQLite
-Description: SQLite amalgamation
-Version: 3
-Cflags: -I$PREFIX/include -I$PREFIX/include/stb
-Libs: -L$PREFIX/lib -lsqlite3
-EOF
+  write_pc sqlite3 "SQLite amalgamation" 3 "-I$PREFIX/include" "-L$PREFIX/lib -lsqlite3"
   touch "$STAMPS/sqlite"
 }
 
