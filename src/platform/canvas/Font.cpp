@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -214,27 +215,21 @@ void Font::BakePlain(int glyph, float bucket, UiAtlas& atlas, GlyphPicture& pic,
 }
 
 namespace {
-// Rasterises a scaled outline straight into a picture's rows (bottom to top, RGBA), through FreeType's spans.
+// Rasterises a scaled outline into one coverage plane of a picture (rows bottom to top), through FreeType's spans.
 struct SpanTarget {
-    uint8_t* rgba = nullptr;
-    int stride = 0;      // pixels per row
-    bool glyph = false;  // the glyph itself (red, green, blue and alpha) or its grown shape (alpha)
+    uint8_t* plane = nullptr;
+    int stride = 0;  // pixels per row
 };
 
 void WriteSpans(int y, int count, const FT_Span* spans, void* user) {
     const auto& t = *static_cast<const SpanTarget*>(user);
-    uint8_t* row = t.rgba + static_cast<size_t>(y) * t.stride * 4;
+    uint8_t* row = t.plane + static_cast<size_t>(y) * t.stride;
     for (int i = 0; i < count; ++i) {
-        uint8_t* px = row + static_cast<size_t>(spans[i].x) * 4;
+        uint8_t* px = row + spans[i].x;
         const uint8_t c = spans[i].coverage;
-        for (int n = spans[i].len; n > 0; --n, px += 4) {
-            if (t.glyph) {
-                px[0] = px[1] = px[2] = c;
-                px[3] = std::max(px[3], c);
-            } else {
-                px[3] = c;
-            }
-        }
+        if (spans[i].len > 16) std::memset(px, c, spans[i].len);
+        else
+            for (int n = 0; n < spans[i].len; ++n) px[n] = c;  // most spans are an edge's pixel or two
     }
 }
 
@@ -287,19 +282,25 @@ void Font::BakeOutlined(int glyph, float bucket, int radius, UiAtlas& atlas, Gly
         const int w = x1 - x0, h = top - bottom;
         if (w > 0 && h > 0) {
             const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
-            std::vector<uint8_t> rgba(static_cast<size_t>(pw) * ph * 4, 0);
             // Rendered with the picture's corner at the origin: FreeType's coverage of pixels below or left of
             // the origin comes out a little different from that of the same glyph rendered into a bitmap.
             const FT_Pos dx = -static_cast<FT_Pos>(x0 - kPadding) * 64, dy = -static_cast<FT_Pos>(bottom - kPadding) * 64;
             FT_Outline_Translate(&fill, dx, dy);
             FT_Outline_Translate(&grown, dx, dy);
-            SpanTarget target{rgba.data(), pw, false};
+            const size_t count = static_cast<size_t>(pw) * ph;
+            std::vector<uint8_t> planes(count * 2, 0);  // the glyph's coverage, then its grown shape's
+            SpanTarget glyphPlane{planes.data(), pw}, grownPlane{planes.data() + count, pw};
             const FT_BBox clip{kPadding, kPadding, kPadding + w, kPadding + h};
-            bool ok = Render(im.library, grown, target, clip);
-            target.glyph = true;
-            ok = ok && Render(im.library, fill, target, clip);
+            const bool ok = Render(im.library, fill, glyphPlane, clip) && Render(im.library, grown, grownPlane, clip);
             if (ok) {
-                pic.region = atlas.Add(pw, ph, rgba.data(), false);
+                // The glyph in red, green and blue, the glyph with its outline in alpha.
+                std::unique_ptr<uint8_t[]> rgba(new uint8_t[count * 4]);
+                for (size_t i = 0; i < count; ++i) {
+                    uint8_t* px = &rgba[i * 4];
+                    px[0] = px[1] = px[2] = planes[i];
+                    px[3] = std::max(planes[i], planes[count + i]);
+                }
+                pic.region = atlas.Add(pw, ph, rgba.get(), false);
                 const float inv = 1.0f / bucket;
                 pic.box = {(x0 - kPadding) * inv, (bottom - kPadding) * inv, (x1 + kPadding) * inv, (top + kPadding) * inv};
             }
