@@ -38,10 +38,7 @@ struct Font::Impl {
     std::unordered_map<uint64_t, FT_Glyph> strokes;
 
     ~Impl() {
-        for (auto& [g, shape] : shapes)
-            if (shape) FT_Done_Glyph(shape);
-        for (auto& [k, stroke] : strokes)
-            if (stroke) FT_Done_Glyph(stroke);
+        Forget();
         if (stroker) FT_Stroker_Done(stroker);
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
@@ -56,6 +53,16 @@ struct Font::Impl {
         }
         if (FT_Stroker_New(library, &stroker) != 0) stroker = nullptr;
         return stroker != nullptr && face->units_per_EM > 0;
+    }
+    void Forget() {
+        for (auto& [g, shape] : shapes)
+            if (shape) FT_Done_Glyph(shape);
+        for (auto& [k, stroke] : strokes)
+            if (stroke) FT_Done_Glyph(stroke);
+        shapes.clear();
+        strokes.clear();
+        fills.clear();
+        fillBytes = 0;
     }
     // The glyph's outline in font units (nullptr when it has none).
     FT_Glyph Shape(int glyph) {
@@ -73,7 +80,7 @@ struct Font::Impl {
     };
     std::unordered_map<uint64_t, Coverage> fills;
     size_t fillBytes = 0;
-    static constexpr size_t kMaxFillBytes = 4 << 20;  // beyond this the kept coverages are let go
+    static constexpr size_t kMaxFillBytes = 1 << 20;  // beyond this the kept coverages are let go
 
     // The band `radius` font units wide on both sides of the glyph's contours (nullptr when it cannot be made).
     FT_Glyph Stroke(int glyph, int radius) {
@@ -178,6 +185,8 @@ int Font::OutlineStep(float outlineEm, float pixelSize) {
     const float steps = std::round(outlineEm * BucketSize(pixelSize) * 8.0f);
     return static_cast<int>(std::clamp(steps, 1.0f, 65535.0f));
 }
+
+void Font::ForgetShapes() { impl_->Forget(); }
 
 int Font::OutlineRadius(float outlineEm, float bucket) const {
     // At least an eighth of a picture pixel, as thin outlines were always baked.
