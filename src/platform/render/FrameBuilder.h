@@ -55,6 +55,7 @@ private:
         std::array<uint64_t, 6> key;  // the sort key; its last word is the candidate's index
     };
     std::vector<Order> order_;
+    std::vector<std::array<uint64_t, 5>> keys_;  // each candidate's batch key, by candidate index
     float focal_ = 1;  // the camera's focal length in pixels, this frame
     std::vector<RenderComponent*> dynamicRenderers_;
     std::vector<RenderComponent*> scratch_;
