@@ -11,6 +11,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/DrawMemo.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/Outline.h"
@@ -290,11 +291,31 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
 
     bool sprite = r.renderKind() == RenderKind::Sprite;
     const auto* sr = sprite ? static_cast<const SpriteRenderer*>(&r) : nullptr;
+    // A sprite's picture and tint are plain fields, read every frame; other renderers keep what their materials
+    // gave while nothing behind it changed.
+    DrawMemo* memo = sprite || !keepDraws_ ? nullptr : &r.drawMemo();
+    if (memo && MemoHolds(*memo, r, *mesh)) {
+        for (const DrawMemo::Entry& e : memo->entries) {
+            Candidate& c = candidates_.emplace_back();
+            c.item = e.item;
+            c.instance = e.instance;
+            c.item.texture = e.texture ? renderer.ResolveTexture(e.texture) : renderer.WhiteTexture();
+            c.instance.model = model;
+            if (e.blobs) c.item.metaballs = CollectMetaballs(*e.material, r);
+            c.depth = depth;
+        }
+        return;
+    }
+    if (memo) {
+        memo->valid = false;
+        memo->entries.clear();
+    }
     int subs = mesh->subMeshCount();
     for (int s = 0; s < subs; ++s) {
         SubMesh sub = mesh->subMesh(s);
         if (sub.indexCount == 0) continue;
-        const Material* m = r.sharedMaterial(std::min(s, std::max(0, r.materialCount() - 1)));
+        const int slot = std::min(s, std::max(0, r.materialCount() - 1));
+        const Material* m = r.sharedMaterial(slot);
         if (!m) m = sprite ? &SpriteRenderer::DefaultMaterial() : &Material::Default();
         Candidate& c = candidates_.emplace_back();
         const Shader& shader = m->shader();
@@ -322,7 +343,43 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
         FeedShaderProperties(shader, *m, r, col, c.instance.params, c.instance.color2);
         if (blobs) c.item.metaballs = CollectMetaballs(*m, r);
         c.depth = depth;
+        if (memo) {
+            DrawMemo::Entry& e = memo->entries.emplace_back();
+            e.item = c.item;
+            e.instance = c.instance;
+            e.slot = slot;
+            e.material = m;
+            e.materialSerial = m->serial();
+            e.materialVersion = m->version();
+            e.shader = &shader;
+            e.shaderVersion = shader.version();
+            e.texture = tex;
+            e.blobs = blobs;
+        }
     }
+    if (memo) {
+        memo->valid = true;
+        memo->meshSerial = mesh->serial();
+        memo->meshVersion = mesh->version();
+        memo->materialCount = r.materialCount();
+        memo->hasBlock = r.hasPropertyBlock();
+        memo->blockVersion = r.propertyBlock().version();
+    }
+}
+
+bool FrameBuilder::MemoHolds(const DrawMemo& memo, const RenderComponent& r, const Mesh& mesh) {
+    if (!memo.valid || memo.meshSerial != mesh.serial() || memo.meshVersion != mesh.version() ||
+        memo.materialCount != r.materialCount() || memo.hasBlock != r.hasPropertyBlock() ||
+        memo.blockVersion != r.propertyBlock().version())
+        return false;
+    for (const DrawMemo::Entry& e : memo.entries) {
+        const Material* m = r.sharedMaterial(e.slot);
+        if (!m) m = &Material::Default();
+        if (m != e.material || m->serial() != e.materialSerial || m->version() != e.materialVersion) return false;
+        const Shader& s = m->shader();
+        if (&s != e.shader || s.version() != e.shaderVersion) return false;
+    }
+    return true;
 }
 
 int32_t FrameBuilder::CollectMetaballs(const Material& m, const RenderComponent& r) {
