@@ -340,9 +340,11 @@ Json MergeRunnerComposer::Carrier() const {
 }
 
 Json MergeRunnerComposer::Tray() const {
-    // Rides with the camera in the lower part of the view: the slots, and the run pad right above them so that a
-    // drag up from any slot reaches it without crossing another slot.
+    // Rides with the camera in the lower part of the view, as far above its bottom on a tall phone as on a 9:16
+    // screen: the slots, and the run pad right above them so that a drag up from any slot reaches it without
+    // crossing another slot.
     Json tray = Object("tray", "MergeTray");
+    AddComponent(tray, "ViewBottomAnchor", {{"depth", kTrayDepth}});
     for (int i = 0; i < kSlotCount; ++i) {
         const double x = (i - (kSlotCount - 1) / 2.0) * kSlotSpacing;
         Json slot = Object("slot" + std::to_string(i), "MergeSlot " + std::to_string(i + 1));

@@ -11,11 +11,15 @@ bool SameClip(const UiGeometryCommand& c, bool clip, const ScreenRect& r) {
 }  // namespace
 
 UiGeometryCommand& UiGeometry::CommandFor(int page, bool clip, const ScreenRect& clipRect) {
+    return CommandForAt(page, clip, clipRect, indices.size());
+}
+
+UiGeometryCommand& UiGeometry::CommandForAt(int page, bool clip, const ScreenRect& clipRect, size_t at) {
     if (commands.empty() || commands.back().page != page || !SameClip(commands.back(), clip, clipRect) ||
-        commands.back().firstIndex + commands.back().indexCount != indices.size()) {
+        commands.back().firstIndex + commands.back().indexCount != at) {
         UiGeometryCommand cmd;
         cmd.page = page;
-        cmd.firstIndex = static_cast<uint32_t>(indices.size());
+        cmd.firstIndex = static_cast<uint32_t>(at);
         cmd.clip = clip;
         cmd.clipRect = clipRect;
         commands.push_back(cmd);
@@ -44,6 +48,41 @@ void UiGeometry::AddQuad(int page, uint32_t first, bool clip, const ScreenRect& 
     i[4] = first + 2;
     i[5] = first + 1;
     cmd.indexCount += 6;
+}
+
+void UiGeometry::AddQuads(const int* pages, size_t quadCount, uint32_t first, bool clip, const ScreenRect& clipRect) {
+    size_t at = indices.size();
+    indices.resize(at + quadCount * 6);
+    for (size_t q = 0; q < quadCount;) {
+        // A run of quads on one page joins one command.
+        size_t end = q + 1;
+        while (end < quadCount && pages[end] == pages[q]) ++end;
+        UiGeometryCommand& cmd = CommandForAt(pages[q], clip, clipRect, at);
+        uint32_t* i = indices.data() + at;
+        for (size_t k = q; k < end; ++k, i += 6) {
+            const uint32_t v = first + static_cast<uint32_t>(k) * 4;
+            i[0] = v;
+            i[1] = v + 3;
+            i[2] = v + 2;
+            i[3] = v;
+            i[4] = v + 2;
+            i[5] = v + 1;
+        }
+        cmd.indexCount += static_cast<uint32_t>((end - q) * 6);
+        at += (end - q) * 6;
+        q = end;
+    }
+}
+
+void UiGeometry::AddTriangles(int page, const uint32_t* corners, size_t cornerCount, uint32_t base, bool clip,
+                              const ScreenRect& clipRect) {
+    if (cornerCount == 0) return;
+    const size_t at = indices.size();
+    UiGeometryCommand& cmd = CommandForAt(page, clip, clipRect, at);
+    indices.resize(at + cornerCount);
+    uint32_t* i = indices.data() + at;
+    for (size_t k = 0; k < cornerCount; ++k) i[k] = base + corners[k];
+    cmd.indexCount += static_cast<uint32_t>(cornerCount);
 }
 
 void UiGeometry::Truncate(size_t vertexCount, size_t indexCount) {

@@ -39,12 +39,19 @@ public:
     void AddTriangle(int page, uint32_t a, uint32_t b, uint32_t c, bool clip = false, const ScreenRect& clipRect = {});
     // The two triangles of a quad whose four vertices start at `first` (min, (min.x, max.y), max, (max.x, min.y)).
     void AddQuad(int page, uint32_t first, bool clip = false, const ScreenRect& clipRect = {});
+    // Quads whose vertices run on from `first`, four each, one page per quad: as many AddQuad calls.
+    void AddQuads(const int* pages, size_t quadCount, uint32_t first, bool clip = false, const ScreenRect& clipRect = {});
+    // Triangles of one page, their corners numbered from `base`: as AddTriangle for every three.
+    void AddTriangles(int page, const uint32_t* corners, size_t cornerCount, uint32_t base, bool clip = false,
+                      const ScreenRect& clipRect = {});
     // Drops everything added after the given sizes (an element that turned out to be invisible).
     void Truncate(size_t vertexCount, size_t indexCount);
 
 private:
     // The command the next triangles of this page and clip join.
     UiGeometryCommand& CommandFor(int page, bool clip, const ScreenRect& clipRect);
+    // The same for triangles whose indices start at `at` (written, or about to be).
+    UiGeometryCommand& CommandForAt(int page, bool clip, const ScreenRect& clipRect, size_t at);
 };
 
 }  // namespace platform
