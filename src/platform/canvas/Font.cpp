@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_OUTLINE_H
 #include FT_STROKER_H
 #include <stb_truetype.h>
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "platform/core/Profiler.h"
 
@@ -29,8 +31,15 @@ struct Font::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     FT_Stroker stroker = nullptr;
+    // Outlines in font units, made once and scaled to every picture size: the glyphs', and their strokes by radius.
+    std::unordered_map<int, FT_Glyph> shapes;
+    std::unordered_map<uint64_t, FT_Glyph> strokes;
 
     ~Impl() {
+        for (auto& [g, shape] : shapes)
+            if (shape) FT_Done_Glyph(shape);
+        for (auto& [k, stroke] : strokes)
+            if (stroke) FT_Done_Glyph(stroke);
         if (stroker) FT_Stroker_Done(stroker);
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
@@ -44,7 +53,30 @@ struct Font::Impl {
             return false;
         }
         if (FT_Stroker_New(library, &stroker) != 0) stroker = nullptr;
-        return stroker != nullptr;
+        return stroker != nullptr && face->units_per_EM > 0;
+    }
+    // The glyph's outline in font units (nullptr when it has none).
+    FT_Glyph Shape(int glyph) {
+        auto [it, fresh] = shapes.try_emplace(glyph, nullptr);
+        if (fresh && FT_Load_Glyph(face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0 &&
+            face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && FT_Get_Glyph(face->glyph, &it->second) != 0)
+            it->second = nullptr;
+        return it->second;
+    }
+    // The band `radius` font units wide on both sides of the glyph's contours (nullptr when it cannot be made).
+    FT_Glyph Stroke(int glyph, int radius) {
+        const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(glyph)) << 32) | static_cast<uint32_t>(radius);
+        auto [it, fresh] = strokes.try_emplace(key, nullptr);
+        if (!fresh) return it->second;
+        FT_Glyph shape = Shape(glyph), ring = nullptr;
+        if (!shape || FT_Glyph_Copy(shape, &ring) != 0) return nullptr;
+        // Round joins and caps: the stroke's outer edge is the glyph grown by the radius all round.
+        FT_Stroker_Set(stroker, radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+        if (FT_Glyph_Stroke(&ring, stroker, 1) != 0) {
+            if (ring) FT_Done_Glyph(ring);
+            ring = nullptr;
+        }
+        return it->second = ring;
     }
 };
 
@@ -79,6 +111,7 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<unsigned char> data, std::str
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&f->impl_->info, &asc, &desc, &gap);
     f->emScale_ = stbtt_ScaleForMappingEmToPixels(&f->impl_->info, 1.0f);
+    f->unitsPerEm_ = f->emScale_ > 0 ? static_cast<int>(std::lround(1.0f / f->emScale_)) : 0;
     if (!(f->emScale_ > 0) || asc <= desc) {
         error = "font has no usable metrics";
         return nullptr;
@@ -130,6 +163,12 @@ int Font::OutlineStep(float outlineEm, float pixelSize) {
     return static_cast<int>(std::clamp(steps, 1.0f, 65535.0f));
 }
 
+int Font::OutlineRadius(float outlineEm, float bucket) const {
+    // At least an eighth of a picture pixel, as thin outlines were always baked.
+    const float em = std::max(outlineEm, 1.0f / (8.0f * bucket));
+    return static_cast<int>(std::clamp(std::round(em * static_cast<float>(unitsPerEm_)), 1.0f, 65535.0f));
+}
+
 const Font::GlyphPicture& Font::Picture(int glyph, float pixelSize, UiAtlas& atlas, float outlineEm) {
     if (atlas_ != &atlas || atlasGeneration_ != atlas.generation()) {
         pictures_.clear();
@@ -137,14 +176,14 @@ const Font::GlyphPicture& Font::Picture(int glyph, float pixelSize, UiAtlas& atl
         atlasGeneration_ = atlas.generation();
     }
     const float bucket = BucketSize(pixelSize);
-    const int step = OutlineStep(outlineEm, pixelSize);
+    const int radius = OutlineStep(outlineEm, pixelSize) > 0 ? OutlineRadius(outlineEm, bucket) : 0;
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(glyph)) << 32) |
-                         (static_cast<uint64_t>(bucket) << 16) | static_cast<uint64_t>(step);
+                         (static_cast<uint64_t>(bucket) << 16) | static_cast<uint64_t>(radius);
     auto it = pictures_.find(key);
     if (it != pictures_.end()) return it->second;
     PR_PROFILE_SCOPE("GlyphBake");
     GlyphPicture pic;
-    if (step > 0) BakeOutlined(glyph, bucket, step, atlas, pic);
+    if (radius > 0) BakeOutlined(glyph, bucket, radius, atlas, pic);
     else BakePlain(glyph, bucket, atlas, pic, false);
     return pictures_.emplace(key, pic).first->second;
 }
@@ -175,66 +214,99 @@ void Font::BakePlain(int glyph, float bucket, UiAtlas& atlas, GlyphPicture& pic,
 }
 
 namespace {
-// A rendered FreeType glyph: gray rows top to bottom, `left` and `top` from the pen in pixels, y up.
-struct GrayBitmap {
-    int left = 0, top = 0, width = 0, rows = 0, pitch = 0;
-    const unsigned char* buffer = nullptr;
-    int At(int x, int yDown) const {  // x from the left edge, yDown rows below the top edge
-        if (x < 0 || yDown < 0 || x >= width || yDown >= rows) return 0;
-        return buffer[yDown * pitch + x];
-    }
+// Rasterises a scaled outline straight into a picture's rows (bottom to top, RGBA), through FreeType's spans.
+struct SpanTarget {
+    uint8_t* rgba = nullptr;
+    int stride = 0;      // pixels per row
+    bool glyph = false;  // the glyph itself (red, green, blue and alpha) or its grown shape (alpha)
 };
 
-bool Render(FT_Glyph& g, GrayBitmap& out) {
-    if (FT_Glyph_To_Bitmap(&g, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) return false;
-    auto* b = reinterpret_cast<FT_BitmapGlyph>(g);
-    if (b->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || b->bitmap.pitch < 0) return false;
-    out = {b->left, b->top, static_cast<int>(b->bitmap.width), static_cast<int>(b->bitmap.rows), b->bitmap.pitch,
-           b->bitmap.buffer};
+void WriteSpans(int y, int count, const FT_Span* spans, void* user) {
+    const auto& t = *static_cast<const SpanTarget*>(user);
+    uint8_t* row = t.rgba + static_cast<size_t>(y) * t.stride * 4;
+    for (int i = 0; i < count; ++i) {
+        uint8_t* px = row + static_cast<size_t>(spans[i].x) * 4;
+        const uint8_t c = spans[i].coverage;
+        for (int n = spans[i].len; n > 0; --n, px += 4) {
+            if (t.glyph) {
+                px[0] = px[1] = px[2] = c;
+                px[3] = std::max(px[3], c);
+            } else {
+                px[3] = c;
+            }
+        }
+    }
+}
+
+// `source` scaled by `scale` (16.16) into `out`, which it allocates.
+bool Scaled(FT_Library library, FT_Glyph source, FT_Fixed scale, FT_Outline& out) {
+    const FT_Outline& from = reinterpret_cast<FT_OutlineGlyph>(source)->outline;
+    if (FT_Outline_New(library, static_cast<FT_UInt>(from.n_points), from.n_contours, &out) != 0) return false;
+    FT_Outline_Copy(&from, &out);
+    const FT_Matrix m{scale, 0, 0, scale};
+    FT_Outline_Transform(&out, &m);
     return true;
+}
+
+bool Render(FT_Library library, FT_Outline& outline, SpanTarget& target, const FT_BBox& clip) {
+    FT_Raster_Params params{};
+    params.source = &outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = &WriteSpans;
+    params.user = &target;
+    params.clip_box = clip;
+    return FT_Outline_Render(library, &outline, &params) == 0;
 }
 }  // namespace
 
-void Font::BakeOutlined(int glyph, float bucket, int step, UiAtlas& atlas, GlyphPicture& pic) {
+void Font::BakeOutlined(int glyph, float bucket, int radius, UiAtlas& atlas, GlyphPicture& pic) {
     Impl& im = *impl_;
     if (stbtt_IsGlyphEmpty(&im.info, glyph)) return;
-    FT_Glyph fill = nullptr, ring = nullptr;
-    GrayBitmap f, r;
-    bool ok = im.OpenFreeType() && FT_Set_Pixel_Sizes(im.face, 0, static_cast<FT_UInt>(bucket)) == 0 &&
-              FT_Load_Glyph(im.face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-              im.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && FT_Get_Glyph(im.face->glyph, &fill) == 0 &&
-              FT_Glyph_Copy(fill, &ring) == 0;
-    if (ok) {
-        // Round joins and caps: the stroke's outer edge is the glyph grown by the outline width all round.
-        FT_Stroker_Set(im.stroker, static_cast<FT_Fixed>(step) * 8, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
-        ok = FT_Glyph_Stroke(&ring, im.stroker, 1) == 0 && Render(fill, f) && Render(ring, r);
+    FT_Glyph shape = nullptr, ring = nullptr;
+    if (im.OpenFreeType()) {
+        shape = im.Shape(glyph);
+        ring = shape ? im.Stroke(glyph, radius) : nullptr;
     }
-    if (ok && f.width > 0 && f.rows > 0) {
-        const int x0 = std::min(f.left, r.left), x1 = std::max(f.left + f.width, r.left + r.width);
-        const int top = std::max(f.top, r.top), bottom = std::min(f.top - f.rows, r.top - r.rows);
+    if (!ring) {
+        // No outline to be had: the plain glyph, in the outlined pictures' form.
+        return BakePlain(glyph, bucket, atlas, pic, true);
+    }
+    // The outlines in font units, scaled as FreeType scales a glyph loaded at this pixel size.
+    const FT_Fixed scale = FT_DivFix(static_cast<FT_Long>(bucket) * 64, im.face->units_per_EM);
+    FT_Outline fill{}, grown{};
+    const bool scaled = Scaled(im.library, shape, scale, fill) && Scaled(im.library, ring, scale, grown);
+    if (scaled && fill.n_points > 0) {
+        // The pixels the glyph and its band cover (the band reaches beyond the glyph all round).
+        FT_BBox a, b;
+        FT_Outline_Get_CBox(&fill, &a);
+        FT_Outline_Get_CBox(&grown, &b);
+        const int x0 = static_cast<int>(std::floor(std::min(a.xMin, b.xMin) / 64.0));
+        const int bottom = static_cast<int>(std::floor(std::min(a.yMin, b.yMin) / 64.0));
+        const int x1 = static_cast<int>(std::ceil(std::max(a.xMax, b.xMax) / 64.0));
+        const int top = static_cast<int>(std::ceil(std::max(a.yMax, b.yMax) / 64.0));
         const int w = x1 - x0, h = top - bottom;
-        const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
-        std::vector<uint8_t> rgba(static_cast<size_t>(pw) * ph * 4, 0);
-        for (int row = 0; row < h; ++row) {  // from the top
-            const int y = top - row;
-            for (int col = 0; col < w; ++col) {
-                const int x = x0 + col;
-                const int inside = f.At(x - f.left, f.top - y);
-                const int grown = std::max(inside, r.At(x - r.left, r.top - y));
-                uint8_t* px = &rgba[(static_cast<size_t>(ph - 1 - kPadding - row) * pw + col + kPadding) * 4];
-                px[0] = px[1] = px[2] = static_cast<uint8_t>(inside);
-                px[3] = static_cast<uint8_t>(grown);
+        if (w > 0 && h > 0) {
+            const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
+            std::vector<uint8_t> rgba(static_cast<size_t>(pw) * ph * 4, 0);
+            // Rendered with the picture's corner at the origin: FreeType's coverage of pixels below or left of
+            // the origin comes out a little different from that of the same glyph rendered into a bitmap.
+            const FT_Pos dx = -static_cast<FT_Pos>(x0 - kPadding) * 64, dy = -static_cast<FT_Pos>(bottom - kPadding) * 64;
+            FT_Outline_Translate(&fill, dx, dy);
+            FT_Outline_Translate(&grown, dx, dy);
+            SpanTarget target{rgba.data(), pw, false};
+            const FT_BBox clip{kPadding, kPadding, kPadding + w, kPadding + h};
+            bool ok = Render(im.library, grown, target, clip);
+            target.glyph = true;
+            ok = ok && Render(im.library, fill, target, clip);
+            if (ok) {
+                pic.region = atlas.Add(pw, ph, rgba.data(), false);
+                const float inv = 1.0f / bucket;
+                pic.box = {(x0 - kPadding) * inv, (bottom - kPadding) * inv, (x1 + kPadding) * inv, (top + kPadding) * inv};
             }
         }
-        pic.region = atlas.Add(pw, ph, rgba.data(), false);
-        const float inv = 1.0f / bucket;
-        pic.box = {(x0 - kPadding) * inv, (bottom - kPadding) * inv, (x1 + kPadding) * inv, (top + kPadding) * inv};
-    } else if (!ok) {
-        // No outline to be had: the plain glyph, in the outlined pictures' form.
-        BakePlain(glyph, bucket, atlas, pic, true);
     }
-    if (fill) FT_Done_Glyph(fill);
-    if (ring) FT_Done_Glyph(ring);
+    if (fill.points) FT_Outline_Done(im.library, &fill);
+    if (grown.points) FT_Outline_Done(im.library, &grown);
 }
 
 }  // namespace platform

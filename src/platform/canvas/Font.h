@@ -48,18 +48,24 @@ public:
     // Pixel sizes at which pictures are baked; a size is drawn from the smallest bucket at least as large.
     static float BucketSize(float pixelSize);
     static std::span<const float> Buckets();
-    // Outline widths are baked in steps of an eighth of a picture pixel: the step an outline of `outlineEm` is
-    // baked at for pictures of `pixelSize`, 0 for none.
+    // An outline of `outlineEm` in pictures of `pixelSize`, in eighths of a picture pixel (at least one), 0 for none:
+    // what a label compares to know that its pictures changed. The pictures themselves take the outline's width to
+    // a unit of the font, so that all sizes of a glyph are drawn from one stroke of its shape.
     static int OutlineStep(float outlineEm, float pixelSize);
 
 private:
     Font() = default;
     void BakePlain(int glyph, float bucket, UiAtlas& atlas, GlyphPicture& pic, bool outlinedForm);
-    void BakeOutlined(int glyph, float bucket, int outlineStep, UiAtlas& atlas, GlyphPicture& pic);
+    // `radius`: the outline's width in font units.
+    void BakeOutlined(int glyph, float bucket, int radius, UiAtlas& atlas, GlyphPicture& pic);
+    // The width an outline of `outlineEm` is baked at in pictures of `bucket`, in font units: every size of a glyph
+    // draws its outline from one stroke of the glyph's shape.
+    int OutlineRadius(float outlineEm, float bucket) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
     float emScale_ = 0;  // font units to em
+    int unitsPerEm_ = 0;
     mutable std::unordered_map<uint32_t, int> glyphIndex_;
     mutable std::unordered_map<int, float> advance_;
     mutable std::unordered_map<uint64_t, float> kerning_;
