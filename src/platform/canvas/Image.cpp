@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/UiAtlas.h"
@@ -127,19 +129,22 @@ void Image::Build(Mesh& mesh, const UiPopulateContext& ctx) {
             break;
         case ImageType::Filled: PopulateFilled(local, r, sd.page, sd.uv, c); break;
     }
+    std::vector<bool> used(mesh.local.vertices.size(), false);
+    for (uint32_t i : mesh.local.indices) used[i] = true;
+    mesh.everyVertexUsed = std::find(used.begin(), used.end(), false) == used.end();
 }
 
 void Image::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
     const MeshKey key = Key(ctx, DrawRect());
-    Mesh fresh;
-    Mesh& m = ctx.reuse ? mesh_ : fresh;
+    std::optional<Mesh> fresh;
+    Mesh& m = ctx.reuse ? mesh_ : fresh.emplace();
     if (!ctx.reuse || !m.valid || std::memcmp(&m.key, &key, sizeof key) != 0) {
         Build(m, ctx);
         std::memcpy(static_cast<void*>(&m.key), &key, sizeof key);
         m.valid = ctx.reuse;
     }
     const UiGeometry& g = m.local;
-    out.Triangles(m.page, g.vertices.data(), g.vertices.size(), g.indices.data(), g.indices.size());
+    out.Triangles(m.page, g.vertices.data(), g.vertices.size(), g.indices.data(), g.indices.size(), m.everyVertexUsed);
 }
 
 void Image::PopulateSimple(UiMeshWriter& out, const UiRect& r, int page, Vec4 uv, Color c) {

@@ -76,6 +76,7 @@ private:
         bool valid = false;
         MeshKey key{};
         int page = 0;
+        bool everyVertexUsed = false;
         UiGeometry local;
     };
     MeshKey Key(const UiPopulateContext& ctx, const UiRect& rect);

@@ -34,22 +34,13 @@ void UiBatcher::Batch(UiGeometry& frame) {
     if (keys_.size() == n) return;
 
     // The box each command covers. Touching boxes count as meeting.
-    const UiVertex* vertices = frame.vertices.data();
     for (size_t c = 0; c < n; ++c) {
         const UiGeometryCommand& cmd = frame.commands[c];
         Run& r = runs_[c];
         r.first = cmd.firstIndex;
         r.count = cmd.indexCount;
         r.order = static_cast<int>(c);
-        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-        const uint32_t* idx = frame.indices.data() + cmd.firstIndex;
-        for (uint32_t k = 0; k < cmd.indexCount; ++k) {
-            const Vec2 p = vertices[idx[k]].position;
-            x0 = std::min(x0, p.x);
-            y0 = std::min(y0, p.y);
-            x1 = std::max(x1, p.x);
-            y1 = std::max(y1, p.y);
-        }
+        float x0 = cmd.x0, y0 = cmd.y0, x1 = cmd.x1, y1 = cmd.y1;
         if (cmd.clip) {  // the scissor box as the backend rounds it, outwards
             x0 = std::max(x0, std::floor(cmd.clipRect.x));
             y0 = std::max(y0, std::floor(cmd.clipRect.y));
@@ -91,10 +82,18 @@ void UiBatcher::Batch(UiGeometry& frame) {
             UiGeometryCommand cmd = keys_[r.key];
             cmd.firstIndex = static_cast<uint32_t>(indices_.size());
             cmd.indexCount = 0;
+            cmd.x0 = cmd.y0 = INFINITY;
+            cmd.x1 = cmd.y1 = -INFINITY;
             commands_.push_back(cmd);
         }
         indices_.insert(indices_.end(), frame.indices.begin() + r.first, frame.indices.begin() + r.first + r.count);
-        commands_.back().indexCount += r.count;
+        UiGeometryCommand& out = commands_.back();
+        out.indexCount += r.count;
+        const UiGeometryCommand& in = frame.commands[r.order];
+        out.x0 = std::min(out.x0, in.x0);
+        out.y0 = std::min(out.y0, in.y0);
+        out.x1 = std::max(out.x1, in.x1);
+        out.y1 = std::max(out.y1, in.y1);
     }
     frame.indices.swap(indices_);
     frame.commands.swap(commands_);

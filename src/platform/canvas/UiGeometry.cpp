@@ -33,6 +33,9 @@ void UiGeometry::AddTriangle(int page, uint32_t a, uint32_t b, uint32_t c, bool 
     indices.push_back(b);
     indices.push_back(c);
     cmd.indexCount += 3;
+    Extend(cmd, a);
+    Extend(cmd, b);
+    Extend(cmd, c);
 }
 
 void UiGeometry::AddQuad(int page, uint32_t first, bool clip, const ScreenRect& clipRect) {
@@ -48,9 +51,11 @@ void UiGeometry::AddQuad(int page, uint32_t first, bool clip, const ScreenRect& 
     i[4] = first + 2;
     i[5] = first + 1;
     cmd.indexCount += 6;
+    for (uint32_t k = 0; k < 4; ++k) Extend(cmd, first + k);
 }
 
-void UiGeometry::AddQuads(const int* pages, size_t quadCount, uint32_t first, bool clip, const ScreenRect& clipRect) {
+void UiGeometry::AddQuads(const int* pages, size_t quadCount, uint32_t first, bool clip, const ScreenRect& clipRect,
+                          const Vec4* box) {
     size_t at = indices.size();
     indices.resize(at + quadCount * 6);
     for (size_t q = 0; q < quadCount;) {
@@ -69,13 +74,17 @@ void UiGeometry::AddQuads(const int* pages, size_t quadCount, uint32_t first, bo
             i[5] = v + 1;
         }
         cmd.indexCount += static_cast<uint32_t>((end - q) * 6);
+        if (box && q == 0 && end == quadCount) Extend(cmd, *box);
+        else
+            for (uint32_t v = first + static_cast<uint32_t>(q) * 4, e = first + static_cast<uint32_t>(end) * 4; v < e; ++v)
+                Extend(cmd, v);
         at += (end - q) * 6;
         q = end;
     }
 }
 
 void UiGeometry::AddTriangles(int page, const uint32_t* corners, size_t cornerCount, uint32_t base, bool clip,
-                              const ScreenRect& clipRect) {
+                              const ScreenRect& clipRect, const Vec4* box) {
     if (cornerCount == 0) return;
     const size_t at = indices.size();
     UiGeometryCommand& cmd = CommandForAt(page, clip, clipRect, at);
@@ -83,6 +92,9 @@ void UiGeometry::AddTriangles(int page, const uint32_t* corners, size_t cornerCo
     uint32_t* i = indices.data() + at;
     for (size_t k = 0; k < cornerCount; ++k) i[k] = base + corners[k];
     cmd.indexCount += static_cast<uint32_t>(cornerCount);
+    if (box) Extend(cmd, *box);
+    else
+        for (size_t k = 0; k < cornerCount; ++k) Extend(cmd, i[k]);
 }
 
 void UiGeometry::Truncate(size_t vertexCount, size_t indexCount) {
@@ -95,7 +107,13 @@ void UiGeometry::Truncate(size_t vertexCount, size_t indexCount) {
             commands.pop_back();
             continue;
         }
-        if (c.firstIndex + c.indexCount > indexCount) c.indexCount = static_cast<uint32_t>(indexCount - c.firstIndex);
+        if (c.firstIndex + c.indexCount > indexCount) {
+            // Part of it stays: its box is that part's.
+            c.indexCount = static_cast<uint32_t>(indexCount - c.firstIndex);
+            c.x0 = c.y0 = std::numeric_limits<float>::infinity();
+            c.x1 = c.y1 = -std::numeric_limits<float>::infinity();
+            for (uint32_t k = c.firstIndex; k < c.firstIndex + c.indexCount; ++k) Extend(c, indices[k]);
+        }
         break;
     }
 }

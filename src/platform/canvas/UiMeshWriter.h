@@ -89,16 +89,18 @@ public:
     // and the atlas page of each.
     void Quads(const UiVertex* vertices, const int* pages, size_t quadCount);
     // Triangles made beforehand on one page: vertices in local units, with their colour only (as Vertex takes
-    // them), and three corners per triangle numbered from the first of `vertices`.
-    void Triangles(int page, const UiVertex* vertices, size_t vertexCount, const uint32_t* corners, size_t cornerCount);
+    // them), and three corners per triangle numbered from the first of `vertices`. `everyVertexUsed`: each vertex
+    // is a corner of some triangle (the vertices' box is then the triangles').
+    void Triangles(int page, const UiVertex* vertices, size_t vertexCount, const uint32_t* corners, size_t cornerCount,
+                   bool everyVertexUsed = false);
 
     // Some point could not be projected: the element should be dropped.
     bool culled() const { return culled_; }
     UiGeometry& geometry() { return out_; }
 
 private:
-    // Appends the vertices placed on the screen; the first one's number.
-    uint32_t Place(const UiVertex* vertices, size_t count, bool tintOutline);
+    // Appends the vertices placed on the screen; the first one's number, and their screen box in `box`.
+    uint32_t Place(const UiVertex* vertices, size_t count, bool tintOutline, Vec4& box);
 
     UiGeometry& out_;
     UiVertexTransform xf_;
