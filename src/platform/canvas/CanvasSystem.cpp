@@ -112,6 +112,7 @@ void CanvasSystem::Render(World& world) {
     }
     if (!backend_) return;
     atlas_.SetKeepPixels(!backend_->keepsPages());
+    atlas_.SetKeepPictures(backend_->drawsPictures());
     BuildFrame(world);
     batcher_.Batch(frame_);
     Upload();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/render/RenderBackend.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
@@ -29,6 +30,8 @@ void RendererUiBackend::UploadPage(int page, int width, int height, const std::v
 
 // The null renderer draws nothing, so nothing needs the pixels there either.
 bool RendererUiBackend::keepsPages() const { return true; }
+
+bool RendererUiBackend::drawsPictures() const { return renderer_.backend().api() != RenderApi::Null; }
 
 void RendererUiBackend::UploadPatch(int page, int x, int y, int w, int h, const uint8_t* rgba) {
     if (page < 0 || page >= static_cast<int>(pages_.size()) || pages_[page].id == 0) return;

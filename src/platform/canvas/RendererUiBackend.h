@@ -21,6 +21,7 @@ public:
     void Submit(const UiGeometry& frame) override;
     // A drawing renderer holds the pages as textures; the null one needs none.
     bool keepsPages() const override;
+    bool drawsPictures() const override;
     void UploadPatch(int page, int x, int y, int w, int h, const uint8_t* rgba) override;
 
     Renderer& renderer() const { return renderer_; }

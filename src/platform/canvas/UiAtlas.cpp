@@ -124,6 +124,13 @@ AtlasRegion UiAtlas::Add(int w, int h, const uint8_t* rgba, bool extrude) {
         }
     }
     Page& p = pages_[page];
+    const float iw = 1.0f / static_cast<float>(p.width), ih = 1.0f / static_cast<float>(p.height);
+    r.page = page;
+    r.uv = {(x + kGutter) * iw, (y + kGutter) * ih, (x + kGutter + w) * iw, (y + kGutter + h) * ih};
+    if (p.released && !keepPictures_) {
+        MarkDirty(p, x, y, x + pw, y + ph);
+        return r;
+    }
     // Into the page, or into a patch of the picture with its gutter when the page's pixels are let go.
     uint8_t* dst = nullptr;
     int stride = p.width, ox = x, oy = y;
@@ -170,9 +177,6 @@ AtlasRegion UiAtlas::Add(int w, int h, const uint8_t* rgba, bool extrude) {
         }
     }
     MarkDirty(p, x, y, x + pw, y + ph);
-    r.page = page;
-    const float iw = 1.0f / static_cast<float>(p.width), ih = 1.0f / static_cast<float>(p.height);
-    r.uv = {(x + kGutter) * iw, (y + kGutter) * ih, (x + kGutter + w) * iw, (y + kGutter + h) * ih};
     return r;
 }
 

@@ -48,6 +48,9 @@ public:
     // keeps the pixels itself or draws nothing; no whole page is then ever held on the CPU.
     void SetKeepPixels(bool keep) { keepPixels_ = keep; }
     bool keepsPixels() const { return keepPixels_; }
+    // False: a picture added to a page without a CPU copy is placed but its pixels go nowhere, for a drawer that
+    // draws nothing (headless runs would otherwise hold every warmed-up picture until the frame's upload).
+    void SetKeepPictures(bool keep) { keepPictures_ = keep; }
     struct Patch {
         int x = 0, y = 0, width = 0, height = 0;
         std::vector<uint8_t> rgba;  // rows bottom to top, tightly packed
@@ -90,6 +93,7 @@ private:
     uint32_t generation_ = 0;
     uint64_t additions_ = 0;
     bool keepPixels_ = true;
+    bool keepPictures_ = true;
 };
 
 }  // namespace platform

@@ -23,6 +23,9 @@ public:
     // rows bottom to top.
     virtual bool keepsPages() const { return false; }
     virtual void UploadPatch(int page, int x, int y, int w, int h, const uint8_t* rgba) {}
+    // False when nothing will ever sample the pages (a renderer that draws nothing): pictures are then placed
+    // without their pixels being kept anywhere.
+    virtual bool drawsPictures() const { return true; }
 };
 
 }  // namespace platform

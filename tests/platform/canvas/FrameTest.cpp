@@ -445,5 +445,28 @@ TEST(FrameWithRenderer, TheNullRendererLetsEveryAtlasPageGoWhileTextStillDraws) 
     EXPECT_GT(Renderer::Of(world)->stats().triangles, 0);
 }
 
+TEST(FrameWithRenderer, PicturesMadeForTheNullRendererAreNeverHeldEvenWithinTheirFrame) {
+    // A scene's warm-up adds hundreds of pictures in one frame: for a renderer that draws nothing they are placed
+    // (their regions drive the frame) but their pixels are not kept until the upload. A drawing backend still gets
+    // them as patches.
+    const std::vector<uint8_t> picture(16 * 8 * 4, 200);
+    for (bool draws : {false, true}) {
+        SCOPED_TRACE(draws ? "a drawing backend" : "the null renderer");
+        World world;
+        world.screen().Set(1080, 1920, {0, 0, 1080, 1920});
+        world.AddSystem(Renderer::Create(RenderApi::Null));
+        CanvasSystem& ui = world.EmplaceSystem<CanvasSystem>(PR_CONTENT_DIR);
+        if (draws) ui.SetBackend(std::make_unique<MirrorBackend>(true));
+        world.CreateObject("Canvas").AddComponent<Canvas>();
+        world.Step(1.0f / 60);
+        ASSERT_FALSE(ui.atlas().pageResident(0));
+        const AtlasRegion r = ui.atlas().Add(16, 8, picture.data(), false);
+        ASSERT_EQ(r.page, 0);
+        EXPECT_GT(r.uv.z, r.uv.x);
+        EXPECT_TRUE(ui.atlas().pageDirty(0));
+        EXPECT_EQ(ui.atlas().pagePatches(0).size(), draws ? 1u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace canvas_test
