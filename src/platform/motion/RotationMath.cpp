@@ -126,13 +126,21 @@ inline void AxisOfBlock(const float* degrees, F4& s, F4& c) {
 
 void Block(const EulerBlock& angles, Quat* out, size_t count) {
     if (count == 1) {
-        // A lone rotation (between tweens of other kinds): its three angles in one group instead.
+        // A lone rotation (between tweens of other kinds): its three angles in one group instead, and the
+        // products of EulerFromHalfAngles lane by lane (x, y, z, w), each in the same order as there.
         const float d[4] = {angles[0][0], angles[1][0], angles[2][0], 0.0f};
         float sn[4], cs[4];
         Four(d, sn, cs);
-        const Quat q = EulerFromHalfAngles(sn, cs);
-        const F4 v = {q.x, q.y, q.z, q.w};
-        std::memcpy(out, &v, sizeof v);
+        F4 s, c;  // (x, y, z, 0) and (x, y, z, 1)
+        std::memcpy(&s, sn, sizeof s);
+        std::memcpy(&c, cs, sizeof c);
+        const F4 p1 = __builtin_shufflevector(c, c, 1, 0, 1, 1) * __builtin_shufflevector(s, c, 0, 1, 4, 4);
+        const F4 m1 = __builtin_shufflevector(c, s, 2, 2, 6, 2);
+        const F4 p2 = __builtin_shufflevector(c, s, 0, 1, 4, 5) * __builtin_shufflevector(s, s, 1, 0, 1, 0);
+        const F4 m2 = __builtin_shufflevector(s, c, 2, 2, 6, 2);
+        const U4 minus = {0, 0x80000000u, 0x80000000u, 0};  // y and z subtract
+        const F4 q = p1 * m1 + std::bit_cast<F4>(std::bit_cast<U4>(p2 * m2) ^ minus);
+        std::memcpy(out, &q, sizeof q);
         return;
     }
     F4 sx, sy, sz, cx, cy, cz;
