@@ -8,7 +8,9 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -36,10 +38,7 @@ struct Font::Impl {
     std::unordered_map<uint64_t, FT_Glyph> strokes;
 
     ~Impl() {
-        for (auto& [g, shape] : shapes)
-            if (shape) FT_Done_Glyph(shape);
-        for (auto& [k, stroke] : strokes)
-            if (stroke) FT_Done_Glyph(stroke);
+        Forget();
         if (stroker) FT_Stroker_Done(stroker);
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
@@ -55,6 +54,16 @@ struct Font::Impl {
         if (FT_Stroker_New(library, &stroker) != 0) stroker = nullptr;
         return stroker != nullptr && face->units_per_EM > 0;
     }
+    void Forget() {
+        for (auto& [g, shape] : shapes)
+            if (shape) FT_Done_Glyph(shape);
+        for (auto& [k, stroke] : strokes)
+            if (stroke) FT_Done_Glyph(stroke);
+        shapes.clear();
+        strokes.clear();
+        fills.clear();
+        fillBytes = 0;
+    }
     // The glyph's outline in font units (nullptr when it has none).
     FT_Glyph Shape(int glyph) {
         auto [it, fresh] = shapes.try_emplace(glyph, nullptr);
@@ -63,6 +72,16 @@ struct Font::Impl {
             it->second = nullptr;
         return it->second;
     }
+    // A glyph's coverage at one size, in its own pixel box (x, y from the pen, rows bottom to top): outlines of
+    // several widths around the same glyph share it.
+    struct Coverage {
+        int x = 0, y = 0, width = 0, height = 0;
+        std::vector<uint8_t> gray;
+    };
+    std::unordered_map<uint64_t, Coverage> fills;
+    size_t fillBytes = 0;
+    static constexpr size_t kMaxFillBytes = 1 << 20;  // beyond this the kept coverages are let go
+
     // The band `radius` font units wide on both sides of the glyph's contours (nullptr when it cannot be made).
     FT_Glyph Stroke(int glyph, int radius) {
         const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(glyph)) << 32) | static_cast<uint32_t>(radius);
@@ -78,6 +97,10 @@ struct Font::Impl {
         }
         return it->second = ring;
     }
+    // The glyph's coverage at `scale` (16.16, FreeType's for a pixel size), rendered as FreeType renders a glyph into
+    // a bitmap: with the box's corner at the origin (pixels below or left of it come out a little different).
+    // nullptr when the glyph has no outline or no pixels.
+    const Coverage* Fill(int glyph, float bucket, FT_Fixed scale);
 };
 
 Font::~Font() = default;
@@ -163,6 +186,8 @@ int Font::OutlineStep(float outlineEm, float pixelSize) {
     return static_cast<int>(std::clamp(steps, 1.0f, 65535.0f));
 }
 
+void Font::ForgetShapes() { impl_->Forget(); }
+
 int Font::OutlineRadius(float outlineEm, float bucket) const {
     // At least an eighth of a picture pixel, as thin outlines were always baked.
     const float em = std::max(outlineEm, 1.0f / (8.0f * bucket));
@@ -214,27 +239,30 @@ void Font::BakePlain(int glyph, float bucket, UiAtlas& atlas, GlyphPicture& pic,
 }
 
 namespace {
-// Rasterises a scaled outline straight into a picture's rows (bottom to top, RGBA), through FreeType's spans.
+// Rasterises a scaled outline into one coverage plane of a picture (rows bottom to top), through FreeType's spans.
 struct SpanTarget {
-    uint8_t* rgba = nullptr;
-    int stride = 0;      // pixels per row
-    bool glyph = false;  // the glyph itself (red, green, blue and alpha) or its grown shape (alpha)
+    uint8_t* plane = nullptr;
+    int stride = 0;  // pixels per row
 };
 
 void WriteSpans(int y, int count, const FT_Span* spans, void* user) {
     const auto& t = *static_cast<const SpanTarget*>(user);
-    uint8_t* row = t.rgba + static_cast<size_t>(y) * t.stride * 4;
+    uint8_t* row = t.plane + static_cast<size_t>(y) * t.stride;
     for (int i = 0; i < count; ++i) {
-        uint8_t* px = row + static_cast<size_t>(spans[i].x) * 4;
+        uint8_t* px = row + spans[i].x;
         const uint8_t c = spans[i].coverage;
-        for (int n = spans[i].len; n > 0; --n, px += 4) {
-            if (t.glyph) {
-                px[0] = px[1] = px[2] = c;
-                px[3] = std::max(px[3], c);
-            } else {
-                px[3] = c;
-            }
-        }
+        if (spans[i].len > 16) std::memset(px, c, spans[i].len);
+        else
+            for (int n = 0; n < spans[i].len; ++n) px[n] = c;  // most spans are an edge's pixel or two
+    }
+}
+
+// RGBA pixels from a glyph's coverage (red, green, blue) and its grown shape's (alpha, never below the glyph's).
+void Interleave(const uint8_t* __restrict glyph, const uint8_t* __restrict grown, uint32_t* __restrict rgba, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t g = glyph[i], a = std::max(glyph[i], grown[i]);
+        if constexpr (std::endian::native == std::endian::little) rgba[i] = g | g << 8 | g << 16 | a << 24;
+        else rgba[i] = g << 24 | g << 16 | g << 8 | a;
     }
 }
 
@@ -259,6 +287,38 @@ bool Render(FT_Library library, FT_Outline& outline, SpanTarget& target, const F
 }
 }  // namespace
 
+const Font::Impl::Coverage* Font::Impl::Fill(int glyph, float bucket, FT_Fixed scale) {
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(glyph)) << 32) | static_cast<uint32_t>(bucket);
+    if (auto it = fills.find(key); it != fills.end()) return &it->second;
+    FT_Glyph source = Shape(glyph);
+    FT_Outline outline{};
+    if (!source || !Scaled(library, source, scale, outline)) return nullptr;
+    Coverage c;
+    if (outline.n_points > 0) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&outline, &box);
+        c.x = static_cast<int>(std::floor(box.xMin / 64.0));
+        c.y = static_cast<int>(std::floor(box.yMin / 64.0));
+        c.width = static_cast<int>(std::ceil(box.xMax / 64.0)) - c.x;
+        c.height = static_cast<int>(std::ceil(box.yMax / 64.0)) - c.y;
+    }
+    bool ok = c.width > 0 && c.height > 0;
+    if (ok) {
+        FT_Outline_Translate(&outline, -static_cast<FT_Pos>(c.x) * 64, -static_cast<FT_Pos>(c.y) * 64);
+        c.gray.assign(static_cast<size_t>(c.width) * c.height, 0);
+        SpanTarget target{c.gray.data(), c.width};
+        ok = Render(library, outline, target, FT_BBox{0, 0, c.width, c.height});
+    }
+    FT_Outline_Done(library, &outline);
+    if (!ok) return nullptr;
+    if (fillBytes + c.gray.size() > kMaxFillBytes) {
+        fills.clear();
+        fillBytes = 0;
+    }
+    fillBytes += c.gray.size();
+    return &fills.emplace(key, std::move(c)).first->second;
+}
+
 void Font::BakeOutlined(int glyph, float bucket, int radius, UiAtlas& atlas, GlyphPicture& pic) {
     Impl& im = *impl_;
     if (stbtt_IsGlyphEmpty(&im.info, glyph)) return;
@@ -273,39 +333,37 @@ void Font::BakeOutlined(int glyph, float bucket, int radius, UiAtlas& atlas, Gly
     }
     // The outlines in font units, scaled as FreeType scales a glyph loaded at this pixel size.
     const FT_Fixed scale = FT_DivFix(static_cast<FT_Long>(bucket) * 64, im.face->units_per_EM);
-    FT_Outline fill{}, grown{};
-    const bool scaled = Scaled(im.library, shape, scale, fill) && Scaled(im.library, ring, scale, grown);
-    if (scaled && fill.n_points > 0) {
+    const Impl::Coverage* inside = im.Fill(glyph, bucket, scale);
+    FT_Outline grown{};
+    if (inside && Scaled(im.library, ring, scale, grown)) {
         // The pixels the glyph and its band cover (the band reaches beyond the glyph all round).
-        FT_BBox a, b;
-        FT_Outline_Get_CBox(&fill, &a);
+        FT_BBox b;
         FT_Outline_Get_CBox(&grown, &b);
-        const int x0 = static_cast<int>(std::floor(std::min(a.xMin, b.xMin) / 64.0));
-        const int bottom = static_cast<int>(std::floor(std::min(a.yMin, b.yMin) / 64.0));
-        const int x1 = static_cast<int>(std::ceil(std::max(a.xMax, b.xMax) / 64.0));
-        const int top = static_cast<int>(std::ceil(std::max(a.yMax, b.yMax) / 64.0));
+        const int x0 = std::min(inside->x, static_cast<int>(std::floor(b.xMin / 64.0)));
+        const int bottom = std::min(inside->y, static_cast<int>(std::floor(b.yMin / 64.0)));
+        const int x1 = std::max(inside->x + inside->width, static_cast<int>(std::ceil(b.xMax / 64.0)));
+        const int top = std::max(inside->y + inside->height, static_cast<int>(std::ceil(b.yMax / 64.0)));
         const int w = x1 - x0, h = top - bottom;
-        if (w > 0 && h > 0) {
-            const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
-            std::vector<uint8_t> rgba(static_cast<size_t>(pw) * ph * 4, 0);
-            // Rendered with the picture's corner at the origin: FreeType's coverage of pixels below or left of
-            // the origin comes out a little different from that of the same glyph rendered into a bitmap.
-            const FT_Pos dx = -static_cast<FT_Pos>(x0 - kPadding) * 64, dy = -static_cast<FT_Pos>(bottom - kPadding) * 64;
-            FT_Outline_Translate(&fill, dx, dy);
-            FT_Outline_Translate(&grown, dx, dy);
-            SpanTarget target{rgba.data(), pw, false};
-            const FT_BBox clip{kPadding, kPadding, kPadding + w, kPadding + h};
-            bool ok = Render(im.library, grown, target, clip);
-            target.glyph = true;
-            ok = ok && Render(im.library, fill, target, clip);
-            if (ok) {
-                pic.region = atlas.Add(pw, ph, rgba.data(), false);
-                const float inv = 1.0f / bucket;
-                pic.box = {(x0 - kPadding) * inv, (bottom - kPadding) * inv, (x1 + kPadding) * inv, (top + kPadding) * inv};
-            }
+        const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
+        // Rendered with the picture's corner at the origin (see Impl::Fill).
+        FT_Outline_Translate(&grown, -static_cast<FT_Pos>(x0 - kPadding) * 64, -static_cast<FT_Pos>(bottom - kPadding) * 64);
+        const size_t count = static_cast<size_t>(pw) * ph;
+        std::vector<uint8_t> band(count, 0);
+        SpanTarget target{band.data(), pw};
+        if (Render(im.library, grown, target, FT_BBox{kPadding, kPadding, kPadding + w, kPadding + h})) {
+            // The glyph in red, green and blue, the glyph with its outline in alpha.
+            std::vector<uint8_t> glyphPlane(count, 0);
+            const int ox = inside->x - x0 + kPadding, oy = inside->y - bottom + kPadding;
+            for (int row = 0; row < inside->height; ++row)
+                std::memcpy(&glyphPlane[static_cast<size_t>(oy + row) * pw + ox],
+                            &inside->gray[static_cast<size_t>(row) * inside->width], static_cast<size_t>(inside->width));
+            std::vector<uint32_t> rgba(count);
+            Interleave(glyphPlane.data(), band.data(), rgba.data(), count);
+            pic.region = atlas.Add(pw, ph, reinterpret_cast<const uint8_t*>(rgba.data()), false);
+            const float inv = 1.0f / bucket;
+            pic.box = {(x0 - kPadding) * inv, (bottom - kPadding) * inv, (x1 + kPadding) * inv, (top + kPadding) * inv};
         }
     }
-    if (fill.points) FT_Outline_Done(im.library, &fill);
     if (grown.points) FT_Outline_Done(im.library, &grown);
 }
 

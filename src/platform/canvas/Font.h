@@ -45,6 +45,11 @@ public:
     // without one it is white with the glyph's coverage as alpha.
     const GlyphPicture& Picture(int glyph, float pixelSize, UiAtlas& atlas, float outlineEm = 0);
 
+    // Lets go of what is kept while many pictures are baked together (the glyphs' outlines and strokes, coverages
+    // at each size): a scene's warm-up ends with it, so that it takes no memory during play. Pictures baked later
+    // make again what they need.
+    void ForgetShapes();
+
     // Pixel sizes at which pictures are baked; a size is drawn from the smallest bucket at least as large.
     static float BucketSize(float pixelSize);
     static std::span<const float> Buckets();

@@ -1,5 +1,7 @@
 #include "platform/content/JsonText.h"
 
+#include "platform/content/JsonReader.h"
+
 #include "platform/core/TextFile.h"
 
 #include <fstream>
@@ -108,6 +110,9 @@ private:
 
 std::optional<Json> ParseJson(std::string_view text, std::string_view file, ContentErrors& errors) {
     Json doc;
+    if (JsonReader::Read(text, doc)) return doc;
+    // Something the quick reader does not read: the full parser's document, or its account of the fault.
+    doc = Json();
     DocumentBuilder builder(doc, file);
     Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, /*strict=*/true,
                     /*ignore_comments=*/true);

@@ -156,5 +156,30 @@ TEST_F(GlyphPictureTest, OutlinesOfTheShippedFontsMatchStrokingAtEachSize) {
     }
 }
 
+TEST(GlyphPictures, AreTheSameAfterTheKeptShapesAreLetGo) {
+    FontLibrary fonts(PR_CONTENT_DIR);
+    Font* font = fonts.Get(true);
+    ASSERT_NE(font, nullptr);
+    auto pixels = [&](UiAtlas& atlas, float bucket) {
+        std::vector<uint8_t> out;
+        for (char ch : std::string("0+8$")) {
+            const Font::GlyphPicture& pic = font->Picture(font->GlyphIndex(ch), bucket, atlas, 0.12f);
+            const int W = atlas.pageWidth(pic.region.page);
+            const int x0 = static_cast<int>(std::lround(pic.region.uv.x * W)), y0 = static_cast<int>(std::lround(pic.region.uv.y * W));
+            const int x1 = static_cast<int>(std::lround(pic.region.uv.z * W)), y1 = static_cast<int>(std::lround(pic.region.uv.w * W));
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    out.insert(out.end(), &atlas.pagePixels(pic.region.page)[(static_cast<size_t>(y) * W + x) * 4],
+                               &atlas.pagePixels(pic.region.page)[(static_cast<size_t>(y) * W + x) * 4 + 4]);
+        }
+        return out;
+    };
+    UiAtlas first, second;
+    const std::vector<uint8_t> before = pixels(first, 48), beforeLarge = pixels(first, 148);
+    fonts.ForgetShapes();
+    EXPECT_EQ(pixels(second, 48), before);
+    EXPECT_EQ(pixels(second, 148), beforeLarge);
+}
+
 }  // namespace
 }  // namespace canvas_test
