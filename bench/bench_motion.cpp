@@ -66,13 +66,30 @@ void BM_StartAndComplete10kTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_StartAndComplete10kTweens)->Unit(benchmark::kMicrosecond);
 
+// The start rounds are functions of their own, so that an instruction count can be taken of them alone:
+//   valgrind --tool=callgrind --toggle-collect='*StartTweens*' bench_motion --benchmark_filter=Start10kTweens
+[[gnu::noinline]] void StartTweens(Scene& s) {
+    for (int i = 0; i < kCount; ++i)
+        Tweens::MoveX(*s.targets[i], 1.0f, 1.0f).SetEase(Ease::OutQuad).OnComplete([o = s.owner] { ++o->calls; });
+}
+
+// Arg 0: move, wait, callback. Arg 1: three moves.
+[[gnu::noinline]] void StartSequences(Scene& s, bool threeTweens) {
+    for (int i = 0; i < kCount; ++i) {
+        Transform& t = *s.targets[i];
+        Sequence q = Tweens::Sequence(*s.owner);
+        if (threeTweens) {
+            q.Append(Tweens::MoveX(t, 1, 0.1f)).Append(Tweens::MoveY(t, 1, 0.1f)).Append(Tweens::Scale(t, 2.0f, 0.1f));
+        } else {
+            q.Append(Tweens::MoveX(t, 1, 0.1f)).AppendInterval(0.2f).AppendCallback([o = s.owner] { ++o->calls; });
+        }
+    }
+}
+
 // Start alone: 10,000 starts per round; killing them is not timed.
 void BM_Start10kTweens(benchmark::State& state) {
     Scene s;
-    auto start = [&] {
-        for (int i = 0; i < kCount; ++i)
-            Tweens::MoveX(*s.targets[i], 1.0f, 1.0f).SetEase(Ease::OutQuad).OnComplete([o = s.owner] { ++o->calls; });
-    };
+    auto start = [&] { StartTweens(s); };
     start();
     s.engine.KillAll();
     const long before = bench::Allocations();
@@ -87,21 +104,12 @@ void BM_Start10kTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_Start10kTweens)->Unit(benchmark::kMicrosecond);
 
-// 10,000 three-step sequences. Arg 0: move, wait, callback. Arg 1: three moves.
+// 10,000 three-step sequences (see StartSequences). Against BM_Start10kTweens the target is under 2 x in
+// instructions (callgrind, as above); wall times of the two depend too much on what the caches hold to be a ratio.
 void BM_Start10kSequences(benchmark::State& state) {
     Scene s;
     const bool threeTweens = state.range(0) == 1;
-    auto start = [&] {
-        for (int i = 0; i < kCount; ++i) {
-            Transform& t = *s.targets[i];
-            Sequence q = Tweens::Sequence(*s.owner);
-            if (threeTweens) {
-                q.Append(Tweens::MoveX(t, 1, 0.1f)).Append(Tweens::MoveY(t, 1, 0.1f)).Append(Tweens::Scale(t, 2.0f, 0.1f));
-            } else {
-                q.Append(Tweens::MoveX(t, 1, 0.1f)).AppendInterval(0.2f).AppendCallback([o = s.owner] { ++o->calls; });
-            }
-        }
-    };
+    auto start = [&] { StartSequences(s, threeTweens); };
     start();
     s.engine.KillAll();
     const long before = bench::Allocations();

@@ -132,6 +132,18 @@
     callMain(args);
   };
 
+  // The runtime giving up: before the start that is a program that cannot be fetched or does not fit this page (a
+  // stale cached copy of one of the two), which would otherwise leave the page on its loading bar for good.
+  Module.onAbort = function (what) {
+    var text = String(what || lastError || 'no reason given').replace(/^Aborted\((.*)\)$/, '$1');
+    if (!status.loaded) {
+      stopLoading('The game could not start (' + text + '). Reload the page to get matching files; your progress ' +
+        'is kept.');
+    } else if (!status.error) {
+      message('The game stopped: ' + text);
+    }
+  };
+
   // Hooks the game calls (WebMainLoop).
   Module.paintrunnerStatus = function (frames, scene, panel, paused) {
     if (status.firstFrameMs === null && frames > 0) status.firstFrameMs = performance.now();

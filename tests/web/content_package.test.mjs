@@ -1,5 +1,6 @@
-// A content package that fails to load, or that was built for another version of the page: a clear message on the
-// page, the game does not start, and the stored progress is left as it was.
+// A content package that fails to load or was built for another version of the page, and program code that fails to
+// load or is not the page's (a stale cached copy): a clear message on the page, the game does not start, and the
+// stored progress is left as it was.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -17,14 +18,20 @@ function packageOfAnotherVersion(buildId) {
   return data;
 }
 
+// What is answered, for the page file ending in the last entry.
 const CASES = [
-  ['fails to load', () => ({ status: 404, contentType: 'text/plain', body: 'not found' }), /content could not be loaded/i],
-  ['is from another version', (buildId) => ({ status: 200, contentType: 'application/octet-stream',
-    body: packageOfAnotherVersion(buildId) }), /another version/i],
+  ['a content package that fails to load', () => ({ status: 404, contentType: 'text/plain', body: 'not found' }),
+    /content could not be loaded/i, '.data'],
+  ['a content package from another version', (buildId) => ({ status: 200, contentType: 'application/octet-stream',
+    body: packageOfAnotherVersion(buildId) }), /another version/i, '.data'],
+  ['program code that fails to load', () => ({ status: 404, contentType: 'text/plain', body: 'not found' }),
+    /could not start/i, '.wasm'],
+  ['program code that is not the game\'s', () => ({ status: 200, contentType: 'application/wasm',
+    body: Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 2, 3]) }), /could not start/i, '.wasm'],
 ];
 
-for (const [what, answer, expected] of CASES) {
-  gameTest(`a content package that ${what} gets a message on the page and the stored progress is kept`, browser, async (game) => {
+for (const [what, answer, expected, file] of CASES) {
+  gameTest(`${what} gets a message on the page and the stored progress is kept`, browser, async (game) => {
     await game.completeLevelOne();
     const buildId = await game.page.evaluate(() => Module.paintrunnerBuildId);
     const stored = await game.storedProgress();
@@ -32,7 +39,7 @@ for (const [what, answer, expected] of CASES) {
 
     const page = game.page;
     const reply = answer(buildId);
-    const onRequest = (r) => (new URL(r.url()).pathname.endsWith('.data') ? r.respond(reply) : r.continue());
+    const onRequest = (r) => (new URL(r.url()).pathname.endsWith(file) ? r.respond(reply) : r.continue());
     await page.setRequestInterception(true);
     page.on('request', onRequest);
     await game.open();

@@ -75,6 +75,18 @@ bool Canvas::isRootCanvas() const {
     return root_;
 }
 
+const Canvas::Pose& Canvas::pose() const {
+    const Transform& t = transform();
+    const uint32_t stamp = t.changeStamp();
+    if (!poseKnown_ || stamp != poseStamp_) {
+        pose_.worldToLocal = glm::inverse(t.localToWorldMatrix());
+        pose_.lossyScale = t.lossyScale();
+        poseStamp_ = stamp;
+        poseKnown_ = true;
+    }
+    return pose_;
+}
+
 bool Canvas::DrivesOwnRect() const { return isScreenSpace() && isRootCanvas(); }
 
 Vec2 Canvas::ScreenSizeInCanvasUnits() const {

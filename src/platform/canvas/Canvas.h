@@ -70,6 +70,13 @@ public:
     // The hierarchy below a root canvas as the layout and draw passes walk it.
     CanvasTree& tree() { return tree_; }
 
+    // What drawing a world-space canvas facing the camera takes from its transform, kept while that stays put.
+    struct Pose {
+        Mat4 worldToLocal{1.0f};
+        Vec3 lossyScale{1, 1, 1};
+    };
+    const Pose& pose() const;
+
 private:
     CanvasRenderMode renderMode_ = CanvasRenderMode::ScreenSpaceOverlay;
     Vec2 referenceResolution_{1080, 1920};
@@ -78,6 +85,9 @@ private:
     int sortOrder_ = 0;
     bool faceCamera_ = false;
     CanvasTree tree_;
+    mutable Pose pose_;
+    mutable uint32_t poseStamp_ = 0;  // the transform's change stamp the pose was taken at
+    mutable bool poseKnown_ = false;
     // The ancestors (and their component counts) as of the last isRootCanvas: the answer holds while they do.
     mutable std::vector<std::pair<const Transform*, size_t>> ancestors_;
     mutable bool root_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasWarmup.h"
@@ -41,16 +42,9 @@ void CanvasSystem::ScanOnce(World& world) {
         if (c->isActiveAndEnabled()) Register(*c);
 }
 
-void CanvasSystem::RootCanvases(bool screenSpace, std::vector<Canvas*>& out) {
-    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
-    out.clear();
-    for (const Ref<Canvas>& r : canvases_) {
-        Canvas* c = r.Get();
-        if (!c->isActiveAndEnabled() || c->pendingDestroy() || c->isScreenSpace() != screenSpace || !c->isRootCanvas())
-            continue;
-        out.push_back(c);
-    }
-    // Stable, in place: equal orders keep their creation order (std::stable_sort would take a buffer every frame).
+namespace {
+// Stable, in place: equal orders keep their creation order (std::stable_sort would take a buffer every frame).
+void SortByOrder(std::vector<Canvas*>& out) {
     for (size_t i = 1; i < out.size(); ++i) {
         Canvas* c = out[i];
         size_t j = i;
@@ -58,11 +52,26 @@ void CanvasSystem::RootCanvases(bool screenSpace, std::vector<Canvas*>& out) {
         out[j] = c;
     }
 }
+}  // namespace
+
+void CanvasSystem::RootCanvases(std::vector<Canvas*>* screen, std::vector<Canvas*>* world) {
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+    if (screen) screen->clear();
+    if (world) world->clear();
+    for (const Ref<Canvas>& r : canvases_) {
+        Canvas* c = r.Get();
+        std::vector<Canvas*>* out = c->isScreenSpace() ? screen : world;
+        if (!out || !c->isActiveAndEnabled() || c->pendingDestroy() || !c->isRootCanvas()) continue;
+        out->push_back(c);
+    }
+    if (screen) SortByOrder(*screen);
+    if (world) SortByOrder(*world);
+}
 
 void CanvasSystem::BeginFrame(World& world) {
     ScanOnce(world);
     nodes_.clear();
-    RootCanvases(true, roots_);
+    RootCanvases(&roots_, nullptr);
     for (Canvas* c : roots_) CollectCanvasNodes(*c, nodes_);
     events_.Process(world.input(), nodes_);
 }
@@ -71,7 +80,7 @@ Graphic* CanvasSystem::RaycastTop(World& world, Vec2 p) {
     ScanOnce(world);
     std::vector<UiNode> nodes;
     std::vector<Canvas*> roots;
-    RootCanvases(true, roots);
+    RootCanvases(&roots, nullptr);
     for (Canvas* c : roots) CollectCanvasNodes(*c, nodes);
     return EventSystem::Raycast(nodes, p);
 }
@@ -115,11 +124,10 @@ float AffineScale(const Mat4& m) {
 }
 }  // namespace
 
-bool CanvasSystem::Project(const Vec3& p, Vec3& out) const {
-    if (!camera_) return worldToScreen_ && worldToScreen_(p, out);
-    // Same mapping as Camera::WorldToScreenPoint. Points nearer than the near plane are clipped away in the 3D
-    // view; here they would land thousands of screens wide (a label passing under the camera covered the world).
-    const CameraState& st = cameraState_;
+namespace {
+// Same mapping as Camera::WorldToScreenPoint. Points nearer than the near plane are clipped away in the 3D view;
+// here they would land thousands of screens wide (a label passing under the camera covered the world).
+inline bool ProjectThrough(const CameraState& st, const Vec3& p, Vec3& out) {
     const Vec4 clip = st.viewProjection * Vec4(p, 1);
     out.z = glm::dot(p - st.position, st.forward);
     if (!(out.z >= st.nearClip) || !(std::abs(clip.w) > 1e-12f)) return false;
@@ -128,21 +136,28 @@ bool CanvasSystem::Project(const Vec3& p, Vec3& out) const {
     return true;
 }
 
-bool CanvasSystem::PixelsPerWorldUnit(const Vec3& at, float& out) const {
-    // The scale of a small square facing the camera here. Depth grows along the view direction only, so steps along
-    // the world axes give that direction; across it the screen moves by the scale per unit wherever the point is.
-    // (Steps along the world axes themselves also pick up the perspective shift of points off the view's centre,
-    // which grows without bound near the camera: a label passing under it was scaled to cover the screen.)
-    Vec3 s0;
-    if (!Project(at, s0) || !(s0.z > 0)) return false;
+// The depth alone, with the same answer as ProjectThrough on whether the point can be shown.
+inline bool DepthThrough(const CameraState& st, const Vec3& p, float& depth) {
+    const float w = (st.viewProjection * Vec4(p, 1)).w;
+    depth = glm::dot(p - st.position, st.forward);
+    return depth >= st.nearClip && std::abs(w) > 1e-12f;
+}
+
+// The scale of a small square facing the camera at `at` (seen at `s0`). Depth grows along the view direction only,
+// so steps along the world axes give that direction; across it the screen moves by the scale per unit wherever the
+// point is. (Steps along the world axes themselves also pick up the perspective shift of points off the view's
+// centre, which grows without bound near the camera: a label passing under it was scaled to cover the screen.)
+template <class ProjectFn, class DepthFn>
+bool ScaleAt(const Vec3& at, const Vec3& s0, float& out, const ProjectFn& project, const DepthFn& depthOf) {
+    if (!(s0.z > 0)) return false;
     const float d = std::max(1e-3f, 0.01f * s0.z);
     Vec3 gradient;
     for (int axis = 0; axis < 3; ++axis) {
         Vec3 p = at;
         p[axis] += d;
-        Vec3 s;
-        if (!Project(p, s)) return false;
-        gradient[axis] = (s.z - s0.z) / d;
+        float z;
+        if (!depthOf(p, z)) return false;
+        gradient[axis] = (z - s0.z) / d;
     }
     if (!(glm::dot(gradient, gradient) > 1e-12f)) return false;
     const Vec3 forward = glm::normalize(gradient);
@@ -151,38 +166,67 @@ bool CanvasSystem::PixelsPerWorldUnit(const Vec3& at, float& out) const {
     float sum = 0;
     for (const Vec3& step : across) {
         Vec3 s;
-        if (!Project(at + step * d, s)) return false;
+        if (!project(at + step * d, s)) return false;
         const float l = glm::length(Vec2(s) - Vec2(s0)) / d;
         sum += l * l;
     }
     out = std::sqrt(sum * 0.5f);
     return true;
 }
+}  // namespace
+
+bool CanvasSystem::Project(const Vec3& p, Vec3& out) const {
+    if (!camera_) return worldToScreen_ && worldToScreen_(p, out);
+    return ProjectThrough(cameraState_, p, out);
+}
+
+bool CanvasSystem::PixelsPerWorldUnit(const Vec3& at, const Vec3& s0, float& out) const {
+    if (camera_) {
+        const CameraState& st = cameraState_;
+        return ScaleAt(
+            at, s0, out, [&st](const Vec3& p, Vec3& s) { return ProjectThrough(st, p, s); },
+            [&st](const Vec3& p, float& z) { return DepthThrough(st, p, z); });
+    }
+    return ScaleAt(
+        at, s0, out, [this](const Vec3& p, Vec3& s) { return Project(p, s); },
+        [this](const Vec3& p, float& z) {
+            Vec3 s;
+            if (!Project(p, s)) return false;
+            z = s.z;
+            return true;
+        });
+}
 
 void CanvasSystem::EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit, float pictureLimit) {
     Graphic* g = node.graphic;
     if (g->drawColor().a * node.alpha <= 0) return;
-    const size_t v0 = frame_.vertices.size(), i0 = frame_.indices.size();
-    UiMeshWriter w(frame_, xf, Color(1, 1, 1, node.alpha));
+    UiGeometry& frame = *building_;
+    const size_t v0 = frame.vertices.size(), i0 = frame.indices.size();
+    UiMeshWriter w(frame, xf, Color(1, 1, 1, node.alpha));
     UiPopulateContext ctx;
     ctx.atlas = &atlas_;
     ctx.fonts = &fonts_;
     ctx.pixelsPerUnit = pixelsPerUnit;
     ctx.pictureSizeLimit = pictureLimit;
+    ctx.reuse = reuse_;
+    ctx.fontsGiven = fontsGiven_;
     g->Populate(w, ctx);
-    if (w.culled()) frame_.Truncate(v0, i0);
+    if (w.culled()) frame.Truncate(v0, i0);
 }
 
-void CanvasSystem::BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& nodes) {
+void CanvasSystem::BuildWorldCanvas(const WorldItem& item, const std::vector<UiNode>& nodes) {
+    Canvas& canvas = *item.canvas;
     const Transform& ct = canvas.transform();
     const Vec3 at = ct.position();
+    // Where the canvas was seen when the canvases were sorted, unless laying out its hierarchy moved it since.
+    Vec3 s0 = item.screen;
+    if (std::memcmp(&at, &item.at, sizeof at) != 0 && !Project(at, s0)) return;
     float pxPerUnit = 0;
-    if (!PixelsPerWorldUnit(at, pxPerUnit)) return;
+    if (!PixelsPerWorldUnit(at, s0, pxPerUnit)) return;
     if (canvas.faceCamera()) {
-        Vec3 s0;
-        Project(at, s0);
-        const Mat4 inv = glm::inverse(ct.localToWorldMatrix());
-        const Vec3 lossy = ct.lossyScale();
+        const Canvas::Pose& pose = reuse_ ? canvas.pose() : Canvas::Pose{glm::inverse(ct.localToWorldMatrix()), ct.lossyScale()};
+        const Mat4& inv = pose.worldToLocal;
+        const Vec3 lossy = pose.lossyScale;
         Mat4 base(1.0f);
         base[0][0] = pxPerUnit * lossy.x;
         base[1][1] = pxPerUnit * lossy.y;
@@ -238,7 +282,19 @@ void CanvasSystem::BuildFrame(World& world) {
         if (atlas_.pageCount() > kMaxAtlasPages / 2) atlas_.Reset();
     }
     frame_.Clear();
+    Draw(world, frame_);
 
+    // The scene's first frame puts what it draws into the atlas as it goes, packed together as it is drawn; the
+    // warm-up then adds everything else the scene may draw.
+    if (warm) {
+        CanvasWarmup::Run(world, atlas_, fonts_, kWorldPictureLimit);
+        warmedPages_ = atlas_.pageCount();
+        warmedAdditions_ = atlas_.additions();
+    }
+}
+
+void CanvasSystem::Draw(World& world, UiGeometry& out) {
+    building_ = &out;
     // World-space canvases are seen through the projection given, else through the main camera's pose as of now
     // (after LateUpdate), taken once for the whole frame.
     camera_ = false;
@@ -248,13 +304,15 @@ void CanvasSystem::BuildFrame(World& world) {
             camera_ = true;
         }
     }
-    if (camera_ || worldToScreen_) {
+    const bool worldShown = camera_ || worldToScreen_;
+    // The screen's canvases as they stand now: laying out the world's ones changes none of them.
+    RootCanvases(&roots_, worldShown ? &worldRoots_ : nullptr);
+    if (worldShown) {
         worldItems_.clear();
-        RootCanvases(false, roots_);
-        for (Canvas* c : roots_) {
+        for (Canvas* c : worldRoots_) {
+            const Vec3 at = c->transform().position();
             Vec3 s;
-            if (Project(c->transform().position(), s) && s.z > 0)
-                worldItems_.push_back({c, s.z, static_cast<int>(worldItems_.size())});
+            if (Project(at, s) && s.z > 0) worldItems_.push_back({c, s.z, static_cast<int>(worldItems_.size()), at, s});
         }
         // Farthest first; equal depths in creation order.
         std::sort(worldItems_.begin(), worldItems_.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -263,13 +321,12 @@ void CanvasSystem::BuildFrame(World& world) {
         for (const WorldItem& it : worldItems_) {
             worldNodes_.clear();
             CollectCanvasNodes(*it.canvas, worldNodes_);
-            BuildWorldCanvas(*it.canvas, worldNodes_);
+            BuildWorldCanvas(it, worldNodes_);
         }
     }
     camera_ = false;
 
     nodes_.clear();
-    RootCanvases(true, roots_);
     for (Canvas* c : roots_) CollectCanvasNodes(*c, nodes_);
     for (const UiNode& n : nodes_) {
         UiVertexTransform xf;
@@ -278,13 +335,16 @@ void CanvasSystem::BuildFrame(World& world) {
         EmitNode(n, xf, AffineScale(xf.matrix));
     }
 
-    // The scene's first frame puts what it draws into the atlas as it goes, packed together as it is drawn; the
-    // warm-up then adds everything else the scene may draw.
-    if (warm) {
-        CanvasWarmup::Run(world, atlas_, fonts_, kWorldPictureLimit);
-        warmedPages_ = atlas_.pageCount();
-        warmedAdditions_ = atlas_.additions();
-    }
+    building_ = nullptr;
+}
+
+void CanvasSystem::BuildFresh(World& world, UiGeometry& out) {
+    out.Clear();
+    reuse_ = false;
+    Draw(world, out);
+    reuse_ = true;
+    UiBatcher batcher;
+    batcher.Batch(out);
 }
 
 void CanvasSystem::Upload() {

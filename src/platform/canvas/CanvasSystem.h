@@ -20,6 +20,7 @@ namespace platform {
 
 class Button;
 class Canvas;
+class Font;
 class Graphic;
 class Renderer;
 class World;
@@ -76,6 +77,9 @@ public:
     const UiGeometry& frame() const { return frame_; }
     // Builds the frame's geometry now (what Render does before submitting).
     void BuildFrame(World& world);
+    // This frame's geometry as Render hands it over (batched), made again from nothing kept from earlier frames:
+    // the same as frame() unless something kept went stale.
+    void BuildFresh(World& world, UiGeometry& out);
 
     // Pages beyond this start the atlas afresh at the next frame (glyphs of many sizes pile up over time), unless a
     // scene's warm-up alone took about as many.
@@ -86,12 +90,23 @@ public:
 
 private:
     void ScanOnce(World& world);
-    void RootCanvases(bool screenSpace, std::vector<Canvas*>& out);
-    void BuildWorldCanvas(Canvas& canvas, const std::vector<UiNode>& nodes);
+    // The canvases' triangles into `out`, in drawing order.
+    void Draw(World& world, UiGeometry& out);
+    // The enabled root canvases of each kind asked for, in sort order.
+    void RootCanvases(std::vector<Canvas*>* screen, std::vector<Canvas*>* world);
+    struct WorldItem {
+        Canvas* canvas;
+        float depth;
+        int order;
+        Vec3 at;      // where the canvas stood
+        Vec3 screen;  // and where that was seen
+    };
+    void BuildWorldCanvas(const WorldItem& item, const std::vector<UiNode>& nodes);
     void EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit, float pictureLimit = 0);
     // World to screen for world-space canvases while a frame is built: the camera's, else the one given.
     bool Project(const Vec3& world, Vec3& screen) const;
-    bool PixelsPerWorldUnit(const Vec3& at, float& out) const;
+    // Screen pixels per world unit across the view at a point seen at `screen`.
+    bool PixelsPerWorldUnit(const Vec3& at, const Vec3& screen, float& out) const;
     void Upload();
     void ForgetUploads();
 
@@ -107,16 +122,14 @@ private:
     std::unique_ptr<UiBackend> backend_;
     Renderer* backendRenderer_ = nullptr;  // the renderer the current backend was made for, if any
     UiGeometry frame_;
+    UiGeometry* building_ = nullptr;  // what Draw writes into
     UiBatcher batcher_;
     std::vector<UiNode> nodes_;
     // Kept between frames so that building one allocates nothing.
-    std::vector<Canvas*> roots_;
-    struct WorldItem {
-        Canvas* canvas;
-        float depth;
-        int order;
-    };
+    std::vector<Canvas*> roots_, worldRoots_;
     std::vector<WorldItem> worldItems_;
+    Font* fontsGiven_[2] = {nullptr, nullptr};  // what fonts_ gave labels, by weight
+    bool reuse_ = true;  // graphics may draw what they made in earlier frames
     std::vector<UiNode> worldNodes_;
     uint32_t uploadedGeneration_ = 0;
     int uploadedPages_ = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Font.h"
+#include "platform/canvas/FontLibrary.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/TextLabel.h"
@@ -72,6 +73,7 @@ CanvasWarmup::Made CanvasWarmup::Run(World& world, UiAtlas& atlas, FontLibrary& 
         for (size_t i = shown; i < sprites.size(); ++i) Image::WarmSprite(sprites[i], atlas);
         made.sprites = static_cast<int>(sprites.size());
     }
+    fonts.ForgetShapes();
     return made;
 }
 

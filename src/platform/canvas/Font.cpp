@@ -3,13 +3,17 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_OUTLINE_H
 #include FT_STROKER_H
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "platform/core/Profiler.h"
 
@@ -29,8 +33,12 @@ struct Font::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     FT_Stroker stroker = nullptr;
+    // Outlines in font units, made once and scaled to every picture size: the glyphs', and their strokes by radius.
+    std::unordered_map<int, FT_Glyph> shapes;
+    std::unordered_map<uint64_t, FT_Glyph> strokes;
 
     ~Impl() {
+        Forget();
         if (stroker) FT_Stroker_Done(stroker);
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
@@ -44,8 +52,55 @@ struct Font::Impl {
             return false;
         }
         if (FT_Stroker_New(library, &stroker) != 0) stroker = nullptr;
-        return stroker != nullptr;
+        return stroker != nullptr && face->units_per_EM > 0;
     }
+    void Forget() {
+        for (auto& [g, shape] : shapes)
+            if (shape) FT_Done_Glyph(shape);
+        for (auto& [k, stroke] : strokes)
+            if (stroke) FT_Done_Glyph(stroke);
+        shapes.clear();
+        strokes.clear();
+        fills.clear();
+        fillBytes = 0;
+    }
+    // The glyph's outline in font units (nullptr when it has none).
+    FT_Glyph Shape(int glyph) {
+        auto [it, fresh] = shapes.try_emplace(glyph, nullptr);
+        if (fresh && FT_Load_Glyph(face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0 &&
+            face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && FT_Get_Glyph(face->glyph, &it->second) != 0)
+            it->second = nullptr;
+        return it->second;
+    }
+    // A glyph's coverage at one size, in its own pixel box (x, y from the pen, rows bottom to top): outlines of
+    // several widths around the same glyph share it.
+    struct Coverage {
+        int x = 0, y = 0, width = 0, height = 0;
+        std::vector<uint8_t> gray;
+    };
+    std::unordered_map<uint64_t, Coverage> fills;
+    size_t fillBytes = 0;
+    static constexpr size_t kMaxFillBytes = 1 << 20;  // beyond this the kept coverages are let go
+
+    // The band `radius` font units wide on both sides of the glyph's contours (nullptr when it cannot be made).
+    FT_Glyph Stroke(int glyph, int radius) {
+        const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(glyph)) << 32) | static_cast<uint32_t>(radius);
+        auto [it, fresh] = strokes.try_emplace(key, nullptr);
+        if (!fresh) return it->second;
+        FT_Glyph shape = Shape(glyph), ring = nullptr;
+        if (!shape || FT_Glyph_Copy(shape, &ring) != 0) return nullptr;
+        // Round joins and caps: the stroke's outer edge is the glyph grown by the radius all round.
+        FT_Stroker_Set(stroker, radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+        if (FT_Glyph_Stroke(&ring, stroker, 1) != 0) {
+            if (ring) FT_Done_Glyph(ring);
+            ring = nullptr;
+        }
+        return it->second = ring;
+    }
+    // The glyph's coverage at `scale` (16.16, FreeType's for a pixel size), rendered as FreeType renders a glyph into
+    // a bitmap: with the box's corner at the origin (pixels below or left of it come out a little different).
+    // nullptr when the glyph has no outline or no pixels.
+    const Coverage* Fill(int glyph, float bucket, FT_Fixed scale);
 };
 
 Font::~Font() = default;
@@ -79,6 +134,7 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<unsigned char> data, std::str
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&f->impl_->info, &asc, &desc, &gap);
     f->emScale_ = stbtt_ScaleForMappingEmToPixels(&f->impl_->info, 1.0f);
+    f->unitsPerEm_ = f->emScale_ > 0 ? static_cast<int>(std::lround(1.0f / f->emScale_)) : 0;
     if (!(f->emScale_ > 0) || asc <= desc) {
         error = "font has no usable metrics";
         return nullptr;
@@ -130,6 +186,14 @@ int Font::OutlineStep(float outlineEm, float pixelSize) {
     return static_cast<int>(std::clamp(steps, 1.0f, 65535.0f));
 }
 
+void Font::ForgetShapes() { impl_->Forget(); }
+
+int Font::OutlineRadius(float outlineEm, float bucket) const {
+    // At least an eighth of a picture pixel, as thin outlines were always baked.
+    const float em = std::max(outlineEm, 1.0f / (8.0f * bucket));
+    return static_cast<int>(std::clamp(std::round(em * static_cast<float>(unitsPerEm_)), 1.0f, 65535.0f));
+}
+
 const Font::GlyphPicture& Font::Picture(int glyph, float pixelSize, UiAtlas& atlas, float outlineEm) {
     if (atlas_ != &atlas || atlasGeneration_ != atlas.generation()) {
         pictures_.clear();
@@ -137,14 +201,14 @@ const Font::GlyphPicture& Font::Picture(int glyph, float pixelSize, UiAtlas& atl
         atlasGeneration_ = atlas.generation();
     }
     const float bucket = BucketSize(pixelSize);
-    const int step = OutlineStep(outlineEm, pixelSize);
+    const int radius = OutlineStep(outlineEm, pixelSize) > 0 ? OutlineRadius(outlineEm, bucket) : 0;
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(glyph)) << 32) |
-                         (static_cast<uint64_t>(bucket) << 16) | static_cast<uint64_t>(step);
+                         (static_cast<uint64_t>(bucket) << 16) | static_cast<uint64_t>(radius);
     auto it = pictures_.find(key);
     if (it != pictures_.end()) return it->second;
     PR_PROFILE_SCOPE("GlyphBake");
     GlyphPicture pic;
-    if (step > 0) BakeOutlined(glyph, bucket, step, atlas, pic);
+    if (radius > 0) BakeOutlined(glyph, bucket, radius, atlas, pic);
     else BakePlain(glyph, bucket, atlas, pic, false);
     return pictures_.emplace(key, pic).first->second;
 }
@@ -175,66 +239,132 @@ void Font::BakePlain(int glyph, float bucket, UiAtlas& atlas, GlyphPicture& pic,
 }
 
 namespace {
-// A rendered FreeType glyph: gray rows top to bottom, `left` and `top` from the pen in pixels, y up.
-struct GrayBitmap {
-    int left = 0, top = 0, width = 0, rows = 0, pitch = 0;
-    const unsigned char* buffer = nullptr;
-    int At(int x, int yDown) const {  // x from the left edge, yDown rows below the top edge
-        if (x < 0 || yDown < 0 || x >= width || yDown >= rows) return 0;
-        return buffer[yDown * pitch + x];
-    }
+// Rasterises a scaled outline into one coverage plane of a picture (rows bottom to top), through FreeType's spans.
+struct SpanTarget {
+    uint8_t* plane = nullptr;
+    int stride = 0;  // pixels per row
 };
 
-bool Render(FT_Glyph& g, GrayBitmap& out) {
-    if (FT_Glyph_To_Bitmap(&g, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) return false;
-    auto* b = reinterpret_cast<FT_BitmapGlyph>(g);
-    if (b->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || b->bitmap.pitch < 0) return false;
-    out = {b->left, b->top, static_cast<int>(b->bitmap.width), static_cast<int>(b->bitmap.rows), b->bitmap.pitch,
-           b->bitmap.buffer};
+void WriteSpans(int y, int count, const FT_Span* spans, void* user) {
+    const auto& t = *static_cast<const SpanTarget*>(user);
+    uint8_t* row = t.plane + static_cast<size_t>(y) * t.stride;
+    for (int i = 0; i < count; ++i) {
+        uint8_t* px = row + spans[i].x;
+        const uint8_t c = spans[i].coverage;
+        if (spans[i].len > 16) std::memset(px, c, spans[i].len);
+        else
+            for (int n = 0; n < spans[i].len; ++n) px[n] = c;  // most spans are an edge's pixel or two
+    }
+}
+
+// RGBA pixels from a glyph's coverage (red, green, blue) and its grown shape's (alpha, never below the glyph's).
+void Interleave(const uint8_t* __restrict glyph, const uint8_t* __restrict grown, uint32_t* __restrict rgba, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t g = glyph[i], a = std::max(glyph[i], grown[i]);
+        if constexpr (std::endian::native == std::endian::little) rgba[i] = g | g << 8 | g << 16 | a << 24;
+        else rgba[i] = g << 24 | g << 16 | g << 8 | a;
+    }
+}
+
+// `source` scaled by `scale` (16.16) into `out`, which it allocates.
+bool Scaled(FT_Library library, FT_Glyph source, FT_Fixed scale, FT_Outline& out) {
+    const FT_Outline& from = reinterpret_cast<FT_OutlineGlyph>(source)->outline;
+    if (FT_Outline_New(library, static_cast<FT_UInt>(from.n_points), from.n_contours, &out) != 0) return false;
+    FT_Outline_Copy(&from, &out);
+    const FT_Matrix m{scale, 0, 0, scale};
+    FT_Outline_Transform(&out, &m);
     return true;
+}
+
+bool Render(FT_Library library, FT_Outline& outline, SpanTarget& target, const FT_BBox& clip) {
+    FT_Raster_Params params{};
+    params.source = &outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = &WriteSpans;
+    params.user = &target;
+    params.clip_box = clip;
+    return FT_Outline_Render(library, &outline, &params) == 0;
 }
 }  // namespace
 
-void Font::BakeOutlined(int glyph, float bucket, int step, UiAtlas& atlas, GlyphPicture& pic) {
+const Font::Impl::Coverage* Font::Impl::Fill(int glyph, float bucket, FT_Fixed scale) {
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(glyph)) << 32) | static_cast<uint32_t>(bucket);
+    if (auto it = fills.find(key); it != fills.end()) return &it->second;
+    FT_Glyph source = Shape(glyph);
+    FT_Outline outline{};
+    if (!source || !Scaled(library, source, scale, outline)) return nullptr;
+    Coverage c;
+    if (outline.n_points > 0) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&outline, &box);
+        c.x = static_cast<int>(std::floor(box.xMin / 64.0));
+        c.y = static_cast<int>(std::floor(box.yMin / 64.0));
+        c.width = static_cast<int>(std::ceil(box.xMax / 64.0)) - c.x;
+        c.height = static_cast<int>(std::ceil(box.yMax / 64.0)) - c.y;
+    }
+    bool ok = c.width > 0 && c.height > 0;
+    if (ok) {
+        FT_Outline_Translate(&outline, -static_cast<FT_Pos>(c.x) * 64, -static_cast<FT_Pos>(c.y) * 64);
+        c.gray.assign(static_cast<size_t>(c.width) * c.height, 0);
+        SpanTarget target{c.gray.data(), c.width};
+        ok = Render(library, outline, target, FT_BBox{0, 0, c.width, c.height});
+    }
+    FT_Outline_Done(library, &outline);
+    if (!ok) return nullptr;
+    if (fillBytes + c.gray.size() > kMaxFillBytes) {
+        fills.clear();
+        fillBytes = 0;
+    }
+    fillBytes += c.gray.size();
+    return &fills.emplace(key, std::move(c)).first->second;
+}
+
+void Font::BakeOutlined(int glyph, float bucket, int radius, UiAtlas& atlas, GlyphPicture& pic) {
     Impl& im = *impl_;
     if (stbtt_IsGlyphEmpty(&im.info, glyph)) return;
-    FT_Glyph fill = nullptr, ring = nullptr;
-    GrayBitmap f, r;
-    bool ok = im.OpenFreeType() && FT_Set_Pixel_Sizes(im.face, 0, static_cast<FT_UInt>(bucket)) == 0 &&
-              FT_Load_Glyph(im.face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-              im.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && FT_Get_Glyph(im.face->glyph, &fill) == 0 &&
-              FT_Glyph_Copy(fill, &ring) == 0;
-    if (ok) {
-        // Round joins and caps: the stroke's outer edge is the glyph grown by the outline width all round.
-        FT_Stroker_Set(im.stroker, static_cast<FT_Fixed>(step) * 8, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
-        ok = FT_Glyph_Stroke(&ring, im.stroker, 1) == 0 && Render(fill, f) && Render(ring, r);
+    FT_Glyph shape = nullptr, ring = nullptr;
+    if (im.OpenFreeType()) {
+        shape = im.Shape(glyph);
+        ring = shape ? im.Stroke(glyph, radius) : nullptr;
     }
-    if (ok && f.width > 0 && f.rows > 0) {
-        const int x0 = std::min(f.left, r.left), x1 = std::max(f.left + f.width, r.left + r.width);
-        const int top = std::max(f.top, r.top), bottom = std::min(f.top - f.rows, r.top - r.rows);
+    if (!ring) {
+        // No outline to be had: the plain glyph, in the outlined pictures' form.
+        return BakePlain(glyph, bucket, atlas, pic, true);
+    }
+    // The outlines in font units, scaled as FreeType scales a glyph loaded at this pixel size.
+    const FT_Fixed scale = FT_DivFix(static_cast<FT_Long>(bucket) * 64, im.face->units_per_EM);
+    const Impl::Coverage* inside = im.Fill(glyph, bucket, scale);
+    FT_Outline grown{};
+    if (inside && Scaled(im.library, ring, scale, grown)) {
+        // The pixels the glyph and its band cover (the band reaches beyond the glyph all round).
+        FT_BBox b;
+        FT_Outline_Get_CBox(&grown, &b);
+        const int x0 = std::min(inside->x, static_cast<int>(std::floor(b.xMin / 64.0)));
+        const int bottom = std::min(inside->y, static_cast<int>(std::floor(b.yMin / 64.0)));
+        const int x1 = std::max(inside->x + inside->width, static_cast<int>(std::ceil(b.xMax / 64.0)));
+        const int top = std::max(inside->y + inside->height, static_cast<int>(std::ceil(b.yMax / 64.0)));
         const int w = x1 - x0, h = top - bottom;
         const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
-        std::vector<uint8_t> rgba(static_cast<size_t>(pw) * ph * 4, 0);
-        for (int row = 0; row < h; ++row) {  // from the top
-            const int y = top - row;
-            for (int col = 0; col < w; ++col) {
-                const int x = x0 + col;
-                const int inside = f.At(x - f.left, f.top - y);
-                const int grown = std::max(inside, r.At(x - r.left, r.top - y));
-                uint8_t* px = &rgba[(static_cast<size_t>(ph - 1 - kPadding - row) * pw + col + kPadding) * 4];
-                px[0] = px[1] = px[2] = static_cast<uint8_t>(inside);
-                px[3] = static_cast<uint8_t>(grown);
-            }
+        // Rendered with the picture's corner at the origin (see Impl::Fill).
+        FT_Outline_Translate(&grown, -static_cast<FT_Pos>(x0 - kPadding) * 64, -static_cast<FT_Pos>(bottom - kPadding) * 64);
+        const size_t count = static_cast<size_t>(pw) * ph;
+        std::vector<uint8_t> band(count, 0);
+        SpanTarget target{band.data(), pw};
+        if (Render(im.library, grown, target, FT_BBox{kPadding, kPadding, kPadding + w, kPadding + h})) {
+            // The glyph in red, green and blue, the glyph with its outline in alpha.
+            std::vector<uint8_t> glyphPlane(count, 0);
+            const int ox = inside->x - x0 + kPadding, oy = inside->y - bottom + kPadding;
+            for (int row = 0; row < inside->height; ++row)
+                std::memcpy(&glyphPlane[static_cast<size_t>(oy + row) * pw + ox],
+                            &inside->gray[static_cast<size_t>(row) * inside->width], static_cast<size_t>(inside->width));
+            std::vector<uint32_t> rgba(count);
+            Interleave(glyphPlane.data(), band.data(), rgba.data(), count);
+            pic.region = atlas.Add(pw, ph, reinterpret_cast<const uint8_t*>(rgba.data()), false);
+            const float inv = 1.0f / bucket;
+            pic.box = {(x0 - kPadding) * inv, (bottom - kPadding) * inv, (x1 + kPadding) * inv, (top + kPadding) * inv};
         }
-        pic.region = atlas.Add(pw, ph, rgba.data(), false);
-        const float inv = 1.0f / bucket;
-        pic.box = {(x0 - kPadding) * inv, (bottom - kPadding) * inv, (x1 + kPadding) * inv, (top + kPadding) * inv};
-    } else if (!ok) {
-        // No outline to be had: the plain glyph, in the outlined pictures' form.
-        BakePlain(glyph, bucket, atlas, pic, true);
     }
-    if (fill) FT_Done_Glyph(fill);
-    if (ring) FT_Done_Glyph(ring);
+    if (grown.points) FT_Outline_Done(im.library, &grown);
 }
 
 }  // namespace platform

@@ -45,21 +45,32 @@ public:
     // without one it is white with the glyph's coverage as alpha.
     const GlyphPicture& Picture(int glyph, float pixelSize, UiAtlas& atlas, float outlineEm = 0);
 
+    // Lets go of what is kept while many pictures are baked together (the glyphs' outlines and strokes, coverages
+    // at each size): a scene's warm-up ends with it, so that it takes no memory during play. Pictures baked later
+    // make again what they need.
+    void ForgetShapes();
+
     // Pixel sizes at which pictures are baked; a size is drawn from the smallest bucket at least as large.
     static float BucketSize(float pixelSize);
     static std::span<const float> Buckets();
-    // Outline widths are baked in steps of an eighth of a picture pixel: the step an outline of `outlineEm` is
-    // baked at for pictures of `pixelSize`, 0 for none.
+    // An outline of `outlineEm` in pictures of `pixelSize`, in eighths of a picture pixel (at least one), 0 for none:
+    // what a label compares to know that its pictures changed. The pictures themselves take the outline's width to
+    // a unit of the font, so that all sizes of a glyph are drawn from one stroke of its shape.
     static int OutlineStep(float outlineEm, float pixelSize);
 
 private:
     Font() = default;
     void BakePlain(int glyph, float bucket, UiAtlas& atlas, GlyphPicture& pic, bool outlinedForm);
-    void BakeOutlined(int glyph, float bucket, int outlineStep, UiAtlas& atlas, GlyphPicture& pic);
+    // `radius`: the outline's width in font units.
+    void BakeOutlined(int glyph, float bucket, int radius, UiAtlas& atlas, GlyphPicture& pic);
+    // The width an outline of `outlineEm` is baked at in pictures of `bucket`, in font units: every size of a glyph
+    // draws its outline from one stroke of the glyph's shape.
+    int OutlineRadius(float outlineEm, float bucket) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
     float emScale_ = 0;  // font units to em
+    int unitsPerEm_ = 0;
     mutable std::unordered_map<uint32_t, int> glyphIndex_;
     mutable std::unordered_map<int, float> advance_;
     mutable std::unordered_map<uint64_t, float> kerning_;

@@ -27,4 +27,9 @@ Font* FontLibrary::Get(bool bold) {
     return LoadOnce(regular_, triedRegular_, kRegularFile);
 }
 
+void FontLibrary::ForgetShapes() {
+    if (regular_) regular_->ForgetShapes();
+    if (bold_) bold_->ForgetShapes();
+}
+
 }  // namespace platform

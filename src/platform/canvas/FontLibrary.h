@@ -14,6 +14,8 @@ public:
 
     // nullptr when no usable font could be read.
     Font* Get(bool bold);
+    // Font::ForgetShapes for the faces read so far.
+    void ForgetShapes();
 
     static constexpr const char* kRegularFile = "fonts/DejaVuSans.ttf";
     static constexpr const char* kBoldFile = "fonts/DejaVuSans-Bold.ttf";

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/UiAtlas.h"
@@ -88,19 +91,60 @@ UiRect Image::DrawRect() {
     return r;
 }
 
-void Image::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
+Image::MeshKey Image::Key(const UiPopulateContext& ctx, const UiRect& rect) {
+    MeshKey k;
+    std::memset(static_cast<void*>(&k), 0, sizeof k);  // compared by its bytes, padding included
+    k.atlas = ctx.atlas;
+    k.atlasGeneration = ctx.atlas ? ctx.atlas->generation() : 0;
+    k.sprite = sprite_;
+    if (sprite_) {
+        k.spriteKey = sprite_->contentKey();
+        k.border = sprite_->border();
+        k.spritePixelsPerUnit = sprite_->pixelsPerUnit();
+    }
+    k.rect = rect;
+    k.color = drawColor();
+    k.type = type_;
+    k.fillMethod = fillMethod_;
+    k.fillOrigin = fillOrigin_;
+    k.fillClockwise = fillClockwise_;
+    k.fillAmount = fillAmount_;
+    k.ppuMultiplier = ppuMultiplier_;
+    return k;
+}
+
+void Image::Build(Mesh& mesh, const UiPopulateContext& ctx) {
+    mesh.local.Clear();
     const Color c = drawColor();
     const SpriteDraw sd = Resolve(sprite_, ctx.atlas);
+    mesh.page = sd.page;
     const UiRect r = DrawRect();
     if (r.size.x <= 0 || r.size.y <= 0) return;
+    UiMeshWriter local(mesh.local, UiVertexTransform{});
     switch (type_) {
-        case ImageType::Simple: PopulateSimple(out, r, sd.page, sd.uv, c); break;
+        case ImageType::Simple: PopulateSimple(local, r, sd.page, sd.uv, c); break;
         case ImageType::Sliced:
-            if (sd.hasPicture && sprite_->border() != Vec4(0)) PopulateSliced(out, r, sd.page, sd.uv, c);
-            else PopulateSimple(out, r, sd.page, sd.uv, c);
+            if (sd.hasPicture && sprite_->border() != Vec4(0)) PopulateSliced(local, r, sd.page, sd.uv, c);
+            else PopulateSimple(local, r, sd.page, sd.uv, c);
             break;
-        case ImageType::Filled: PopulateFilled(out, r, sd.page, sd.uv, c); break;
+        case ImageType::Filled: PopulateFilled(local, r, sd.page, sd.uv, c); break;
     }
+    std::vector<bool> used(mesh.local.vertices.size(), false);
+    for (uint32_t i : mesh.local.indices) used[i] = true;
+    mesh.everyVertexUsed = std::find(used.begin(), used.end(), false) == used.end();
+}
+
+void Image::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
+    const MeshKey key = Key(ctx, DrawRect());
+    std::optional<Mesh> fresh;
+    Mesh& m = ctx.reuse ? mesh_ : fresh.emplace();
+    if (!ctx.reuse || !m.valid || std::memcmp(&m.key, &key, sizeof key) != 0) {
+        Build(m, ctx);
+        std::memcpy(static_cast<void*>(&m.key), &key, sizeof key);
+        m.valid = ctx.reuse;
+    }
+    const UiGeometry& g = m.local;
+    out.Triangles(m.page, g.vertices.data(), g.vertices.size(), g.indices.data(), g.indices.size(), m.everyVertexUsed);
 }
 
 void Image::PopulateSimple(UiMeshWriter& out, const UiRect& r, int page, Vec4 uv, Color c) {

@@ -54,6 +54,33 @@ public:
     void SetNativeSize();
 
 private:
+    // What the triangles are made from: the same settings make the same triangles.
+    struct MeshKey {
+        const UiAtlas* atlas;
+        uint32_t atlasGeneration;
+        const Sprite* sprite;
+        uint64_t spriteKey;
+        Vec4 border;
+        float spritePixelsPerUnit;
+        UiRect rect;
+        Color color;
+        ImageType type;
+        FillMethod fillMethod;
+        int fillOrigin;
+        bool fillClockwise;
+        float fillAmount;
+        float ppuMultiplier;
+    };
+    // The triangles in local units, all on one atlas page.
+    struct Mesh {
+        bool valid = false;
+        MeshKey key{};
+        int page = 0;
+        bool everyVertexUsed = false;
+        UiGeometry local;
+    };
+    MeshKey Key(const UiPopulateContext& ctx, const UiRect& rect);
+    void Build(Mesh& mesh, const UiPopulateContext& ctx);
     UiRect DrawRect();
     void PopulateSimple(UiMeshWriter& out, const UiRect& r, int page, Vec4 uv, Color c);
     void PopulateSliced(UiMeshWriter& out, const UiRect& r, int page, Vec4 uv, Color c);
@@ -67,6 +94,7 @@ private:
     float fillAmount_ = 1.0f;
     bool preserveAspect_ = false;
     float ppuMultiplier_ = 1.0f;
+    Mesh mesh_;  // kept until what it is made from changes
 };
 
 }  // namespace platform

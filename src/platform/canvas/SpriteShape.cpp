@@ -52,50 +52,82 @@ float Arc(Vec2 p, Vec2 c, float r, float t, float a0, float a1) {
 float Union(float a, float b) { return std::min(a, b); }
 float Subtract(float a, float b) { return std::max(a, -b); }
 
+// Paints shapes given by signed distances. Every distance here is exact or a lower bound that changes by at most one
+// pixel per pixel moved, so a pixel at distance s from an edge vouches for its neighbours up to |s| - 0.5 pixels
+// away (all fully outside or fully inside): a row is walked in such steps, and only the pixels near an edge evaluate
+// the shape. The result is the same as evaluating every pixel.
 class Painter {
 public:
-    Painter(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h, Vec4(0)) {
+    Painter(int w, int h, bool everyPixel) : w_(w), h_(h), everyPixel_(everyPixel), px_(static_cast<size_t>(w) * h, Vec4(0)) {
         unit_ = static_cast<float>(std::min(w, h));
         offset_ = Vec2((w - unit_) * 0.5f, (h - unit_) * 0.5f);
     }
     // Paints where sdf < 0 with a one-pixel soft edge, over what is there.
     template <class F>
     void Fill(F&& sdf, Color c) {
-        for (int y = 0; y < h_; ++y) {
-            for (int x = 0; x < w_; ++x) {
-                Vec2 p = (Vec2(x + 0.5f, y + 0.5f) - offset_) / unit_;
-                float cover = std::clamp(0.5f - sdf(p) * unit_, 0.0f, 1.0f) * c.a;
-                if (cover <= 0) continue;
-                Vec4& d = px_[static_cast<size_t>(y) * w_ + x];
-                float a = cover + d.a * (1 - cover);
-                Vec3 rgb = (Vec3(c.r, c.g, c.b) * cover + Vec3(d) * d.a * (1 - cover)) / std::max(a, 1e-6f);
-                d = Vec4(rgb, a);
-            }
-        }
+        Walk([&](int x, int y) { return sdf((Vec2(x + 0.5f, y + 0.5f) - offset_) / unit_) * unit_; }, c);
     }
     // Same in pixel coordinates (for shapes that follow the picture's own aspect).
     template <class F>
     void FillPixels(F&& sdfPixels, Color c) {
-        for (int y = 0; y < h_; ++y) {
-            for (int x = 0; x < w_; ++x) {
-                float cover = std::clamp(0.5f - sdfPixels(Vec2(x + 0.5f, y + 0.5f)), 0.0f, 1.0f) * c.a;
-                if (cover <= 0) continue;
-                Vec4& d = px_[static_cast<size_t>(y) * w_ + x];
-                float a = cover + d.a * (1 - cover);
-                Vec3 rgb = (Vec3(c.r, c.g, c.b) * cover + Vec3(d) * d.a * (1 - cover)) / std::max(a, 1e-6f);
-                d = Vec4(rgb, a);
-            }
-        }
+        Walk([&](int x, int y) { return sdfPixels(Vec2(x + 0.5f, y + 0.5f)); }, c);
     }
     std::vector<uint8_t> Bytes() const {
         std::vector<uint8_t> out(px_.size() * 4);
-        for (size_t i = 0; i < px_.size(); ++i)
-            for (int k = 0; k < 4; ++k) out[i * 4 + k] = static_cast<uint8_t>(std::lround(std::clamp(px_[i][k], 0.0f, 1.0f) * 255));
+        for (size_t i = 0; i < px_.size(); ++i) {
+            // Most of a picture is clear (never painted) or white: whole pixels at once.
+            const Vec4& p = px_[i];
+            if (p.a <= 0) continue;
+            if (p.r == 1 && p.g == 1 && p.b == 1 && p.a == 1) {
+                std::fill_n(&out[i * 4], 4, uint8_t{255});
+                continue;
+            }
+            for (int k = 0; k < 4; ++k) {
+                const float c = p[k];
+                if (c <= 0) continue;
+                if (c >= 1) {
+                    out[i * 4 + k] = 255;
+                    continue;
+                }
+                // Rounds half away from zero, as lround does, for these non-negative values.
+                out[i * 4 + k] = static_cast<uint8_t>(static_cast<double>(c * 255) + 0.5);
+            }
+        }
         return out;
     }
 
 private:
+    // Rounding of the distances is far below this (in pixels); it keeps the pixels skipped clear of the soft edge.
+    static constexpr float kSkipMargin = 0.05f;
+
+    template <class F>
+    void Walk(F&& distancePixels, Color c) {
+        const Vec3 rgb(c.r, c.g, c.b);
+        for (int y = 0; y < h_; ++y) {
+            Vec4* row = &px_[static_cast<size_t>(y) * w_];
+            for (int x = 0; x < w_;) {
+                const float s = distancePixels(x, y);
+                Blend(row[x], rgb, std::clamp(0.5f - s, 0.0f, 1.0f) * c.a);
+                const int vouched = static_cast<int>(std::min(std::abs(s) - 0.5f - kSkipMargin, static_cast<float>(w_)));
+                const int end = everyPixel_ ? x + 1 : std::min(w_, x + 1 + std::max(vouched, 0));
+                if (s < 0) {
+                    if (c.a == 1.0f) std::fill(row + x + 1, row + end, Vec4(rgb, 1));  // what blending it in gives
+                    else
+                        for (int i = x + 1; i < end; ++i) Blend(row[i], rgb, c.a);
+                }
+                x = end;
+            }
+        }
+    }
+    static void Blend(Vec4& d, const Vec3& rgb, float cover) {
+        if (cover <= 0) return;
+        float a = cover + d.a * (1 - cover);
+        Vec3 mixed = (rgb * cover + Vec3(d) * d.a * (1 - cover)) / std::max(a, 1e-6f);
+        d = Vec4(mixed, a);
+    }
+
     int w_, h_;
+    bool everyPixel_;
     float unit_;
     Vec2 offset_;
     std::vector<Vec4> px_;
@@ -145,10 +177,11 @@ float Gear(Vec2 p) {
 
 }  // namespace
 
-std::vector<uint8_t> Draw(SpriteShape shape, int w, int h, float cornerRadius) {
+namespace {
+std::vector<uint8_t> Paint(SpriteShape shape, int w, int h, float cornerRadius, bool everyPixel) {
     w = std::max(w, 1);
     h = std::max(h, 1);
-    Painter pt(w, h);
+    Painter pt(w, h, everyPixel);
     switch (shape) {
         case SpriteShape::None:
             pt.FillPixels([](Vec2) { return -1.0f; }, kWhite);
@@ -219,6 +252,16 @@ std::vector<uint8_t> Draw(SpriteShape shape, int w, int h, float cornerRadius) {
             break;
     }
     return pt.Bytes();
+}
+
+}  // namespace
+
+std::vector<uint8_t> Draw(SpriteShape shape, int w, int h, float cornerRadius) {
+    return Paint(shape, w, h, cornerRadius, false);
+}
+
+std::vector<uint8_t> DrawEveryPixel(SpriteShape shape, int w, int h, float cornerRadius) {
+    return Paint(shape, w, h, cornerRadius, true);
 }
 
 }  // namespace platform::sprite_shapes

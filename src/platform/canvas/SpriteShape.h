@@ -30,6 +30,9 @@ enum class SpriteShape {
 namespace sprite_shapes {
 // RGBA pixels, rows bottom to top, antialiased. `cornerRadius` (pixels) is used by RoundedRect.
 std::vector<uint8_t> Draw(SpriteShape shape, int width, int height, float cornerRadius);
+// The same picture with the shape evaluated at every pixel (Draw evaluates it only near its edges): slow, the
+// reference Draw is held to.
+std::vector<uint8_t> DrawEveryPixel(SpriteShape shape, int width, int height, float cornerRadius);
 }  // namespace sprite_shapes
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/Font.h"
@@ -136,7 +137,14 @@ int TextLabel::WarmGlyphs(UiAtlas& atlas, FontLibrary& fonts, std::span<const fl
 
 void TextLabel::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
     if (text_.empty() || !ctx.atlas) return;
-    Font* font = ctx.fonts ? ctx.fonts->Get(bold_) : ResolveFont();
+    Font* font = nullptr;
+    if (ctx.fonts && ctx.fontsGiven) {
+        Font*& given = ctx.fontsGiven[bold_ ? 1 : 0];
+        if (!given) given = ctx.fonts->Get(bold_);
+        font = given;
+    } else {
+        font = ctx.fonts ? ctx.fonts->Get(bold_) : ResolveFont();
+    }
     if (!font) return;
     const UiRect r = rectTransform().syncedRect();
     const TextLayoutResult& lay = LayoutWith(font, r.size, false);
@@ -156,8 +164,9 @@ void TextLabel::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
     const float bucket = Font::BucketSize(pixelSize);
     const int step = Font::OutlineStep(outlineEm, pixelSize);
 
-    Quads& q = quads_;
-    if (!q.valid || q.layoutSerial != layoutSerial_ || q.font != font || q.atlas != ctx.atlas ||
+    std::optional<Quads> fresh;
+    Quads& q = ctx.reuse ? quads_ : fresh.emplace();
+    if (!ctx.reuse || !q.valid || q.layoutSerial != layoutSerial_ || q.font != font || q.atlas != ctx.atlas ||
         q.atlasGeneration != ctx.atlas->generation() || q.bucket != bucket || q.outlineStep != step || q.origin != r.min ||
         !SameColor(q.main, main) || !SameColor(q.outline, outline) || !SameColor(q.shadow, shadow) ||
         q.shadowOffset != shadowOffset_) {
@@ -182,7 +191,7 @@ void TextLabel::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
         // The shadow falls from the whole outlined glyph.
         if (shadow_) pass(shadowOffset_, shadow, step > 0 ? shadow : Color{0, 0, 0, 0});
         pass({0, 0}, main, edge);
-        q.valid = true;
+        q.valid = ctx.reuse;
         q.layoutSerial = layoutSerial_;
         q.font = font;
         q.atlas = ctx.atlas;

@@ -142,9 +142,23 @@ AtlasRegion UiAtlas::Add(int w, int h, const uint8_t* rgba, bool extrude) {
     uint8_t* dst = nullptr;
     int stride = p.width, ox = x, oy = y;
     if (p.released) {
+        // The picture with its gutter, written once (a cleared patch would be written twice).
         Patch& patch = p.patches.emplace_back();
-        patch = {x, y, pw, ph, std::vector<uint8_t>(static_cast<size_t>(pw) * ph * 4, 0)};
-        dst = patch.rgba.data();
+        patch.x = x;
+        patch.y = y;
+        patch.width = pw;
+        patch.height = ph;
+        std::vector<uint8_t>& out = patch.rgba;
+        out.reserve(static_cast<size_t>(pw) * ph * 4);
+        const uint8_t clear[4] = {0, 0, 0, 0};
+        out.insert(out.end(), static_cast<size_t>(pw) * 4, 0);
+        for (int row = 0; row < h; ++row) {
+            out.insert(out.end(), clear, clear + 4);
+            out.insert(out.end(), rgba + static_cast<size_t>(row) * w * 4, rgba + static_cast<size_t>(row + 1) * w * 4);
+            out.insert(out.end(), clear, clear + 4);
+        }
+        out.insert(out.end(), static_cast<size_t>(pw) * 4, 0);
+        dst = out.data();
         stride = pw;
         ox = oy = 0;
     } else {
@@ -154,9 +168,10 @@ AtlasRegion UiAtlas::Add(int w, int h, const uint8_t* rgba, bool extrude) {
         std::memcpy(&dst[(static_cast<size_t>(oy + dy) * stride + (ox + dx)) * 4],
                     &rgba[(static_cast<size_t>(sy) * w + sx) * 4], 4);
     };
-    for (int row = 0; row < h; ++row)
-        std::memcpy(&dst[(static_cast<size_t>(oy + kGutter + row) * stride + ox + kGutter) * 4],
-                    &rgba[static_cast<size_t>(row) * w * 4], static_cast<size_t>(w) * 4);
+    if (!p.released)
+        for (int row = 0; row < h; ++row)
+            std::memcpy(&dst[(static_cast<size_t>(oy + kGutter + row) * stride + ox + kGutter) * 4],
+                        &rgba[static_cast<size_t>(row) * w * 4], static_cast<size_t>(w) * 4);
     if (extrude) {
         for (int row = -1; row <= h; ++row) {
             int sy = std::clamp(row, 0, h - 1);

@@ -20,41 +20,37 @@ void UiBatcher::Batch(UiGeometry& frame) {
     const size_t n = frame.commands.size();
     if (n < 2) return;
 
-    // Kinds of drawing, and the box each command covers. Touching boxes count as meeting.
+    // Kinds of drawing first: when no two commands draw alike, no reordering can join anything.
     keys_.clear();
     runs_.clear();
-    runs_.reserve(n);
+    runs_.resize(n);
     for (size_t c = 0; c < n; ++c) {
         const UiGeometryCommand& cmd = frame.commands[c];
         int key = 0;
         while (key < static_cast<int>(keys_.size()) && !SameDrawing(keys_[key], cmd)) ++key;
         if (key == static_cast<int>(keys_.size())) keys_.push_back(cmd);
-        Run r{};
+        runs_[c].key = key;
+    }
+    if (keys_.size() == n) return;
+
+    // The box each command covers. Touching boxes count as meeting.
+    for (size_t c = 0; c < n; ++c) {
+        const UiGeometryCommand& cmd = frame.commands[c];
+        Run& r = runs_[c];
         r.first = cmd.firstIndex;
         r.count = cmd.indexCount;
-        r.key = key;
         r.order = static_cast<int>(c);
-        r.x0 = r.y0 = INFINITY;
-        r.x1 = r.y1 = -INFINITY;
-        const uint32_t* idx = frame.indices.data() + cmd.firstIndex;
-        for (uint32_t k = 0; k < cmd.indexCount; ++k) {
-            const Vec2 p = frame.vertices[idx[k]].position;
-            r.x0 = std::min(r.x0, p.x);
-            r.y0 = std::min(r.y0, p.y);
-            r.x1 = std::max(r.x1, p.x);
-            r.y1 = std::max(r.y1, p.y);
-        }
+        float x0 = cmd.x0, y0 = cmd.y0, x1 = cmd.x1, y1 = cmd.y1;
         if (cmd.clip) {  // the scissor box as the backend rounds it, outwards
-            r.x0 = std::max(r.x0, std::floor(cmd.clipRect.x));
-            r.y0 = std::max(r.y0, std::floor(cmd.clipRect.y));
-            r.x1 = std::min(r.x1, std::ceil(cmd.clipRect.x + cmd.clipRect.width));
-            r.y1 = std::min(r.y1, std::ceil(cmd.clipRect.y + cmd.clipRect.height));
+            x0 = std::max(x0, std::floor(cmd.clipRect.x));
+            y0 = std::max(y0, std::floor(cmd.clipRect.y));
+            x1 = std::min(x1, std::ceil(cmd.clipRect.x + cmd.clipRect.width));
+            y1 = std::min(y1, std::ceil(cmd.clipRect.y + cmd.clipRect.height));
         }
-        runs_.push_back(r);
-    }
-    if (keys_.size() == n) {
-        // Nothing draws alike: no reordering can join anything.
-        return;
+        r.x0 = x0;
+        r.y0 = y0;
+        r.x1 = x1;
+        r.y1 = y1;
     }
 
     for (size_t j = 0; j < n; ++j) {
@@ -86,10 +82,18 @@ void UiBatcher::Batch(UiGeometry& frame) {
             UiGeometryCommand cmd = keys_[r.key];
             cmd.firstIndex = static_cast<uint32_t>(indices_.size());
             cmd.indexCount = 0;
+            cmd.x0 = cmd.y0 = INFINITY;
+            cmd.x1 = cmd.y1 = -INFINITY;
             commands_.push_back(cmd);
         }
         indices_.insert(indices_.end(), frame.indices.begin() + r.first, frame.indices.begin() + r.first + r.count);
-        commands_.back().indexCount += r.count;
+        UiGeometryCommand& out = commands_.back();
+        out.indexCount += r.count;
+        const UiGeometryCommand& in = frame.commands[r.order];
+        out.x0 = std::min(out.x0, in.x0);
+        out.y0 = std::min(out.y0, in.y0);
+        out.x1 = std::max(out.x1, in.x1);
+        out.y1 = std::max(out.y1, in.y1);
     }
     frame.indices.swap(indices_);
     frame.commands.swap(commands_);

@@ -15,7 +15,8 @@ namespace platform {
 
 class UiBatcher {
 public:
-    // Reorders the frame's indices and rewrites its commands; vertices stay as they are.
+    // Reorders the frame's indices and rewrites its commands (by the boxes the frame keeps for them); vertices stay
+    // as they are.
     void Batch(UiGeometry& frame);
 
 private:

@@ -11,11 +11,15 @@ bool SameClip(const UiGeometryCommand& c, bool clip, const ScreenRect& r) {
 }  // namespace
 
 UiGeometryCommand& UiGeometry::CommandFor(int page, bool clip, const ScreenRect& clipRect) {
+    return CommandForAt(page, clip, clipRect, indices.size());
+}
+
+UiGeometryCommand& UiGeometry::CommandForAt(int page, bool clip, const ScreenRect& clipRect, size_t at) {
     if (commands.empty() || commands.back().page != page || !SameClip(commands.back(), clip, clipRect) ||
-        commands.back().firstIndex + commands.back().indexCount != indices.size()) {
+        commands.back().firstIndex + commands.back().indexCount != at) {
         UiGeometryCommand cmd;
         cmd.page = page;
-        cmd.firstIndex = static_cast<uint32_t>(indices.size());
+        cmd.firstIndex = static_cast<uint32_t>(at);
         cmd.clip = clip;
         cmd.clipRect = clipRect;
         commands.push_back(cmd);
@@ -29,6 +33,9 @@ void UiGeometry::AddTriangle(int page, uint32_t a, uint32_t b, uint32_t c, bool 
     indices.push_back(b);
     indices.push_back(c);
     cmd.indexCount += 3;
+    Extend(cmd, a);
+    Extend(cmd, b);
+    Extend(cmd, c);
 }
 
 void UiGeometry::AddQuad(int page, uint32_t first, bool clip, const ScreenRect& clipRect) {
@@ -44,6 +51,50 @@ void UiGeometry::AddQuad(int page, uint32_t first, bool clip, const ScreenRect& 
     i[4] = first + 2;
     i[5] = first + 1;
     cmd.indexCount += 6;
+    for (uint32_t k = 0; k < 4; ++k) Extend(cmd, first + k);
+}
+
+void UiGeometry::AddQuads(const int* pages, size_t quadCount, uint32_t first, bool clip, const ScreenRect& clipRect,
+                          const Vec4* box) {
+    size_t at = indices.size();
+    indices.resize(at + quadCount * 6);
+    for (size_t q = 0; q < quadCount;) {
+        // A run of quads on one page joins one command.
+        size_t end = q + 1;
+        while (end < quadCount && pages[end] == pages[q]) ++end;
+        UiGeometryCommand& cmd = CommandForAt(pages[q], clip, clipRect, at);
+        uint32_t* i = indices.data() + at;
+        for (size_t k = q; k < end; ++k, i += 6) {
+            const uint32_t v = first + static_cast<uint32_t>(k) * 4;
+            i[0] = v;
+            i[1] = v + 3;
+            i[2] = v + 2;
+            i[3] = v;
+            i[4] = v + 2;
+            i[5] = v + 1;
+        }
+        cmd.indexCount += static_cast<uint32_t>((end - q) * 6);
+        if (box && q == 0 && end == quadCount) Extend(cmd, *box);
+        else
+            for (uint32_t v = first + static_cast<uint32_t>(q) * 4, e = first + static_cast<uint32_t>(end) * 4; v < e; ++v)
+                Extend(cmd, v);
+        at += (end - q) * 6;
+        q = end;
+    }
+}
+
+void UiGeometry::AddTriangles(int page, const uint32_t* corners, size_t cornerCount, uint32_t base, bool clip,
+                              const ScreenRect& clipRect, const Vec4* box) {
+    if (cornerCount == 0) return;
+    const size_t at = indices.size();
+    UiGeometryCommand& cmd = CommandForAt(page, clip, clipRect, at);
+    indices.resize(at + cornerCount);
+    uint32_t* i = indices.data() + at;
+    for (size_t k = 0; k < cornerCount; ++k) i[k] = base + corners[k];
+    cmd.indexCount += static_cast<uint32_t>(cornerCount);
+    if (box) Extend(cmd, *box);
+    else
+        for (size_t k = 0; k < cornerCount; ++k) Extend(cmd, i[k]);
 }
 
 void UiGeometry::Truncate(size_t vertexCount, size_t indexCount) {
@@ -56,7 +107,13 @@ void UiGeometry::Truncate(size_t vertexCount, size_t indexCount) {
             commands.pop_back();
             continue;
         }
-        if (c.firstIndex + c.indexCount > indexCount) c.indexCount = static_cast<uint32_t>(indexCount - c.firstIndex);
+        if (c.firstIndex + c.indexCount > indexCount) {
+            // Part of it stays: its box is that part's.
+            c.indexCount = static_cast<uint32_t>(indexCount - c.firstIndex);
+            c.x0 = c.y0 = std::numeric_limits<float>::infinity();
+            c.x1 = c.y1 = -std::numeric_limits<float>::infinity();
+            for (uint32_t k = c.firstIndex; k < c.firstIndex + c.indexCount; ++k) Extend(c, indices[k]);
+        }
         break;
     }
 }

@@ -8,6 +8,7 @@
 namespace platform {
 
 class UiAtlas;
+class Font;
 class FontLibrary;
 
 // Projects a world point to the screen: pixels (origin bottom left) and depth in front of the camera in z.
@@ -66,6 +67,12 @@ struct UiPopulateContext {
     float pixelsPerUnit = 1.0f;  // screen pixels per local unit, for picking glyph picture sizes
     // Glyph pictures are baked at most this many pixels per em (0: no limit); larger text scales its picture up.
     float pictureSizeLimit = 0;
+    // Whether a graphic may draw what it made in an earlier frame from the same settings. Off, everything is made
+    // again and nothing kept (a check that what is kept is still right).
+    bool reuse = true;
+    // What `fonts` gave for each weight (regular, bold), filled in by the first label that asks: the caller's, kept
+    // while it keeps the same library.
+    Font** fontsGiven = nullptr;
 };
 
 // Writes one element's triangles into the frame geometry, transforming its local points on the way.
@@ -81,12 +88,20 @@ public:
     // Quads made beforehand: four vertices each in local units (corners min, (min.x, max.y), max, (max.x, min.y)),
     // and the atlas page of each.
     void Quads(const UiVertex* vertices, const int* pages, size_t quadCount);
+    // Triangles made beforehand on one page: vertices in local units, with their colour only (as Vertex takes
+    // them), and three corners per triangle numbered from the first of `vertices`. `everyVertexUsed`: each vertex
+    // is a corner of some triangle (the vertices' box is then the triangles').
+    void Triangles(int page, const UiVertex* vertices, size_t vertexCount, const uint32_t* corners, size_t cornerCount,
+                   bool everyVertexUsed = false);
 
     // Some point could not be projected: the element should be dropped.
     bool culled() const { return culled_; }
     UiGeometry& geometry() { return out_; }
 
 private:
+    // Appends the vertices placed on the screen; the first one's number, and their screen box in `box`.
+    uint32_t Place(const UiVertex* vertices, size_t count, bool tintOutline, Vec4& box);
+
     UiGeometry& out_;
     UiVertexTransform xf_;
     Color multiply_;

@@ -87,7 +87,9 @@ void Scan(const std::filesystem::path& root, const std::string& folder, const st
         std::string fileName = it->path().filename().string();
         if (fileName.size() <= ending.size() || fileName.compare(fileName.size() - ending.size(), ending.size(), ending) != 0)
             continue;
-        add(fileName.substr(0, fileName.size() - ending.size()), content::RelativeLabel(root, it->path()));
+        // Named from the walk itself: resolving each path against the root took most of the scan.
+        add(fileName.substr(0, fileName.size() - ending.size()),
+            folder + "/" + it->path().lexically_relative(dir).generic_string());
     }
 }
 }  // namespace

@@ -1,93 +1,131 @@
 #include "platform/content/JsonText.h"
 
+#include "platform/content/JsonReader.h"
+
 #include "platform/core/TextFile.h"
 
 #include <fstream>
 #include <sstream>
-#include <unordered_set>
 #include <vector>
 
 namespace platform::content {
 
 namespace {
 
-// Tracks where the parser is, to name the path of a duplicate key. A SAX pass of its own: the parser's callback form
-// rescans a whole array at the end of each of its objects, which made a list of 20000 components take 15 s.
-class KeyTracker {
+// Builds the document in one pass of the parser and notes the path of a duplicate key as it goes (a second pass to
+// find duplicates took as long as the parse itself). Like the parser's own builder, a later duplicate replaces the
+// earlier one; the document is refused anyway. Duplicates are reported only for a document that parses.
+class DocumentBuilder {
 public:
-    KeyTracker(std::string_view file, ContentErrors& errors) : file_(file), errors_(errors) {}
+    DocumentBuilder(Json& root, std::string_view file) : root_(root), file_(file) {}
 
-    bool null() { return Value(); }
-    bool boolean(bool) { return Value(); }
-    bool number_integer(Json::number_integer_t) { return Value(); }
-    bool number_unsigned(Json::number_unsigned_t) { return Value(); }
-    bool number_float(Json::number_float_t, const Json::string_t&) { return Value(); }
-    bool string(Json::string_t&) { return Value(); }
-    bool binary(Json::binary_t&) { return Value(); }
+    bool null() { return Put(nullptr) != nullptr; }
+    bool boolean(bool v) { return Put(v) != nullptr; }
+    bool number_integer(Json::number_integer_t v) { return Put(v) != nullptr; }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(v) != nullptr; }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(v) != nullptr; }
+    bool string(Json::string_t& v) { return Put(std::move(v)) != nullptr; }
+    bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))) != nullptr; }
     bool start_object(std::size_t) {
-        frames_.emplace_back(true);
+        frames_.push_back({Put(Json::value_t::object)});
         return true;
     }
     bool start_array(std::size_t) {
-        frames_.emplace_back(false);
+        frames_.push_back({Put(Json::value_t::array)});
         return true;
     }
     bool key(Json::string_t& k) {
         Frame& f = frames_.back();
-        f.key = k;
-        if (!f.keys.insert(f.key).second) errors_.Add(file_, Path(), "key \"" + f.key + "\" appears twice");
+        auto& members = f.container->get_ref<Json::object_t&>();
+        auto [it, fresh] = members.try_emplace(std::move(k));
+        f.key = &it->first;
+        if (!fresh) {
+            duplicates_.Add(file_, Path(), "key \"" + it->first + "\" appears twice");
+            it->second = nullptr;
+        }
+        slot_ = &it->second;
         return true;
     }
     bool end_object() { return End(); }
     bool end_array() { return End(); }
-    // The document itself was parsed before, which reports its errors.
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+        failed_ = true;
+        position_ = position;
+        parseError_ = dynamic_cast<const Json::parse_error*>(&e) != nullptr;
+        what_ = e.what();
+        return false;
+    }
+
+    bool failed() const { return failed_; }
+    const ContentErrors& duplicates() const { return duplicates_; }
+    bool isParseError() const { return parseError_; }
+    std::size_t position() const { return position_; }
+    const std::string& what() const { return what_; }
 
 private:
     struct Frame {
-        explicit Frame(bool isObject) : object(isObject) {}
-        bool object;
-        std::string key;
-        size_t index = 0;
-        std::unordered_set<std::string> keys;
+        Json* container;
+        const std::string* key = nullptr;  // the member being read, in an object
     };
-    void ElementDone() {
-        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
-    }
-    bool Value() {
-        ElementDone();
-        return true;
+    // Where the value just read goes: the document, the next element of an array, or the member named last.
+    template <class V>
+    Json* Put(V&& v) {
+        if (frames_.empty()) {
+            root_ = Json(std::forward<V>(v));
+            return &root_;
+        }
+        Json& c = *frames_.back().container;
+        if (c.is_array()) {
+            auto& elements = c.get_ref<Json::array_t&>();
+            elements.emplace_back(std::forward<V>(v));
+            return &elements.back();
+        }
+        *slot_ = Json(std::forward<V>(v));
+        return slot_;
     }
     bool End() {
         if (!frames_.empty()) frames_.pop_back();
-        ElementDone();
         return true;
     }
     std::string Path() const {
         std::string p;
-        for (const Frame& f : frames_) p = f.object ? PathKey(p, f.key) : PathIndex(p, f.index);
+        for (const Frame& f : frames_) {
+            if (f.key) p = PathKey(p, *f.key);
+            else p = PathIndex(p, f.container->size() - 1);
+        }
         return p;
     }
 
+    Json& root_;
     std::string_view file_;
-    ContentErrors& errors_;
+    ContentErrors duplicates_;
     std::vector<Frame> frames_;
+    Json* slot_ = nullptr;
+    bool failed_ = false, parseError_ = false;
+    std::size_t position_ = 0;
+    std::string what_;
 };
 
 }  // namespace
 
 std::optional<Json> ParseJson(std::string_view text, std::string_view file, ContentErrors& errors) {
-    KeyTracker tracker(file, errors);
-    const size_t before = errors.size();
-    try {
-        Json doc = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-        Json::sax_parse(text.begin(), text.end(), &tracker, nlohmann::json::input_format_t::json, /*strict=*/true,
-                        /*ignore_comments=*/true);
-        if (errors.size() != before) return std::nullopt;
-        return doc;
-    } catch (const Json::parse_error& e) {
+    Json doc;
+    if (JsonReader::Read(text, doc)) return doc;
+    // Something the quick reader does not read: the full parser's document, or its account of the fault.
+    doc = Json();
+    DocumentBuilder builder(doc, file);
+    Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, /*strict=*/true,
+                    /*ignore_comments=*/true);
+    if (builder.failed()) {
+        std::string what = builder.what();
+        if (!builder.isParseError()) {
+            // A number too large for a double ("1e999") is refused by the parser with no position.
+            if (size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+            errors.Add(file, "", "malformed JSON: " + what);
+            return std::nullopt;
+        }
         size_t line = 1, column = 1;
-        const size_t end = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        const size_t end = std::min<size_t>(builder.position() > 0 ? builder.position() - 1 : 0, text.size());
         for (size_t i = 0; i < end; ++i) {
             if (text[i] == '\n') {
                 ++line;
@@ -96,19 +134,17 @@ std::optional<Json> ParseJson(std::string_view text, std::string_view file, Cont
                 ++column;
             }
         }
-        std::string what = e.what();
         // Keep nlohmann's reason, drop its own position prefix.
         if (size_t c = what.find("column "); c != std::string::npos)
             if (size_t colon = what.find(": ", c); colon != std::string::npos) what = what.substr(colon + 2);
         errors.Add(file, "line " + std::to_string(line) + ", column " + std::to_string(column), "malformed JSON: " + what);
         return std::nullopt;
-    } catch (const Json::exception& e) {
-        // A number too large for a double ("1e999") is refused by the parser with no position.
-        std::string what = e.what();
-        if (size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-        errors.Add(file, "", "malformed JSON: " + what);
+    }
+    if (!builder.duplicates().empty()) {
+        errors.Append(builder.duplicates());
         return std::nullopt;
     }
+    return doc;
 }
 
 bool ReadTextFile(const std::filesystem::path& path, std::string& out, std::string& error) {

@@ -39,26 +39,35 @@ void Transform::Unwatch() {
     owner_->world().ForgetMoved(*this);
 }
 
-const Mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        // Translation times rotation times scale, written out: the columns of the rotation scaled, then the position
-        // (plus zero, as the products give it: -0 reads as 0).
-        Mat4 local = glm::mat4_cast(localRotation_);
-        local[0] = Vec4(Vec3(local[0]) * localScale_.x, 0.0f);
-        local[1] = Vec4(Vec3(local[1]) * localScale_.y, 0.0f);
-        local[2] = Vec4(Vec3(local[2]) * localScale_.z, 0.0f);
-        local[3] = Vec4(localPosition_ + Vec3(0.0f), 1.0f);
-        if (parent_) {
-            localToWorld_ = parent_->localToWorldMatrix() * local;
-            worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-        } else {
-            localToWorld_ = local;
-            worldRotation_ = localRotation_;
-        }
-        dirty_ = false;
-        ++changeStamp_;
+void Transform::Recompute() const {
+    // Translation times rotation times scale, written out: the columns of the rotation scaled, then the position
+    // (plus zero, as the products give it: -0 reads as 0).
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] = Vec4(Vec3(local[0]) * localScale_.x, 0.0f);
+    local[1] = Vec4(Vec3(local[1]) * localScale_.y, 0.0f);
+    local[2] = Vec4(Vec3(local[2]) * localScale_.z, 0.0f);
+    local[3] = Vec4(localPosition_ + Vec3(0.0f), 1.0f);
+    if (parent_) {
+        localToWorld_ = parent_->localToWorldMatrix() * local;
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    } else {
+        localToWorld_ = local;
+        worldRotation_ = localRotation_;
     }
-    return localToWorld_;
+    dirty_ = false;
+    inverseValid_ = false;
+    ++changeStamp_;
+}
+
+const Mat4& Transform::worldToLocalMatrix() const {
+    // Children placed in world space under a parent that stays put (spline followers, the runner's pieces) ask for
+    // the same inverse every frame.
+    const Mat4& m = localToWorldMatrix();
+    if (!inverseValid_) {
+        worldToLocal_ = glm::inverse(m);
+        inverseValid_ = true;
+    }
+    return worldToLocal_;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -74,16 +83,9 @@ void Transform::SetLocalScale(const Vec3& s) {
     MarkDirty();
 }
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
-
 void Transform::SetPosition(const Vec3& p) {
     if (parent_) SetLocalPosition(parent_->InverseTransformPoint(p));
     else SetLocalPosition(p);
-}
-
-Quat Transform::rotation() const {
-    localToWorldMatrix();
-    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -105,7 +107,7 @@ Vec3 Transform::lossyScale() const {
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
-    return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(p, 1.0f));
+    return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));
 }
 
 void Transform::Translate(const Vec3& delta, bool worldSpace) {

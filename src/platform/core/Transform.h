@@ -47,9 +47,12 @@ public:
     void SetLocalScale(float s) { SetLocalScale(Vec3(s)); }
 
     // World pose
-    Vec3 position() const;
+    Vec3 position() const { return Vec3(localToWorldMatrix()[3]); }
     void SetPosition(const Vec3& p);
-    Quat rotation() const;
+    Quat rotation() const {
+        if (dirty_) Recompute();
+        return worldRotation_;
+    }
     void SetRotation(const Quat& q);
     Vec3 eulerAngles() const { return math::ToEuler(rotation()); }
     void SetEulerAngles(const Vec3& degrees) { SetRotation(math::Euler(degrees)); }
@@ -60,8 +63,11 @@ public:
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
 
-    const Mat4& localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    const Mat4& localToWorldMatrix() const {
+        if (dirty_) Recompute();
+        return localToWorld_;
+    }
+    const Mat4& worldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
     Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
@@ -74,7 +80,7 @@ public:
     // Moves whenever the world matrix is recomputed after a change of this transform or an ancestor;
     // lets colliders and renderers skip unchanged objects.
     uint32_t changeStamp() const {
-        localToWorldMatrix();
+        if (dirty_) Recompute();
         return changeStamp_;
     }
 
@@ -88,6 +94,7 @@ private:
     friend class SceneObject;
     friend class World;
     void MarkDirty();
+    void Recompute() const;
     void Detach();
     void Queue();
 
@@ -99,6 +106,8 @@ private:
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 localToWorld_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Mat4 worldToLocal_{1.0f};  // the inverse, made on first use after each change
+    mutable bool inverseValid_ = false;
     mutable bool dirty_ = true;
     mutable uint32_t changeStamp_ = 0;
     uint32_t watchers_ = 0;

@@ -33,22 +33,40 @@ using U4 = uint32_t __attribute__((vector_size(16)));
 constexpr F4 Splat(float v) { return F4{v, v, v, v}; }
 constexpr U4 SplatU(uint32_t v) { return U4{v, v, v, v}; }
 
+// Whole vectors in memory: the compiler uses them as operands instead of broadcasting a scalar every time.
+alignas(16) constexpr F4 kInv180 = Splat(1.0f / 180.0f), k180 = Splat(180.0f), kRoundV = Splat(kRound),
+                         kHalfRadianV = Splat(kHalfRadian), kOne = Splat(1.0f), kHalf = Splat(0.5f),
+                         kS1v = Splat(kS1), kS2v = Splat(kS2), kS3v = Splat(kS3), kC1v = Splat(kC1),
+                         kC2v = Splat(kC2), kC3v = Splat(kC3);
+alignas(16) constexpr U4 kMagnitude = SplatU(0x7fffffffu), kLimit = SplatU(std::bit_cast<uint32_t>(kReducible)),
+                         kBit0 = SplatU(1), kBit1 = SplatU(2);
+
+// Any lane set, without a trip through memory.
+inline bool Any(U4 v) {
+    v |= __builtin_shufflevector(v, v, 2, 3, 0, 1);
+    v |= __builtin_shufflevector(v, v, 1, 0, 3, 2);
+    return v[0] != 0;
+}
+
 // Half angles of 180 degrees of the angle are quarter turns: reduce to within +-45 degrees of half angle, take the
 // polynomials there, and turn the result by the quarter turns (swap sine and cosine, flip signs).
 inline void Reduced(F4 degrees, F4& s, F4& c) {
-    const F4 n = (degrees * Splat(1.0f / 180.0f) + Splat(kRound)) - Splat(kRound);
+    const F4 n = (degrees * kInv180 + kRoundV) - kRoundV;
     const U4 quarter = std::bit_cast<U4>(__builtin_convertvector(n, I4));
-    const F4 x = (degrees - n * Splat(180.0f)) * Splat(kHalfRadian);
+    const F4 x = (degrees - n * k180) * kHalfRadianV;
     const F4 x2 = x * x;
-    const F4 sp = x + x * x2 * (Splat(kS1) + x2 * (Splat(kS2) + x2 * Splat(kS3)));
-    const F4 cp = Splat(1.0f) - Splat(0.5f) * x2 + x2 * x2 * (Splat(kC1) + x2 * (Splat(kC2) + x2 * Splat(kC3)));
-    const U4 swap = U4{} - (quarter & SplatU(1));
+    const F4 sp = x + x * x2 * (kS1v + x2 * (kS2v + x2 * kS3v));
+    const F4 cp = kOne - kHalf * x2 + x2 * x2 * (kC1v + x2 * (kC2v + x2 * kC3v));
+    const U4 swap = U4{} - (quarter & kBit0);
     const U4 sb = std::bit_cast<U4>(sp), cb = std::bit_cast<U4>(cp);
-    const U4 so = ((sb & ~swap) | (cb & swap)) ^ ((quarter & SplatU(2)) << 30);
-    const U4 co = ((cb & ~swap) | (sb & swap)) ^ (((quarter + SplatU(1)) & SplatU(2)) << 30);
+    const U4 so = ((sb & ~swap) | (cb & swap)) ^ ((quarter & kBit1) << 30);
+    const U4 co = ((cb & ~swap) | (sb & swap)) ^ (((quarter + kBit0) & kBit1) << 30);
     s = std::bit_cast<F4>(so);
     c = std::bit_cast<F4>(co);
 }
+
+// Magnitude bits at or above the limit, or NaN.
+inline bool AnyOutside(F4 d) { return Any(U4((std::bit_cast<U4>(d) & kMagnitude) >= kLimit)); }
 
 // Lanes the reduction does not cover.
 [[gnu::noinline]] void Redo(const float* degrees, float* s, float* c) {
@@ -62,10 +80,7 @@ inline void Four(const float* degrees, float* s, float* c) {
     Reduced(d, sv, cv);
     std::memcpy(s, &sv, sizeof sv);
     std::memcpy(c, &cv, sizeof cv);
-    // Magnitude bits at or above the limit, or NaN: one test for the four lanes.
-    const U4 magnitude = std::bit_cast<U4>(d) & SplatU(0x7fffffffu);
-    const U4 outside = magnitude >= SplatU(std::bit_cast<uint32_t>(kReducible));
-    if ((outside[0] | outside[1]) | (outside[2] | outside[3])) Redo(degrees, s, c);
+    if (AnyOutside(d)) Redo(degrees, s, c);
 }
 #else
 void Four(const float* degrees, float* s, float* c) {
@@ -93,15 +108,13 @@ void Four(const float* degrees, float* s, float* c) {
 inline void AxisOfBlock(const float* degrees, F4& s, F4& c) {
     F4 d;
     std::memcpy(&d, degrees, sizeof d);
-    const U4 bits = std::bit_cast<U4>(d);
-    if (((bits[0] | bits[1]) | (bits[2] | bits[3])) == 0) {  // all +0, as most still axes are
+    if (!Any(std::bit_cast<U4>(d))) {  // all +0, as most still axes are
         s = Splat(0.0f);
-        c = Splat(1.0f);
+        c = kOne;
         return;
     }
     Reduced(d, s, c);
-    const U4 outside = (bits & SplatU(0x7fffffffu)) >= SplatU(std::bit_cast<uint32_t>(kReducible));
-    if ((outside[0] | outside[1]) | (outside[2] | outside[3])) {
+    if (AnyOutside(d)) [[unlikely]] {
         float sn[4], cs[4];
         std::memcpy(sn, &s, sizeof sn);
         std::memcpy(cs, &c, sizeof cs);
@@ -113,13 +126,21 @@ inline void AxisOfBlock(const float* degrees, F4& s, F4& c) {
 
 void Block(const EulerBlock& angles, Quat* out, size_t count) {
     if (count == 1) {
-        // A lone rotation (between tweens of other kinds): its three angles in one group instead.
+        // A lone rotation (between tweens of other kinds): its three angles in one group instead, and the
+        // products of EulerFromHalfAngles lane by lane (x, y, z, w), each in the same order as there.
         const float d[4] = {angles[0][0], angles[1][0], angles[2][0], 0.0f};
         float sn[4], cs[4];
         Four(d, sn, cs);
-        const Quat q = EulerFromHalfAngles(sn, cs);
-        const F4 v = {q.x, q.y, q.z, q.w};
-        std::memcpy(out, &v, sizeof v);
+        F4 s, c;  // (x, y, z, 0) and (x, y, z, 1)
+        std::memcpy(&s, sn, sizeof s);
+        std::memcpy(&c, cs, sizeof c);
+        const F4 p1 = __builtin_shufflevector(c, c, 1, 0, 1, 1) * __builtin_shufflevector(s, c, 0, 1, 4, 4);
+        const F4 m1 = __builtin_shufflevector(c, s, 2, 2, 6, 2);
+        const F4 p2 = __builtin_shufflevector(c, s, 0, 1, 4, 5) * __builtin_shufflevector(s, s, 1, 0, 1, 0);
+        const F4 m2 = __builtin_shufflevector(s, c, 2, 2, 6, 2);
+        const U4 minus = {0, 0x80000000u, 0x80000000u, 0};  // y and z subtract
+        const F4 q = p1 * m1 + std::bit_cast<F4>(std::bit_cast<U4>(p2 * m2) ^ minus);
+        std::memcpy(out, &q, sizeof q);
         return;
     }
     F4 sx, sy, sz, cx, cy, cz;
@@ -129,11 +150,16 @@ void Block(const EulerBlock& angles, Quat* out, size_t count) {
     const F4 w = cy * cx * cz + sy * sx * sz, x = cy * sx * cz + cx * sy * sz, y = cx * sy * cz - cy * sx * sz,
              z = cy * cx * sz - sx * sy * cz;
     static_assert(sizeof(Quat) == sizeof(F4), "a quaternion is four floats, x first and w last");
-    for (size_t lane = 0; lane < count; ++lane) {
-        // One store per rotation: its reader loads all four values at once.
-        const F4 q = {x[lane], y[lane], z[lane], w[lane]};
-        std::memcpy(&out[lane], &q, sizeof q);
+    // Lanes to rotations: a 4 x 4 transpose, one store per rotation (its reader loads all four values at once).
+    const F4 xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5), xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+    const F4 zw01 = __builtin_shufflevector(z, w, 0, 4, 1, 5), zw23 = __builtin_shufflevector(z, w, 2, 6, 3, 7);
+    const F4 q[4] = {__builtin_shufflevector(xy01, zw01, 0, 1, 4, 5), __builtin_shufflevector(xy01, zw01, 2, 3, 6, 7),
+                     __builtin_shufflevector(xy23, zw23, 0, 1, 4, 5), __builtin_shufflevector(xy23, zw23, 2, 3, 6, 7)};
+    if (count == 4) {
+        std::memcpy(out, q, sizeof q);
+        return;
     }
+    for (size_t lane = 0; lane < count; ++lane) std::memcpy(&out[lane], &q[lane], sizeof q[lane]);
 }
 #else
 void Block(const EulerBlock& angles, Quat* out, size_t count) {

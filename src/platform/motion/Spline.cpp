@@ -117,6 +117,23 @@ Vec3 Spline::EvaluateTangent(float percent) const {
     int seg;
     float u;
     Locate(percent, seg, u);
+    return TangentAt(seg, u);
+}
+
+void Spline::Evaluate(float percent, Vec3& position, Vec3& tangent) const {
+    if (points_.size() < 2) {
+        position = EvaluatePosition(percent);
+        tangent = EvaluateTangent(percent);
+        return;
+    }
+    int seg;
+    float u;
+    Locate(percent, seg, u);
+    position = transform().TransformPoint(LocalPoint(seg, u));
+    tangent = TangentAt(seg, u);
+}
+
+Vec3 Spline::TangentAt(int seg, float u) const {
     const Vec3 d = Vec3(transform().localToWorldMatrix() * Vec4(LocalDerivative(seg, u), 0));
     const float len = glm::length(d);
     if (len > 1e-8f) return d / len;

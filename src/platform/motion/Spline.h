@@ -25,6 +25,8 @@ public:
     // percents outside 0..1; an open one clamps them.
     Vec3 EvaluatePosition(float percent) const;
     Vec3 EvaluateTangent(float percent) const;
+    // Both at once (what a follower places by every frame), finding the place on the curve once.
+    void Evaluate(float percent, Vec3& position, Vec3& tangent) const;
     // Percent of the point of the spline nearest to a world point.
     float Project(const Vec3& worldPoint) const;
     // Percent reached after moving `distance` world units from `percent` (negative goes back); wraps on a closed
@@ -39,6 +41,7 @@ private:
     Vec3 LocalDerivative(int segment, float u) const;
     Vec3 ControlPoint(int index) const;              // with end points mirrored on open splines
     void Locate(float percent, int& segment, float& u) const;
+    Vec3 TangentAt(int segment, float u) const;  // world space, unit length
     float NormalisePercent(float percent) const;
     void EnsureTable() const;
 

@@ -51,8 +51,8 @@ void SplineFollower::SetPercent(float p) {
 void SplineFollower::Place() {
     const Spline* s = spline.Get();
     if (!s) return;
-    const Vec3 point = s->EvaluatePosition(percent_);
-    Vec3 forward = s->EvaluateTangent(percent_);
+    Vec3 point, forward;
+    s->Evaluate(percent_, point, forward);
     if (faceTravelDirection && followSpeed < 0) forward = -forward;
     const Quat look = math::LookRotation(forward, Vec3(0, 1, 0));
     transform().SetPosition(point + look * offset);

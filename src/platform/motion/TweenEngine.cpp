@@ -605,12 +605,13 @@ inline void TweenEngine::Add(Batch& batch, Slot& s, float progress) {
         progress = Eased(s.ease, progress);
         const size_t r = batch.rotations++;
         p.rotation = static_cast<uint32_t>(r);
-        batch.rotationSlot[r] = &s;
+        // Both ends take the exact rotations; their lanes still get the path's (finite) angles, unused.
+        batch.exact[r] = static_cast<uint8_t>((progress == 0.0f) | ((progress == 1.0f) << 1));
         const auto& path = s.x.rotation.path;
-        const bool end = progress == 1.0f || progress == 0.0f;  // the exact rotations
-        batch.exact[r] = end ? (progress == 1.0f ? 2 : 1) : 0;
-        motion::EulerBlock& block = batch.angles[r / 4];
-        for (int a = 0; a < 3; ++a) block[a][r % 4] = end ? 0.0f : Mix(path.from[a], path.to[a], progress);
+        float* lane = &batch.angles[r / 4][0][r % 4];
+        lane[0] = Mix(path.from[0], path.to[0], progress);
+        lane[4] = Mix(path.from[1], path.to[1], progress);
+        lane[8] = Mix(path.from[2], path.to[2], progress);
     }
     p.progress = progress;
     if (batch.count == Batch::kSize) WriteBatch(batch);
@@ -630,18 +631,17 @@ void TweenEngine::WriteBatch(Batch& batch) {
             for (size_t r = n; r % 4; ++r)
                 for (int a = 0; a < 3; ++a) batch.angles[r / 4][a][r % 4] = 0.0f;
         motion::EulerRotations(batch.angles, batch.quats, n);
-        for (size_t r = 0; r < n; ++r)
-            if (batch.exact[r]) {
-                const RotationData& rd = batch.rotationSlot[r]->x.rotation;
-                batch.quats[r] = LoadQuat(batch.exact[r] == 2 ? rd.end : rd.start);
-            }
     }
     for (size_t k = 0; k < batch.count; ++k) {
         const Batch::Pending& p = batch.pending[k];
-        if (p.slot->kind == Kind::Rotation)
-            WriteRotation(TargetTransform(p.slot->target), p.slot->flags & kLocal, batch.quats[p.rotation]);
-        else
-            EvaluateAndWrite(*p.slot, p.progress);
+        const Slot& s = *p.slot;
+        if (s.kind != Kind::Rotation) {
+            EvaluateAndWrite(s, p.progress);
+            continue;
+        }
+        const uint8_t exact = batch.exact[p.rotation];
+        const Quat q = exact ? LoadQuat(exact == 2 ? s.x.rotation.end : s.x.rotation.start) : batch.quats[p.rotation];
+        WriteRotation(TargetTransform(s.target), s.flags & kLocal, q);
     }
     batch.count = 0;
     batch.rotations = 0;
@@ -1055,57 +1055,72 @@ inline void TweenEngine::Link(Slot& sq, uint32_t child, float insertTime) {
     sq.x.sequence.last = child;
 }
 
-bool TweenEngine::PlaceRefused(Slot& sq, Slot& ch) {
-    if ((sq.flags & kStarted) || sq.position > 0) {
+bool TweenEngine::PlaceRefused(Slot* sq, Slot* ch) {
+    if (!sq || sq->kind != Kind::Sequence) return false;
+    if (!ch) {
+        Log::Warning("Sequence: the tween to add is not alive (ended, killed, or of another world)");
+        return false;
+    }
+    if ((sq->flags & kStarted) || sq->position > 0) {
         Log::Error("Sequence: tweens can only be added before the sequence starts playing");
         return false;
     }
-    if (sq.parent != kNone) {
+    if (sq->parent != kNone) {
         Log::Error("Sequence: a sequence inside another sequence cannot take more tweens");
         return false;
     }
-    if (&ch == &sq || ch.parent != kNone) {
+    if (ch == sq || ch->parent != kNone) {
         Log::Error("Sequence: the tween is already part of a sequence");
         return false;
     }
-    if ((ch.flags & kStarted) || ch.position > 0) {
+    if ((ch->flags & kStarted) || ch->position > 0) {
         Log::Error("Sequence: the tween to add has already started playing");
         return false;
     }
-    if (ch.loops < 0) {
+    if (ch->loops < 0) {
         Log::Warning("Sequence: an endless tween plays one loop inside a sequence");
-        ch.loops = 1;
+        ch->loops = 1;
     }
-    if (ch.flags & kSpeedBased) {
+    if (ch->flags & kSpeedBased) {
         Log::Warning("Sequence: a speed-based tween inside a sequence takes its duration as seconds");
-        ch.flags &= static_cast<uint16_t>(~kSpeedBased);
+        ch->flags &= static_cast<uint16_t>(~kSpeedBased);
     }
     return true;
 }
 
 bool TweenEngine::Place(const TweenId& seqId, int mode, float at, const TweenId& childId) {
     Slot* sq = Live(seqId);
-    if (!sq || sq->kind != Kind::Sequence) return false;
     Slot* ch = Live(childId);
-    if (!ch) {
-        Log::Warning("Sequence: the tween to add is not alive (ended, killed, or of another world)");
-        return false;
-    }
     // One test for every refusal and adjustment; a fresh tween on a fresh sequence passes it.
-    const bool unusual = (((sq->flags | ch->flags) & (kStarted | kSpeedBased)) != 0) | (sq->position > 0) |
-                         (ch->position > 0) | ((sq->parent & ch->parent) != kNone) | (ch == sq) | (ch->loops < 0);
-    if (unusual && !PlaceRefused(*sq, *ch)) return false;
+    if (!sq || !ch || sq->kind != Kind::Sequence ||
+        ((((sq->flags | ch->flags) & (kStarted | kSpeedBased)) != 0) | (sq->position > 0) | (ch->position > 0) |
+         ((sq->parent & ch->parent) != kNone) | (ch == sq) | (ch->loops < 0))) [[unlikely]] {
+        if (!PlaceRefused(sq, ch)) return false;
+    }
     const uint32_t c = childId.slot;
-    Detach(c);
+    // A child is usually the tween created just before: the last entry of running_, taken back at once.
+    if (depth_ == 0 && ch->runIndex + 1 == running_.size()) {
+        running_.pop_back();
+        ch->runIndex = kNone;
+    } else {
+        Detach(c);
+    }
     ch->flags &= static_cast<uint16_t>(~kPaused);
     ch->parent = seqId.slot;
-    float start = at;
-    if (mode == 0) start = sq->duration;                    // append
-    else if (mode == 1) start = sq->x.sequence.lastInsert;  // join
+    SequenceData& q = sq->x.sequence;
+    float start = mode == 0 ? sq->duration : mode == 1 ? q.lastInsert : at;  // append, join, insert
     if (start < 0) start = 0;
-    Link(*sq, c, start);
-    sq->x.sequence.lastInsert = start;
-    sq->duration = static_cast<float>(std::max(static_cast<double>(sq->duration), start + FullDuration(*ch)));
+    Links& place = LinksOf(c);
+    place.prev = q.last;
+    place.next = kNone;
+    place.insertTime = start;
+    if (q.last != kNone) ChildLinks(q.last).next = c;
+    else q.first = c;
+    q.last = c;
+    q.lastInsert = start;
+    // FullDuration of a child that is not endless (made so above).
+    const double end = start + (static_cast<double>(ch->delay) + static_cast<double>(ch->duration) * ch->loops);
+    if (end > sq->duration) sq->duration = static_cast<float>(end);
     return true;
 }
 

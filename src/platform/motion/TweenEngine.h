@@ -213,7 +213,8 @@ private:
     template <Kind kind>
     Slot& CreateOn(Transform& target, float duration, uint32_t& index);
     Tween MakeTween(uint32_t slot, const Slot& s) { return Tween(TweenId{this, slot, s.generation}); }
-    bool PlaceRefused(Slot& seq, Slot& child);  // the rare cases of Place: false when refused
+    // The rare cases of Place (either may be nullptr): false, with the reason in the log, when refused.
+    [[gnu::noinline]] bool PlaceRefused(Slot* seq, Slot* child);
     void Grow();
     void GrowSteps();
     void Release(uint32_t slot);  // back to the free list, with its children
@@ -262,7 +263,6 @@ private:
         size_t count = 0;
         size_t rotations = 0;
         uint8_t exact[kSize];  // rotations: 1 at the start, 2 at the end, else 0
-        const Slot* rotationSlot[kSize];
         alignas(16) float angles[kSize / 4][3][4];  // motion::EulerBlock
         Quat quats[kSize];
     };

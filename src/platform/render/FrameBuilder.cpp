@@ -11,6 +11,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/DrawMemo.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/Outline.h"
@@ -96,7 +97,7 @@ void FeedShaderProperties(const Shader& s, const Material& m, const RenderCompon
 // texture, mesh, submesh, then the blobs (each blob-summing draw has its own, so it never shares a batch). Packed
 // into words so that sorting compares integers.
 struct BatchKey {
-    uint64_t words[5];
+    std::array<uint64_t, 5> words;
 
     explicit BatchKey(const DrawItem& d) {
         const uint64_t serial = d.shader ? d.shader->serial() : 0u;
@@ -106,10 +107,6 @@ struct BatchKey {
         words[2] = d.mesh ? d.mesh->serial() : 0;  // not its address: the same order in every run
         words[3] = uint64_t(d.sub.firstIndex) << 32 | d.sub.indexCount;
         words[4] = uint32_t(d.metaballs) ^ 0x80000000u;  // -1 first, as a signed compare
-    }
-    bool operator==(const BatchKey& o) const {
-        return words[0] == o.words[0] && words[1] == o.words[1] && words[2] == o.words[2] && words[3] == o.words[3] &&
-               words[4] == o.words[4];
     }
 };
 
@@ -184,9 +181,11 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
                 }
                 InstanceData& shadow = shadows_.emplace_back();
                 Vec3 centre(wb.center().x, wb.min.y + 0.015f, wb.center().z);
-                shadow.model = glm::translate(Mat4(1.0f), centre) *
-                               glm::scale(Mat4(1.0f), Vec3(size.x * settings.shadowScale, 1,
-                                                           size.z * settings.shadowScale));
+                // A translation times a scale, written out as the product comes (the translation plus zero).
+                shadow.model = Mat4(1.0f);
+                shadow.model[0][0] = size.x * settings.shadowScale;
+                shadow.model[2][2] = size.z * settings.shadowScale;
+                shadow.model[3] = Vec4(centre + Vec3(0.0f), 1.0f);
                 shadow.params = Vec4(settings.shadowStrength, 0, 0, 0);
             }
         }
@@ -265,7 +264,7 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
         over->Passes(passes_);
         for (const OverridePass& pass : passes_) {
             if (!pass.shader) continue;
-            Candidate c;
+            Candidate& c = candidates_.emplace_back();
             c.item.shader = pass.shader;
             c.item.blend = pass.blended;
             c.item.pass = pass.blended ? DrawPass::Transparent : DrawPass::Opaque;
@@ -286,20 +285,39 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
             c.instance.color2 = ToVec4(pass.color2);
             c.instance.params = Vec4(pass.param, 0, 0, 0);
             c.depth = depth;
-            candidates_.push_back(c);
         }
         return;
     }
 
     bool sprite = r.renderKind() == RenderKind::Sprite;
     const auto* sr = sprite ? static_cast<const SpriteRenderer*>(&r) : nullptr;
+    // A sprite's picture and tint are plain fields, read every frame; other renderers keep what their materials
+    // gave while nothing behind it changed.
+    DrawMemo* memo = sprite || !keepDraws_ ? nullptr : &r.drawMemo();
+    if (memo && MemoHolds(*memo, r, *mesh)) {
+        for (const DrawMemo::Entry& e : memo->entries) {
+            Candidate& c = candidates_.emplace_back();
+            c.item = e.item;
+            c.instance = e.instance;
+            c.item.texture = e.texture ? renderer.ResolveTexture(e.texture) : renderer.WhiteTexture();
+            c.instance.model = model;
+            if (e.blobs) c.item.metaballs = CollectMetaballs(*e.material, r);
+            c.depth = depth;
+        }
+        return;
+    }
+    if (memo) {
+        memo->valid = false;
+        memo->entries.clear();
+    }
     int subs = mesh->subMeshCount();
     for (int s = 0; s < subs; ++s) {
         SubMesh sub = mesh->subMesh(s);
         if (sub.indexCount == 0) continue;
-        const Material* m = r.sharedMaterial(std::min(s, std::max(0, r.materialCount() - 1)));
+        const int slot = std::min(s, std::max(0, r.materialCount() - 1));
+        const Material* m = r.sharedMaterial(slot);
         if (!m) m = sprite ? &SpriteRenderer::DefaultMaterial() : &Material::Default();
-        Candidate c;
+        Candidate& c = candidates_.emplace_back();
         const Shader& shader = m->shader();
         c.item.shader = &shader;
         bool blobs = shader.sumsBlobs();
@@ -325,8 +343,43 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
         FeedShaderProperties(shader, *m, r, col, c.instance.params, c.instance.color2);
         if (blobs) c.item.metaballs = CollectMetaballs(*m, r);
         c.depth = depth;
-        candidates_.push_back(c);
+        if (memo) {
+            DrawMemo::Entry& e = memo->entries.emplace_back();
+            e.item = c.item;
+            e.instance = c.instance;
+            e.slot = slot;
+            e.material = m;
+            e.materialSerial = m->serial();
+            e.materialVersion = m->version();
+            e.shader = &shader;
+            e.shaderVersion = shader.version();
+            e.texture = tex;
+            e.blobs = blobs;
+        }
     }
+    if (memo) {
+        memo->valid = true;
+        memo->meshSerial = mesh->serial();
+        memo->meshVersion = mesh->version();
+        memo->materialCount = r.materialCount();
+        memo->hasBlock = r.hasPropertyBlock();
+        memo->blockVersion = r.propertyBlock().version();
+    }
+}
+
+bool FrameBuilder::MemoHolds(const DrawMemo& memo, const RenderComponent& r, const Mesh& mesh) {
+    if (!memo.valid || memo.meshSerial != mesh.serial() || memo.meshVersion != mesh.version() ||
+        memo.materialCount != r.materialCount() || memo.hasBlock != r.hasPropertyBlock() ||
+        memo.blockVersion != r.propertyBlock().version())
+        return false;
+    for (const DrawMemo::Entry& e : memo.entries) {
+        const Material* m = r.sharedMaterial(e.slot);
+        if (!m) m = &Material::Default();
+        if (m != e.material || m->serial() != e.materialSerial || m->version() != e.materialVersion) return false;
+        const Shader& s = m->shader();
+        if (&s != e.shader || s.version() != e.shaderVersion) return false;
+    }
+    return true;
 }
 
 int32_t FrameBuilder::CollectMetaballs(const Material& m, const RenderComponent& r) {
@@ -411,15 +464,16 @@ void FrameBuilder::Emit(DrawList& out) {
     // depth test early); equal ones in the order they came. The blob shadows are all alike: one draw between the
     // outlines and the see-through things, in the order they came, without sorting.
     order_.resize(candidates_.size());
+    keys_.resize(candidates_.size());
     for (uint32_t i = 0; i < order_.size(); ++i) {
         const Candidate& c = candidates_[i];
         Order& o = order_[i];
-        const BatchKey key(c.item);
+        const std::array<uint64_t, 5>& key = keys_[i] = BatchKey(c.item).words;
         const uint64_t depth = OrderedBits(c.depth);
         if (c.item.pass == DrawPass::Transparent) {
             o.key = {uint64_t(c.item.pass) << 56, ~depth & 0xffffffffu, 0, 0, 0, i};
         } else {
-            o.key = {key.words[0], key.words[1], key.words[2], key.words[3], key.words[4] << 32 | depth, i};
+            o.key = {key[0], key[1], key[2], key[3], key[4] << 32 | depth, i};
         }
     }
     std::sort(order_.begin(), order_.end(), [](const Order& a, const Order& b) {
@@ -427,29 +481,33 @@ void FrameBuilder::Emit(DrawList& out) {
             if (a.key[k] != b.key[k]) return a.key[k] < b.key[k];
         return a.key.back() < b.key.back();
     });
-    auto add = [&out](const DrawItem& item, const InstanceData& instance) {
-        bool same = !out.items.empty() && out.items.back().pass == item.pass &&
-                    BatchKey(out.items.back()) == BatchKey(item) && out.items.back().boundsMin == item.boundsMin &&
+    out.instances.reserve(candidates_.size() + shadows_.size());
+    // Emit is the first to add items, so the last item is always the one `add` made last: its key is kept here
+    // instead of being packed again for every instance.
+    std::array<uint64_t, 5> lastKey{};
+    auto add = [&out, &lastKey](const DrawItem& item, const std::array<uint64_t, 5>& key, const InstanceData& instance) {
+        bool same = !out.items.empty() && key == lastKey && out.items.back().boundsMin == item.boundsMin &&
                     out.items.back().boundsMax == item.boundsMax;
         if (same) {
             ++out.items.back().instanceCount;
         } else {
-            DrawItem d = item;
+            DrawItem& d = out.items.emplace_back(item);
             d.firstInstance = static_cast<uint32_t>(out.instances.size());
             d.instanceCount = 1;
-            out.items.push_back(d);
+            lastKey = key;
         }
         out.instances.push_back(instance);
     };
     bool shadowsDone = shadows_.empty();
     auto addShadows = [&] {
-        for (const InstanceData& s : shadows_) add(shadowItem_, s);
+        const std::array<uint64_t, 5> key = BatchKey(shadowItem_).words;
+        for (const InstanceData& s : shadows_) add(shadowItem_, key, s);
         shadowsDone = true;
     };
     for (const Order& o : order_) {
         const Candidate& c = candidates_[o.key[5]];
         if (!shadowsDone && c.item.pass > DrawPass::Shadow) addShadows();
-        add(c.item, c.instance);
+        add(c.item, keys_[o.key[5]], c.instance);
     }
     if (!shadowsDone) addShadows();
 }

@@ -17,6 +17,8 @@ class Renderer;
 class RenderScene;
 class RenderComponent;
 class Material;
+class Mesh;
+struct DrawMemo;
 
 struct FrameSettings {
     float shadowStrength = 0.38f;
@@ -27,6 +29,11 @@ struct FrameSettings {
 
 class FrameBuilder {
 public:
+    // The renderer's own builder keeps draws: what each renderer's mesh and materials gave is reused while none of
+    // them changed (one keeping builder per world). Any other builder (a check, a tool) makes everything afresh and
+    // leaves what is kept alone.
+    explicit FrameBuilder(bool keepDraws = false) : keepDraws_(keepDraws) {}
+
     void Build(World& world, Camera& camera, Renderer& renderer, const FrameSettings& settings, int64_t frame,
                DrawList& out);
 
@@ -40,6 +47,8 @@ private:
                      const CameraState& cam);
     void AddMetaballQuad(RenderComponent& r, const Material& m, const Bounds& worldBounds, Renderer& renderer,
                          const CameraState& cam);
+    // The renderer's kept draws still describe what its mesh and materials would give now.
+    static bool MemoHolds(const DrawMemo& memo, const RenderComponent& r, const Mesh& mesh);
     int32_t CollectMetaballs(const Material& m, const RenderComponent& r);
     void AddOutlines(RenderScene& scene, const FrameSettings& settings, const CameraState& cam);
     const Mesh* DetailFor(const Mesh* mesh, const Bounds& worldBounds, const FrameSettings& settings,
@@ -55,6 +64,8 @@ private:
         std::array<uint64_t, 6> key;  // the sort key; its last word is the candidate's index
     };
     std::vector<Order> order_;
+    std::vector<std::array<uint64_t, 5>> keys_;  // each candidate's batch key, by candidate index
+    bool keepDraws_;
     float focal_ = 1;  // the camera's focal length in pixels, this frame
     std::vector<RenderComponent*> dynamicRenderers_;
     std::vector<RenderComponent*> scratch_;

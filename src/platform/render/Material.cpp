@@ -1,6 +1,7 @@
 #include "platform/render/Material.h"
 
 #include "platform/core/Registry.h"
+#include "platform/render/RenderSerial.h"
 #include "platform/render/Texture2D.h"
 
 namespace platform {
@@ -61,10 +62,26 @@ void Material::Fields(FieldVisitor& f) {
         if (!e.name.empty()) props_.TextureSlotFor(ShaderProperty::Id(e.name)) = {e.texture, e.offset, e.scale};
 }
 
-Material::Material() { SetColor(Color::White()); }
-Material::Material(Shader& shader, Color color) : shader_(&shader) { SetColor(color); }
-Material::Material(const Material& o) = default;
-Material& Material::operator=(const Material& o) = default;
+Material::Material() : serial_(NextRenderSerial()) { SetColor(Color::White()); }
+Material::Material(Shader& shader, Color color) : shader_(&shader), serial_(NextRenderSerial()) { SetColor(color); }
+Material::Material(const Material& o)
+    : Asset(o),
+      shader_(o.shader_),
+      transparent_(o.transparent_),
+      doubleSided_(o.doubleSided_),
+      props_(o.props_),
+      serial_(NextRenderSerial()),
+      version_(o.version_) {}
+Material& Material::operator=(const Material& o) {
+    if (this == &o) return *this;
+    Asset::operator=(o);
+    shader_ = o.shader_;
+    transparent_ = o.transparent_;
+    doubleSided_ = o.doubleSided_;
+    props_ = o.props_;  // its version moves on by itself
+    ++version_;
+    return *this;
+}
 Material::~Material() = default;
 
 Texture2D* Material::mainTexture() const {

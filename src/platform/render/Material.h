@@ -31,11 +31,20 @@ public:
 
     // Never null: Lit unless set.
     const Shader& shader() const { return shader_ ? *shader_ : Shader::Lit(); }
-    void SetShader(Shader& s) { shader_ = &s; }
+    void SetShader(Shader& s) {
+        shader_ = &s;
+        ++version_;
+    }
     bool transparent() const { return transparent_; }
-    void SetTransparent(bool t) { transparent_ = t; }
+    void SetTransparent(bool t) {
+        transparent_ = t;
+        ++version_;
+    }
     bool doubleSided() const { return doubleSided_; }
-    void SetDoubleSided(bool d) { doubleSided_ = d; }
+    void SetDoubleSided(bool d) {
+        doubleSided_ = d;
+        ++version_;
+    }
 
     Color color() const { return props_.GetColor(ShaderProperty::kColor); }
     void SetColor(Color c) { props_.SetColor(ShaderProperty::kColor, c); }
@@ -65,7 +74,15 @@ public:
     void SetTextureScale(int id, Vec2 s) { props_.TextureSlotFor(id).scale = s; }
 
     const ShaderProperties& properties() const { return props_; }
-    ShaderProperties& properties() { return props_; }
+    ShaderProperties& properties() {
+        ++version_;
+        return props_;
+    }
+
+    // Unique per material object (copies get their own). With version(), which moves on every change of the
+    // shader, the flags or the properties and never goes back, it tells the frame builder what it may keep.
+    uint64_t serial() const { return serial_; }
+    uint64_t version() const { return version_ + props_.version(); }
 
     // Built-in default for renderers without a material: white, lit.
     static const Material& Default();
@@ -93,6 +110,8 @@ private:
     bool transparent_ = false;
     bool doubleSided_ = false;
     ShaderProperties props_;
+    uint64_t serial_;
+    uint64_t version_ = 0;
 };
 
 }  // namespace platform

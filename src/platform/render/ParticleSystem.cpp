@@ -189,12 +189,15 @@ void ParticleSystem::BuildDynamic(DynamicGeometry& out, const CameraState& cam) 
     Mat4 m = worldSpace ? Mat4(1.0f) : emitterMatrix();
     Vec3 ls = transform().lossyScale();
     float sizeScale = (std::abs(ls.x) + std::abs(ls.y)) * 0.5f;
+    DynamicVertex* v = out.AppendQuads(particles_.size());
     for (const Particle& p : particles_) {
         Vec3 c = worldSpace ? p.position : Vec3(m * Vec4(p.position, 1));
         float h = p.size * sizeScale * 0.5f;
         Vec3 r = cam.right * h, u = cam.up * h;
-        out.AddQuad({c - r - u, {0, 0}, p.color}, {c + r - u, {1, 0}, p.color}, {c + r + u, {1, 1}, p.color},
-                    {c - r + u, {0, 1}, p.color});
+        *v++ = {c - r - u, {0, 0}, p.color};
+        *v++ = {c + r - u, {1, 0}, p.color};
+        *v++ = {c + r + u, {1, 1}, p.color};
+        *v++ = {c - r + u, {0, 1}, p.color};
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/render/DrawMemo.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderOverride.h"
@@ -31,6 +32,11 @@ void RenderComponent::OnDisable() {
 
 void RenderComponent::OnDestroy() {
     if (RenderScene* s = RenderScene::Find(world())) s->renderers.Remove(sceneSlot_);
+}
+
+DrawMemo& RenderComponent::drawMemo() const {
+    if (!drawMemo_) drawMemo_ = std::make_unique<DrawMemo>();
+    return *drawMemo_;
 }
 
 Mat4 RenderComponent::drawMatrix() const { return transform().localToWorldMatrix(); }

@@ -15,6 +15,7 @@ namespace platform {
 
 class Material;
 class Mesh;
+struct DrawMemo;
 class RenderOverride;
 struct DynamicGeometry;
 struct CameraState;
@@ -72,6 +73,10 @@ public:
     void SetDrawOverride(RenderOverride* o);
 
 protected:
+    friend class FrameBuilder;
+    // The frame builder's memo of this renderer's draws (made on first use).
+    DrawMemo& drawMemo() const;
+
     // Scale applied on top of the transform by drawMatrix(); part of what the kept world bounds depend on.
     virtual Vec3 drawScale() const { return Vec3(1); }
 
@@ -92,6 +97,7 @@ private:
     int sceneSlot_ = -1;
     int64_t visibleFrame_ = -1, lastFrame_ = 0;
     Ref<RenderOverride> override_;
+    mutable std::unique_ptr<DrawMemo> drawMemo_;
 };
 
 }  // namespace platform

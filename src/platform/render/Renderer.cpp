@@ -42,7 +42,7 @@ std::unique_ptr<Renderer> Renderer::Create(RenderApi api, std::string* error) {
 Renderer::Renderer(std::unique_ptr<RenderBackend> backend)
     : backend_(std::move(backend)),
       textures_(std::make_unique<TextureTable>()),
-      builder_(std::make_unique<FrameBuilder>()),
+      builder_(std::make_unique<FrameBuilder>(true)),
       drawList_(std::make_unique<DrawList>()),
       settings_(std::make_unique<FrameSettings>()) {}
 

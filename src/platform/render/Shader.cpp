@@ -105,6 +105,7 @@ const Shader::Property* Shader::FindProperty(const std::string& name) const {
 }
 
 void Shader::AddProperty(Property p) {
+    ++version_;
     int index = static_cast<int>(properties_.size());
     if (p.feed == Feed::Param) {
         param_ = index;
@@ -118,6 +119,7 @@ void Shader::AddProperty(Property p) {
 }
 
 void Shader::SetBlobs(Blobs b) {
+    ++version_;
     blobIds_[0] = ShaderProperty::Id(b.positions);
     blobIds_[1] = ShaderProperty::Id(b.sizes);
     blobIds_[2] = ShaderProperty::Id(b.count);

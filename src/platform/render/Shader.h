@@ -72,12 +72,26 @@ public:
 
     // Process-unique, for backends that cache a compiled program per shader.
     uint32_t serial() const { return serial_; }
+    // Moves whenever a setter changes how the shader draws.
+    uint32_t version() const { return version_; }
 
-    void SetFragment(std::string glsl) { fragment_ = std::move(glsl); }
+    void SetFragment(std::string glsl) {
+        fragment_ = std::move(glsl);
+        ++version_;
+    }
     void AddProperty(Property p);
-    void SetBlended(bool b) { blended_ = b; }
-    void SetDoubleSided(bool d) { doubleSided_ = d; }
-    void SetObjectSpace(bool o) { objectSpace_ = o; }
+    void SetBlended(bool b) {
+        blended_ = b;
+        ++version_;
+    }
+    void SetDoubleSided(bool d) {
+        doubleSided_ = d;
+        ++version_;
+    }
+    void SetObjectSpace(bool o) {
+        objectSpace_ = o;
+        ++version_;
+    }
     void SetBlobs(Blobs b);
 
 private:
@@ -89,6 +103,7 @@ private:
     bool blended_ = false, doubleSided_ = false, objectSpace_ = false;
     std::optional<Blobs> blobs_;
     uint32_t serial_ = NextSerial();
+    uint32_t version_ = 0;
     static uint32_t NextSerial();
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Named values a shader reads: floats, colours/vectors, textures with offset and scale, and arrays (the metaball
 // feed). Shared by materials and per-renderer property blocks.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,10 @@ class Texture2D;
 
 class ShaderProperties {
 public:
+    ShaderProperties() = default;
+    ShaderProperties(const ShaderProperties&) = default;
+    // Assigning counts as a change of the values assigned to (see version()).
+    ShaderProperties& operator=(const ShaderProperties& o);
     struct TextureSlot {
         Texture2D* texture = nullptr;
         Vec2 offset{0};
@@ -52,6 +57,10 @@ public:
     const std::vector<Entry<Color>>& colors() const { return colors_; }
     const std::vector<Entry<TextureSlot>>& textures() const { return textures_; }
 
+    // Moves on every change (handing out a texture slot to write counts as one): what the frame builder keeps a
+    // renderer's draws by. Never goes back, assignments included.
+    uint64_t version() const { return version_; }
+
 private:
     template <class T>
     static const T* FindIn(const std::vector<Entry<T>>& v, int id) {
@@ -72,6 +81,7 @@ private:
     std::vector<Entry<TextureSlot>> textures_;
     std::vector<Entry<std::vector<float>>> floatArrays_;
     std::vector<Entry<std::vector<Vec4>>> vectorArrays_;
+    uint64_t version_ = 0;
 };
 
 }  // namespace platform

@@ -20,11 +20,13 @@ void SkinnedMeshRenderer::Fields(FieldVisitor& f) {
     for (float& w : weights_) w = std::clamp(w, 0.0f, 100.0f);
     RenderComponent::Fields(f);
     dirty_ = true;
+    weightsChanged_ = true;
 }
 
 void SkinnedMeshRenderer::SetSharedMesh(Mesh* mesh) {
     mesh_ = mesh;
     dirty_ = true;
+    weightsChanged_ = true;
 }
 
 int SkinnedMeshRenderer::blendShapeCount() const {
@@ -53,6 +55,7 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     if (weights_[index] != w) {
         weights_[index] = w;
         dirty_ = true;
+        weightsChanged_ = true;
     }
 }
 
@@ -63,9 +66,15 @@ int SkinnedMeshRenderer::GetBlendShapeIndex(const std::string& name) const {
 const Mesh* SkinnedMeshRenderer::drawMesh() const {
     if (!mesh_) return nullptr;
     mesh_->EnsureBuilt();
-    bool any = false;
-    for (size_t i = 0; i < weights_.size() && i < mesh_->blendShapes.size(); ++i) any |= weights_[i] > 0;
-    if (!any) return mesh_;
+    // Asked several times a frame (bounds, drawing, outlines): whether any weight bends the mesh is kept until a
+    // weight or the mesh changes.
+    if (weightsChanged_ || anyVersion_ != mesh_->version()) {
+        any_ = false;
+        for (size_t i = 0; i < weights_.size() && i < mesh_->blendShapes.size(); ++i) any_ |= weights_[i] > 0;
+        anyVersion_ = mesh_->version();
+        weightsChanged_ = false;
+    }
+    if (!any_) return mesh_;
     if (!deformed_ || sourceVersion_ != mesh_->version()) {
         deformed_ = std::make_unique<Mesh>(*mesh_);
         deformed_->SetName(mesh_->name() + " (Deformed)");

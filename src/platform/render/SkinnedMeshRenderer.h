@@ -34,6 +34,9 @@ private:
     mutable std::unique_ptr<Mesh> deformed_;
     mutable bool dirty_ = true;
     mutable uint32_t sourceVersion_ = 0;
+    mutable bool weightsChanged_ = true;  // any_ is to be worked out again
+    mutable bool any_ = false;            // some weight above 0
+    mutable uint32_t anyVersion_ = 0;     // the mesh version any_ was worked out for
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/UiAtlas.h"
@@ -32,6 +33,33 @@ TEST(SpriteShapes, EveryShapeDrawsInsideAndLeavesTheCornerClear) {
     auto coin = Sprite::FromShape("coin", SpriteShape::Coin, 64, 64);
     const uint8_t* mid = &coin->pixels()[(32 * 64 + 20) * 4];
     EXPECT_GT(mid[0], mid[2] + 100);  // gold, not white
+}
+
+TEST(SpriteShapes, DrawingNearTheEdgesOnlyGivesThePictureOfEveryPixel) {
+    struct Case {
+        SpriteShape shape;
+        int width, height;
+        float radius;
+    };
+    std::vector<Case> cases;
+    // Every shape at the shipped sprites' sizes, the shipped corner radii, and pictures that are not square.
+    for (int i = static_cast<int>(SpriteShape::None); i <= static_cast<int>(SpriteShape::Settings); ++i) {
+        cases.push_back({static_cast<SpriteShape>(i), 128, 128, 24});
+        cases.push_back({static_cast<SpriteShape>(i), 71, 37, 9});
+    }
+    for (float r : {28.0f, 40.0f, 60.0f, 500.0f}) cases.push_back({SpriteShape::RoundedRect, 128, 128, r});
+    cases.push_back({SpriteShape::Circle, 256, 256, 0});
+    cases.push_back({SpriteShape::Ring, 256, 256, 0});
+    cases.push_back({SpriteShape::Hand, 96, 96, 0});
+    cases.push_back({SpriteShape::Coin, 3, 2, 0});
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> fast = sprite_shapes::Draw(c.shape, c.width, c.height, c.radius);
+        const std::vector<uint8_t> every = sprite_shapes::DrawEveryPixel(c.shape, c.width, c.height, c.radius);
+        ASSERT_EQ(fast.size(), every.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < fast.size(); ++i) differing += fast[i] != every[i];
+        EXPECT_EQ(differing, 0u) << "shape " << static_cast<int>(c.shape) << " at " << c.width << "x" << c.height;
+    }
 }
 
 TEST(SpriteShapes, RoundedRectIsSlicedByItsRadius) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/canvas/UiBatcher.h"
+#include "platform/canvas/UiMeshWriter.h"
 
 using namespace platform;
 
@@ -138,6 +140,67 @@ TEST(UiBatcherOrderTest, QuadsThatMeetAreDrawnInTheOrderWritten) {
             EXPECT_LT(place[i], place[j]) << "quads " << i << " and " << j << " meet";
         }
     EXPECT_GT(meetings, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// Each command's box is the box of the corners its indices draw, whichever way the triangles were written and
+// after a culled element was cut back off the end.
+void ExpectBoxesOfTheirCorners(const UiGeometry& g) {
+    for (size_t c = 0; c < g.commands.size(); ++c) {
+        const UiGeometryCommand& cmd = g.commands[c];
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (uint32_t k = cmd.firstIndex; k < cmd.firstIndex + cmd.indexCount; ++k) {
+            const Vec2 p = g.vertices[g.indices[k]].position;
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        EXPECT_EQ(cmd.x0, x0) << "command " << c;
+        EXPECT_EQ(cmd.y0, y0) << "command " << c;
+        EXPECT_EQ(cmd.x1, x1) << "command " << c;
+        EXPECT_EQ(cmd.y1, y1) << "command " << c;
+    }
+}
+
+TEST(UiGeometryBoxes, EveryWayOfWritingKeepsEachCommandsBox) {
+    UiGeometry g;
+    // Two glyph-like quads on page 0 then one on page 1, placed through the writer's affine path.
+    const UiVertex quads[12] = {
+        {{0, 0}, {}, {}}, {{0, 10}, {}, {}}, {{10, 10}, {}, {}}, {{10, 0}, {}, {}},
+        {{20, 5}, {}, {}}, {{20, 15}, {}, {}}, {{30, 15}, {}, {}}, {{30, 5}, {}, {}},
+        {{-5, -5}, {}, {}}, {{-5, 0}, {}, {}}, {{0, 0}, {}, {}}, {{0, -5}, {}, {}},
+    };
+    const int pages[3] = {0, 0, 1};
+    UiVertexTransform xf;
+    xf.mode = UiVertexTransform::Mode::Affine;
+    xf.matrix = glm::translate(Mat4(1.0f), Vec3(100, 200, 0)) * glm::scale(Mat4(1.0f), Vec3(2, 3, 1));
+    UiMeshWriter(g, xf).Quads(quads, pages, 2);  // one run: the element's box whole
+    UiMeshWriter(g, xf).Quads(quads, pages, 3);  // two runs: each measured
+    // A fan whose centre no triangle uses: only the drawn corners count.
+    const UiVertex fan[4] = {{{500, 500}, {}, {}}, {{1, 1}, {}, {}}, {{4, 1}, {}, {}}, {{4, 4}, {}, {}}};
+    const uint32_t corners[3] = {1, 2, 3};
+    UiMeshWriter(g, UiVertexTransform{}).Triangles(1, fan, 4, corners, 3);
+    UiMeshWriter(g, UiVertexTransform{}).Quad(2, {7, 7}, {9, 12}, {0, 0, 1, 1}, Color::White());
+    ExpectBoxesOfTheirCorners(g);
+    ASSERT_EQ(g.commands.size(), 3u);  // page 0 (four quads), page 1 (a quad and the fan), page 2
+
+    // An element joined to the last command and then cut off again leaves that command's box as it was.
+    const size_t v = g.vertices.size(), i = g.indices.size();
+    UiMeshWriter(g, UiVertexTransform{}).Quad(2, {-50, -50}, {60, 60}, {0, 0, 1, 1}, Color::White());
+    g.Truncate(v, i);
+    ExpectBoxesOfTheirCorners(g);
+    EXPECT_EQ(g.commands.back().x0, 7);
+
+    // Cut back into the middle of a command: the box is what stays.
+    g.Truncate(v - 4, i - 6);
+    ExpectBoxesOfTheirCorners(g);
+    EXPECT_EQ(g.commands.size(), 2u);
+    g.Truncate(12, 18);
+    ExpectBoxesOfTheirCorners(g);
 }
 
 }  // namespace

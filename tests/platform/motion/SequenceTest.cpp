@@ -262,6 +262,65 @@ TEST_F(SequenceTest, CallbackMayKillItsOwnSequence) {
     EXPECT_TRUE(events.empty());
 }
 
+// A part leaves the list of independent tweens whether it was the tween created last, an older one with others
+// created after it, or added from game code while the tweens play; it then plays, loops, completes and dies only
+// with its sequence.
+TEST_F(SequenceTest, PartsPlayOnlyWithTheirSequenceHoweverTheyWereAdded) {
+    enum class Added { Last, Older, DuringThePass };
+    for (Added added : {Added::Last, Added::Older, Added::DuringThePass}) {
+        SCOPED_TRACE(static_cast<int>(added));
+        target().SetPosition(Vec3(0));
+        auto& other = world.CreateObject("other");
+        events.clear();
+        Sequence s;
+        Tween part;
+        auto build = [&] {
+            s = Tweens::Sequence(host);
+            part = Tweens::MoveX(target(), 1, 0.25f).SetEase(Ease::Linear).OnComplete(Note("part"));
+            if (added == Added::Older) Tweens::MoveY(other.transform(), 1, 0.25f).SetEase(Ease::Linear);
+            s.Append(part).SetLoops(2).OnComplete(Note("sequence"));
+        };
+        if (added == Added::DuringThePass) {
+            Tweens::DelayedCall(host, 0.0f, build);
+            Steps(1);  // the call builds it; the sequence plays from the next frame
+            ASSERT_TRUE(s.IsActive());
+        } else {
+            build();
+        }
+        EXPECT_EQ(engine.activeCount(), added == Added::Older ? 2u : 1u);
+        Steps(1);
+        EXPECT_FLOAT_EQ(target().position().x, 0.5f);
+        s.Pause();
+        Steps(2);  // a paused sequence holds its part too
+        EXPECT_FLOAT_EQ(target().position().x, 0.5f);
+        s.Play();
+        Steps(2);  // 0.125 into the second loop
+        EXPECT_FLOAT_EQ(target().position().x, 0.5f);
+        EXPECT_EQ(events, (std::vector<std::string>{"part"}));
+        EXPECT_TRUE(part.IsActive());
+        Steps(1);
+        EXPECT_EQ(target().position().x, 1.0f);
+        EXPECT_EQ(events, (std::vector<std::string>{"part", "part", "sequence"}));
+        EXPECT_FALSE(part.IsActive());
+        Steps(2);
+        EXPECT_EQ(engine.activeCount(), 0u);
+        if (added == Added::Older) EXPECT_EQ(other.transform().position().y, 1.0f);
+
+        // Killed with its sequence, before and after it starts.
+        build();
+        s.Kill();
+        EXPECT_FALSE(part.IsActive());
+        build();
+        Steps(1);
+        s.Kill();
+        EXPECT_FALSE(part.IsActive());
+        Steps(2);
+        EXPECT_EQ(engine.activeCount(), 0u);
+        world.Destroy(other);
+        Steps(1);
+    }
+}
+
 TEST_F(SequenceTest, SequencesStartAndEndWithoutLeaking) {
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 300; ++i)

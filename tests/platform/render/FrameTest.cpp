@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "RenderFixture.h"
 #include "platform/core/Log.h"
+#include "platform/render/FrameBuilder.h"
 #include "platform/render/RenderOverride.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Outline.h"
@@ -207,6 +211,91 @@ TEST_F(FrameTest, KeptWorldBoundsFollowTransformsMeshesAndSpriteSize) {
     EXPECT_EQ(s.worldBounds().size(), Vec3(3, 2, 0));
     s.flipX = true;
     EXPECT_EQ(s.worldBounds().size(), Vec3(3, 2, 0));
+}
+
+// The renderer's builder keeps what each renderer's materials gave from frame to frame: every change of a material,
+// its shader, a property block, a slot or the mesh must show in the next frame exactly as a builder made afresh
+// draws it.
+TEST_F(FrameTest, KeptDrawsFollowEveryChangeOfMaterialsShadersBlocksAndMeshes) {
+    auto sameAsFresh = [&] {
+        DrawList fresh;
+        FrameBuilder builder;
+        builder.Build(world, *camera, *renderer, renderer->settings(), renderer->stats().frame, fresh);
+        const DrawList& kept = renderer->lastDrawList();
+        if (kept.items.size() != fresh.items.size() || kept.instances.size() != fresh.instances.size()) return false;
+        if (std::memcmp(kept.instances.data(), fresh.instances.data(), kept.instances.size() * sizeof(InstanceData)))
+            return false;
+        for (size_t k = 0; k < kept.items.size(); ++k) {
+            const DrawItem &a = kept.items[k], &b = fresh.items[k];
+            if (a.pass != b.pass || a.shader != b.shader || a.blend != b.blend || a.depthWrite != b.depthWrite ||
+                a.cull != b.cull || a.mesh != b.mesh || a.sub.firstIndex != b.sub.firstIndex ||
+                a.sub.indexCount != b.sub.indexCount || a.texture != b.texture || a.boundsMin != b.boundsMin ||
+                a.boundsMax != b.boundsMax || a.instanceCount != b.instanceCount || a.metaballs != b.metaballs)
+                return false;
+        }
+        return true;
+    };
+    Shader own("Own", "void main() { fragColor = vColor; }\n");
+    own.AddProperty({"_Level", Shader::PropertyType::Float, 0.25f, std::nullopt, Shader::Feed::Param});
+    Mesh* cube = MakeMesh(MeshShape::Cube);
+    Material* shared = MakeMaterial(render_test::LevelShader(), {1, 0, 0, 1});
+    Material* other = MakeMaterial(Shader::Unlit(), {0, 0, 1, 1});
+    Texture2D stripes(2, 2);
+    MeshRenderer* a = MakeRenderer(cube, shared, {-2, 10, 0}, "a");
+    MeshRenderer* b = MakeRenderer(cube, shared, {2, 10, 0}, "b");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"shared colour", [&] { shared->SetColor({0, 1, 0, 1}); }},
+        {"shared float", [&] { shared->SetFloat("_Level", 0.75f); }},
+        {"own copy", [&] { a->material()->SetColor({1, 1, 0, 1}); }},
+        {"copy's float", [&] { a->material()->SetFloat("_Level", 0.1f); }},
+        {"slot", [&] { b->SetSharedMaterial(other); }},
+        {"empty slot", [&] { b->SetSharedMaterial(nullptr); }},
+        {"slots", [&] { b->SetSharedMaterials({shared, other}); }},
+        {"block", [&] {
+             MaterialPropertyBlock block;
+             block.SetFloat("_Level", 0.6f);
+             block.SetColor("_Color", {0.5f, 0.5f, 0.5f, 1});
+             a->SetPropertyBlock(block);
+         }},
+        {"block again", [&] {
+             MaterialPropertyBlock block;
+             block.SetFloat("_Level", 0.9f);
+             a->SetPropertyBlock(block);
+         }},
+        {"block cleared", [&] { a->ClearPropertyBlock(); }},
+        {"block texture", [&] {
+             MaterialPropertyBlock block;
+             block.TextureSlotFor(ShaderProperty::kMainTex).texture = &stripes;
+             a->SetPropertyBlock(block);
+         }},
+        {"shader", [&] { shared->SetShader(own); }},
+        {"shader flag", [&] { own.SetBlended(true); }},
+        {"shader property", [&] { own.AddProperty({"_Tint", Shader::PropertyType::Color, 0, Color(0, 1, 1, 1),
+                                                   Shader::Feed::Color2}); }},
+        {"see-through", [&] { shared->SetTransparent(true); }},
+        {"both faces", [&] { shared->SetDoubleSided(true); }},
+        {"texture", [&] { shared->SetMainTexture(&stripes); }},
+        {"texture offset", [&] { shared->SetMainTextureOffset({0.5f, 0}); }},
+        {"texture slot", [&] { shared->properties().TextureSlotFor(ShaderProperty::kMainTex).scale = {2, 2}; }},
+        {"assigned", [&] { *shared = *other; }},
+        {"mesh edited", [&] {
+             for (MeshVertex& v : cube->vertices) v.position *= 2.0f;
+             cube->MarkChanged();
+         }},
+        {"mesh swapped", [&] { b->mesh = MakeMesh(MeshShape::Sphere); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        Frames(1);
+        EXPECT_TRUE(sameAsFresh()) << "after: " << what;
+    }
+    // And the changes reach the draws at all (a kept and a fresh list would also agree on a change nothing reads).
+    shared->SetColor({0.25f, 0.5f, 0.75f, 1});
+    Frames(1);
+    bool found = false;
+    for (const InstanceData& d : renderer->lastDrawList().instances) found |= d.color == Vec4(0.25f, 0.5f, 0.75f, 1);
+    EXPECT_TRUE(found);
 }
 
 TEST_F(FrameTest, SeeThroughThingsDrawAfterOpaqueFarthestFirst) {
