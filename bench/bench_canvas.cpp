@@ -26,7 +26,7 @@ using namespace platform;
 // Counts what was handed over without keeping it.
 struct CountingBackend : UiBackend {
     size_t vertices = 0, commands = 0;
-    void UploadPage(int, int, int, const std::vector<uint8_t>&, bool, int, int, int, int) override {}
+    void UploadPage(int, int, int, const std::vector<uint8_t>&, bool, int, int, int, int, bool) override {}
     void Submit(const UiGeometry& f) override {
         vertices = f.vertices.size();
         commands = f.commands.size();

@@ -355,10 +355,12 @@ void CanvasSystem::Upload() {
     const bool kept = backend_->keepsPages();
     for (int p = 0; p < atlas_.pageCount(); ++p) {
         const bool whole = fresh || p >= uploadedPages_;
+        // A page handed over whole with grey pictures only stays grey, so that the GPU may hold it in two channels.
+        const bool grey = whole ? backend_->holdsGreyPages() && atlas_.KeepGrey(p) : atlas_.pageKeptGrey(p);
         if (!atlas_.pageResident(p)) {
             // Its pixels are on the GPU already (a page made without a CPU copy starts there empty): only the
             // pictures added since.
-            if (whole) backend_->UploadPage(p, atlas_.pageWidth(p), atlas_.pageHeight(p), {}, true, 0, 0, 0, 0);
+            if (whole) backend_->UploadPage(p, atlas_.pageWidth(p), atlas_.pageHeight(p), {}, true, 0, 0, 0, 0, grey);
             for (const UiAtlas::Patch& patch : atlas_.pagePatches(p))
                 backend_->UploadPatch(p, patch.x, patch.y, patch.width, patch.height, patch.rgba.data());
             atlas_.ClearDirty(p);
@@ -367,7 +369,8 @@ void CanvasSystem::Upload() {
         if (whole || atlas_.pageDirty(p)) {
             int x0 = 0, y0 = 0, x1 = atlas_.pageWidth(p), y1 = atlas_.pageHeight(p);
             if (!whole) atlas_.pageDirtyRect(p, x0, y0, x1, y1);
-            backend_->UploadPage(p, atlas_.pageWidth(p), atlas_.pageHeight(p), atlas_.pagePixels(p), whole, x0, y0, x1, y1);
+            backend_->UploadPage(p, atlas_.pageWidth(p), atlas_.pageHeight(p), atlas_.pagePixels(p), whole, x0, y0, x1, y1,
+                                 grey);
             atlas_.ClearDirty(p);
         }
         if (kept) atlas_.ReleasePixels(p);

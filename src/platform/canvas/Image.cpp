@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "platform/canvas/Sprite.h"
@@ -136,8 +136,9 @@ void Image::Build(Mesh& mesh, const UiPopulateContext& ctx) {
 
 void Image::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
     const MeshKey key = Key(ctx, DrawRect());
-    std::optional<Mesh> fresh;
-    Mesh& m = ctx.reuse ? mesh_ : fresh.emplace();
+    std::unique_ptr<Mesh> fresh;  // nothing kept: made for this call alone
+    if (!ctx.reuse) fresh = std::make_unique<Mesh>();
+    Mesh& m = fresh ? *fresh : mesh_;
     if (!ctx.reuse || !m.valid || std::memcmp(&m.key, &key, sizeof key) != 0) {
         Build(m, ctx);
         std::memcpy(static_cast<void*>(&m.key), &key, sizeof key);

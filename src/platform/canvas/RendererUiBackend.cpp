@@ -8,24 +8,45 @@
 namespace platform {
 
 void RendererUiBackend::UploadPage(int page, int width, int height, const std::vector<uint8_t>& rgba, bool fresh,
-                                   int x0, int y0, int x1, int y1) {
+                                   int x0, int y0, int x1, int y1, bool grey) {
     if (page < 0) return;
     if (page >= static_cast<int>(pages_.size())) pages_.resize(page + 1);
     PageTexture& t = pages_[page];
-    if (fresh || t.id == 0 || t.width != width || t.height != height) {
+    if (fresh || t.id == 0 || t.width != width || t.height != height || t.grey != grey) {
         if (t.id != 0) renderer_.DestroyTexture(t.id);
-        t.id = renderer_.CreateTexture(width, height, 4, rgba.empty() ? nullptr : rgba.data(), true);
+        const uint8_t* px = rgba.empty() ? nullptr : rgba.data();
+        if (px && grey) px = Convert(rgba.data(), width, width, height);
+        t.id = renderer_.CreateTexture(width, height, grey ? 2 : 4, px, true);
         t.width = width;
         t.height = height;
+        t.grey = grey;
         return;
     }
     const int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return;
-    scratch_.resize(static_cast<size_t>(w) * h * 4);
-    for (int row = 0; row < h; ++row)
-        std::memcpy(&scratch_[static_cast<size_t>(row) * w * 4], &rgba[(static_cast<size_t>(y0 + row) * width + x0) * 4],
-                    static_cast<size_t>(w) * 4);
+    const int channels = grey ? 2 : 4;
+    scratch_.resize(static_cast<size_t>(w) * h * channels);
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* src = &rgba[(static_cast<size_t>(y0 + row) * width + x0) * 4];
+        uint8_t* dst = &scratch_[static_cast<size_t>(row) * w * channels];
+        if (grey) ToGreyAlpha(src, w, dst);
+        else std::memcpy(dst, src, static_cast<size_t>(w) * 4);
+    }
     renderer_.UpdateTexture(t.id, x0, y0, w, h, scratch_.data());
+}
+
+void RendererUiBackend::ToGreyAlpha(const uint8_t* rgba, int pixels, uint8_t* out) {
+    for (int i = 0; i < pixels; ++i) {
+        out[i * 2] = rgba[i * 4];
+        out[i * 2 + 1] = rgba[i * 4 + 3];
+    }
+}
+
+const uint8_t* RendererUiBackend::Convert(const uint8_t* rgba, int stride, int w, int h) {
+    scratch_.resize(static_cast<size_t>(w) * h * 2);
+    for (int row = 0; row < h; ++row)
+        ToGreyAlpha(&rgba[static_cast<size_t>(row) * stride * 4], w, &scratch_[static_cast<size_t>(row) * w * 2]);
+    return scratch_.data();
 }
 
 // The null renderer draws nothing, so nothing needs the pixels there either.
@@ -35,7 +56,7 @@ bool RendererUiBackend::drawsPictures() const { return renderer_.backend().api()
 
 void RendererUiBackend::UploadPatch(int page, int x, int y, int w, int h, const uint8_t* rgba) {
     if (page < 0 || page >= static_cast<int>(pages_.size()) || pages_[page].id == 0) return;
-    renderer_.UpdateTexture(pages_[page].id, x, y, w, h, rgba);
+    renderer_.UpdateTexture(pages_[page].id, x, y, w, h, pages_[page].grey ? Convert(rgba, w, w, h) : rgba);
 }
 
 void RendererUiBackend::Submit(const UiGeometry& frame) {

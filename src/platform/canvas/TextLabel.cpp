@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <memory>
 
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/Font.h"
@@ -164,8 +164,9 @@ void TextLabel::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
     const float bucket = Font::BucketSize(pixelSize);
     const int step = Font::OutlineStep(outlineEm, pixelSize);
 
-    std::optional<Quads> fresh;
-    Quads& q = ctx.reuse ? quads_ : fresh.emplace();
+    std::unique_ptr<Quads> fresh;  // nothing kept: made for this call alone
+    if (!ctx.reuse) fresh = std::make_unique<Quads>();
+    Quads& q = fresh ? *fresh : quads_;
     if (!ctx.reuse || !q.valid || q.layoutSerial != layoutSerial_ || q.font != font || q.atlas != ctx.atlas ||
         q.atlasGeneration != ctx.atlas->generation() || q.bucket != bucket || q.outlineStep != step || q.origin != r.min ||
         !SameColor(q.main, main) || !SameColor(q.outline, outline) || !SameColor(q.shadow, shadow) ||

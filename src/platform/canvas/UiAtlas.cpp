@@ -7,7 +7,13 @@ namespace platform {
 
 namespace {
 constexpr int kGutter = 1;
+
+bool IsGrey(int w, int h, const uint8_t* rgba) {
+    for (size_t i = 0, n = static_cast<size_t>(w) * h * 4; i < n; i += 4)
+        if (rgba[i] != rgba[i + 1] || rgba[i] != rgba[i + 2]) return false;
+    return true;
 }
+}  // namespace
 
 UiAtlas::UiAtlas() { AddWhite(); }
 
@@ -48,6 +54,12 @@ void UiAtlas::ClearDirty(int page) {
     p.dx0 = p.dy0 = p.dx1 = p.dy1 = 0;
 }
 
+bool UiAtlas::KeepGrey(int page) {
+    Page& p = pages_[page];
+    p.keptGrey = p.grey;
+    return p.keptGrey;
+}
+
 void UiAtlas::ReleasePixels(int page) {
     Page& p = pages_[page];
     p.released = true;
@@ -85,8 +97,8 @@ int UiAtlas::NewPage(int w, int h, bool dedicated) {
     return static_cast<int>(pages_.size() - 1);
 }
 
-bool UiAtlas::Place(Page& page, int w, int h, int& x, int& y) {
-    if (page.dedicated) return false;
+bool UiAtlas::Place(Page& page, int w, int h, bool grey, int& x, int& y) {
+    if (page.dedicated || (page.keptGrey && !grey)) return false;
     // Best shelf: the lowest one tall enough with room left, not much taller than needed.
     Shelf* best = nullptr;
     for (Shelf& s : page.shelves) {
@@ -111,19 +123,21 @@ AtlasRegion UiAtlas::Add(int w, int h, const uint8_t* rgba, bool extrude) {
     if (w <= 0 || h <= 0 || !rgba) return r;
     ++additions_;
     const int pw = w + 2 * kGutter, ph = h + 2 * kGutter;
+    const bool grey = IsGrey(w, h, rgba);
     int page = -1, x = 0, y = 0;
     for (int i = 0; i < pageCount() && page < 0; ++i)
-        if (Place(pages_[i], pw, ph, x, y)) page = i;
+        if (Place(pages_[i], pw, ph, grey, x, y)) page = i;
     if (page < 0) {
         if (pw > kPageSize || ph > kPageSize) {
             page = NewPage(pw, ph, true);
             x = y = 0;
         } else {
             page = NewPage(kPageSize, kPageSize, false);
-            Place(pages_[page], pw, ph, x, y);
+            Place(pages_[page], pw, ph, grey, x, y);
         }
     }
     Page& p = pages_[page];
+    p.grey = p.grey && grey;
     const float iw = 1.0f / static_cast<float>(p.width), ih = 1.0f / static_cast<float>(p.height);
     r.page = page;
     r.uv = {(x + kGutter) * iw, (y + kGutter) * ih, (x + kGutter + w) * iw, (y + kGutter + h) * ih};

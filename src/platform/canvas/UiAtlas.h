@@ -19,7 +19,9 @@ struct AtlasRegion {
 // Page 0 starts with a white block that plain colour images sample. Packing is by shelves; a picture larger than a
 // page gets a page of its own size. The pages are kept on the CPU and uploaded by whoever draws (dirty flags). Once
 // a page's pixels are on the GPU its CPU copy can be let go (or never made): pictures added later then wait as
-// patches until they are uploaded.
+// patches until they are uploaded. A page whose pictures are all grey (glyphs, grey sprites) may be held by the
+// drawer in grey and alpha only; once it is, coloured pictures go onto other pages. (Pictures are otherwise placed
+// as they come, so that what is drawn together stays on one page.)
 class UiAtlas {
 public:
     static constexpr int kPageSize = 1024;
@@ -58,6 +60,11 @@ public:
     // Pictures added to a let-go page since the last ClearDirty.
     const std::vector<Patch>& pagePatches(int page) const { return pages_[page].patches; }
     bool pageDirty(int page) const { return pages_[page].dirty; }
+    // Every picture on the page so far has red = green = blue.
+    bool pageGrey(int page) const { return pages_[page].grey; }
+    // The page takes grey pictures only from now on (its drawer holds grey and alpha). False if it is not grey.
+    bool KeepGrey(int page);
+    bool pageKeptGrey(int page) const { return pages_[page].keptGrey; }
     // The part of the page changed since the last ClearDirty: x0, y0 (inclusive), x1, y1 (exclusive).
     void pageDirtyRect(int page, int& x0, int& y0, int& x1, int& y1) const;
     void ClearDirty(int page);
@@ -80,9 +87,10 @@ private:
         int dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;  // dirty rectangle
         bool dedicated = false;
         bool released = false;
+        bool grey = true, keptGrey = false;
         std::vector<Patch> patches;
     };
-    bool Place(Page& page, int w, int h, int& x, int& y);
+    bool Place(Page& page, int w, int h, bool grey, int& x, int& y);
     int NewPage(int w, int h, bool dedicated);
     static void MarkDirty(Page& p, int x0, int y0, int x1, int y1);
     void AddWhite();

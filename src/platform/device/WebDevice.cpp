@@ -110,8 +110,9 @@ bool WebDevice::Init(std::string& error) {
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
-    attrs.depth = EM_TRUE;
-    attrs.stencil = EM_TRUE;
+    // The renderer draws into its own target and copies it here: the page's buffer needs no depth or stencil.
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.preserveDrawingBuffer = EM_FALSE;

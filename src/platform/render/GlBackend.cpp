@@ -86,6 +86,9 @@ bool Link(Program& prog, const std::string& vs, const std::string& fs, std::stri
     return true;
 }
 
+// Not in the core profile's header; OpenGL ES and WebGL have it.
+constexpr GLenum kLuminanceAlpha = 0x190A;
+
 // Vertex layout of meshes on the GPU: position, normal, uv, colour, smoothed normal.
 struct GpuVertex {
     float pos[3], normal[3], uv[2], color[4], smooth[3];
@@ -317,7 +320,16 @@ void GlBackend::CreateTexture(TextureId id, int w, int h, int ch, const uint8_t*
         zeros.assign(static_cast<size_t>(w) * h * ch, 0);
         px = zeros.data();
     }
-    if (ch == 1) {
+    if (ch == 2 && gles_) {
+        // WebGL has no swizzles; luminance-alpha samples as grey, grey, grey, alpha.
+        glTexImage2D(GL_TEXTURE_2D, 0, kLuminanceAlpha, w, h, 0, kLuminanceAlpha, GL_UNSIGNED_BYTE, px);
+    } else if (ch == 2) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, px);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_GREEN);
+    } else if (ch == 1) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px);
         // Alpha masks read as white with the mask as alpha.
         GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
@@ -342,7 +354,8 @@ void GlBackend::UpdateTexture(TextureId id, int x, int y, int w, int h, int ch, 
     if (it == textures_.end()) return;
     glBindTexture(GL_TEXTURE_2D, it->second.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, ch == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, px);
+    const GLenum format = ch == 1 ? GL_RED : ch == 2 ? (gles_ ? kLuminanceAlpha : GL_RG) : GL_RGBA;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, format, GL_UNSIGNED_BYTE, px);
 }
 
 void GlBackend::DestroyTexture(TextureId id) {

@@ -17,7 +17,7 @@ public:
     virtual ~RenderBackend() = default;
     virtual RenderApi api() const = 0;
 
-    // Ids are chosen by the Renderer; channels is 1 or 4, the rectangle already checked.
+    // Ids are chosen by the Renderer; channels is 1, 2 or 4 (see Renderer::CreateTexture), the rectangle already checked.
     virtual void CreateTexture(TextureId id, int width, int height, int channels, const uint8_t* pixels,
                                bool filterLinear) = 0;
     virtual void UpdateTexture(TextureId id, int x, int y, int width, int height, int channels,

@@ -53,7 +53,7 @@ Renderer* Renderer::Of(World& world) { return world.GetSystem<Renderer>(); }
 RenderApi Renderer::api() const { return backend_->api(); }
 
 TextureId Renderer::CreateTexture(int width, int height, int channels, const uint8_t* pixels, bool filterLinear) {
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || (channels != 1 && channels != 4)) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || (channels != 1 && channels != 2 && channels != 4)) {
         Log::Error("Renderer: bad texture " + std::to_string(width) + "x" + std::to_string(height) + " with " +
                    std::to_string(channels) + " channels");
         return 0;
@@ -84,7 +84,9 @@ void Renderer::DestroyTexture(TextureId id) {
 TextureId Renderer::WhiteTexture() {
     if (!white_) {
         const uint8_t px[4] = {255, 255, 255, 255};
-        white_ = CreateTexture(1, 1, 4, px, false);
+        // Linear like every other texture (one texel reads the same either way): software GL compiles a shader
+        // variant per filter mode.
+        white_ = CreateTexture(1, 1, 4, px, true);
     }
     return white_;
 }

@@ -45,7 +45,8 @@ public:
     int order() const override { return kOrder; }
     void Render(World& world) override;
 
-    // Textures. channels is 1 (alpha mask, e.g. glyphs: sampled as white with that alpha) or 4 (RGBA).
+    // Textures. channels is 1 (alpha mask: sampled as white with that alpha), 2 (grey and alpha: sampled as that
+    // grey in red, green and blue) or 4 (RGBA).
     // Rows run bottom to top as GL expects; pixels may be null for an empty (transparent) texture.
     TextureId CreateTexture(int width, int height, int channels, const uint8_t* pixels, bool filterLinear);
     // Replaces a sub-rectangle; pixels are tightly packed with the texture's channel count. False on a bad id/rect.

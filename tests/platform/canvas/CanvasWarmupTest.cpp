@@ -9,7 +9,7 @@ namespace canvas_test {
 namespace {
 
 struct NullBackend : UiBackend {
-    void UploadPage(int, int, int, const std::vector<uint8_t>&, bool, int, int, int, int) override {}
+    void UploadPage(int, int, int, const std::vector<uint8_t>&, bool, int, int, int, int, bool) override {}
     void Submit(const UiGeometry&) override {}
 };
 

@@ -19,7 +19,8 @@ struct CaptureBackend : UiBackend {
     std::vector<Upload> uploads;
     UiGeometry last;
     int submits = 0;
-    void UploadPage(int page, int, int, const std::vector<uint8_t>&, bool fresh, int x0, int y0, int x1, int y1) override {
+    void UploadPage(int page, int, int, const std::vector<uint8_t>&, bool fresh, int x0, int y0, int x1, int y1,
+                    bool) override {
         uploads.push_back({page, fresh, x0, y0, x1, y1});
     }
     void Submit(const UiGeometry& frame) override {
@@ -37,7 +38,7 @@ struct MirrorBackend : UiBackend {
     int wholeUploads = 0, patches = 0;
     bool keepsPages() const override { return keeps; }
     void UploadPage(int page, int w, int h, const std::vector<uint8_t>& rgba, bool fresh, int x0, int y0, int x1,
-                    int y1) override {
+                    int y1, bool) override {
         if (page >= static_cast<int>(pages.size())) {
             pages.resize(page + 1);
             widths.resize(page + 1);
@@ -415,7 +416,7 @@ TEST(FrameWithRenderer, CanvasDrawsThroughTheWorldsRenderer) {
     int w = 0, h = 0, ch = 0;
     ASSERT_TRUE(r->TextureSize(backend->pageTexture(0), w, h, &ch));
     EXPECT_EQ(w, UiAtlas::kPageSize);
-    EXPECT_EQ(ch, 4);
+    EXPECT_EQ(ch, 2);  // the white block alone: a grey page
 }
 
 TEST(FrameWithRenderer, TheNullRendererLetsEveryAtlasPageGoWhileTextStillDraws) {

@@ -2,6 +2,7 @@
 // (The game's shaders are drawn and checked in tests/framework/shaders.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -63,6 +64,62 @@ TEST_F(GlRenderTest, ScreenGrabCopiesTheSceneBeforeTheUi) {
     EXPECT_NEAR(g.g, 0.6f, 0.01f);
     Capture();
     EXPECT_NEAR(At(10, 10).r, 1.0f, 0.01f);
+}
+
+TEST_F(GlRenderTest, AGreyAndAlphaTextureDrawsExactlyAsItsRgbaForm) {
+    // An 8 x 8 picture of greys and alphas (glyph coverage with its outline, a grey sprite) held in two channels
+    // and in four, each drawn magnified (so filtering blends texels) plainly and as an outlined glyph. Both halves
+    // of the screen come out the same, pixel for pixel.
+    constexpr int n = 8;
+    std::vector<uint8_t> grey(n * n * 2), rgba(n * n * 4);
+    for (int i = 0; i < n * n; ++i) {
+        const uint8_t l = static_cast<uint8_t>((i * 37) % 256), a = static_cast<uint8_t>(255 - (i * 53) % 256);
+        grey[i * 2] = l;
+        grey[i * 2 + 1] = a;
+        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = l;
+        rgba[i * 4 + 3] = a;
+    }
+    const TextureId two = renderer->CreateTexture(n, n, 2, grey.data(), true);
+    const TextureId four = renderer->CreateTexture(n, n, 4, rgba.data(), true);
+    ASSERT_NE(two, 0u);
+    ASSERT_NE(four, 0u);
+    int channels = 0, w = 0, h = 0;
+    ASSERT_TRUE(renderer->TextureSize(two, w, h, &channels));
+    EXPECT_EQ(channels, 2);
+
+    UiBatch ui;
+    const float half = kW / 2.0f;
+    auto quad = [&](TextureId tex, float x, float y, float size, Color outline) {
+        const uint32_t base = static_cast<uint32_t>(ui.vertices.size());
+        const Color c(0.9f, 0.5f, 0.2f, 1);
+        ui.vertices.push_back({{x, y}, {0, 0}, c, outline});
+        ui.vertices.push_back({{x + size, y}, {1, 0}, c, outline});
+        ui.vertices.push_back({{x + size, y + size}, {1, 1}, c, outline});
+        ui.vertices.push_back({{x, y + size}, {0, 1}, c, outline});
+        const uint32_t first = static_cast<uint32_t>(ui.indices.size());
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) ui.indices.push_back(base + k);
+        ui.commands.push_back({tex, first, 6, false, {}});
+    };
+    for (auto [tex, x] : {std::pair{two, 0.0f}, std::pair{four, half}}) {
+        quad(tex, x + 10, 20, 250, Color(0, 0, 0, 0));
+        quad(tex, x + 10, 400, 250, Color(0.1f, 0.2f, 0.8f, 1));
+    }
+    renderer->SubmitUi(ui);
+    Frames(1);
+    Capture();
+    const uint8_t* background = &pixels[0];  // the top left corner: no quad
+    int differing = 0, drawn = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW / 2; ++x) {
+            const uint8_t* l = &pixels[(size_t(y) * kW + x) * 4];
+            const uint8_t* r = &pixels[(size_t(y) * kW + x + kW / 2) * 4];
+            if (!std::equal(l, l + 4, r)) ++differing;
+            if (!std::equal(l, l + 3, background)) ++drawn;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, 2 * 200 * 200);
+    renderer->DestroyTexture(two);
+    renderer->DestroyTexture(four);
 }
 
 TEST_F(GlRenderTest, TwoThousandObjectsStayInTheBudgets) {

@@ -110,8 +110,8 @@ TEST_F(MaterialTest, TextureUploadFollowsApply) {
 
 TEST_F(MaterialTest, BadTextureRequestsAreRefused) {
     EXPECT_EQ(renderer->CreateTexture(0, 4, 4, nullptr, true), 0u);
-    EXPECT_EQ(renderer->CreateTexture(4, 4, 2, nullptr, true), 0u);
-    EXPECT_TRUE(Log::Contains("bad texture 4x4 with 2 channels"));
+    EXPECT_EQ(renderer->CreateTexture(4, 4, 3, nullptr, true), 0u);
+    EXPECT_TRUE(Log::Contains("bad texture 4x4 with 3 channels"));
     TextureId t = renderer->CreateTexture(4, 4, 1, nullptr, true);
     uint8_t px[4] = {1, 2, 3, 4};
     EXPECT_TRUE(renderer->UpdateTexture(t, 2, 2, 2, 2, px));
