@@ -8,6 +8,16 @@ bool SameClip(const UiGeometryCommand& c, bool clip, const ScreenRect& r) {
     if (!clip) return true;
     return c.clipRect.x == r.x && c.clipRect.y == r.y && c.clipRect.width == r.width && c.clipRect.height == r.height;
 }
+
+// The two triangles of the quad whose corners start at `v`, counter-clockwise on the screen as Quad writes them.
+inline void QuadIndices(uint32_t* i, uint32_t v) {
+    i[0] = v;
+    i[1] = v + 3;
+    i[2] = v + 2;
+    i[3] = v;
+    i[4] = v + 2;
+    i[5] = v + 1;
+}
 }  // namespace
 
 UiGeometryCommand& UiGeometry::CommandFor(int page, bool clip, const ScreenRect& clipRect) {
@@ -42,14 +52,7 @@ void UiGeometry::AddQuad(int page, uint32_t first, bool clip, const ScreenRect& 
     UiGeometryCommand& cmd = CommandFor(page, clip, clipRect);
     const size_t at = indices.size();
     indices.resize(at + 6);
-    uint32_t* i = indices.data() + at;
-    // Counter-clockwise on the screen, as Quad writes them.
-    i[0] = first;
-    i[1] = first + 3;
-    i[2] = first + 2;
-    i[3] = first;
-    i[4] = first + 2;
-    i[5] = first + 1;
+    QuadIndices(indices.data() + at, first);
     cmd.indexCount += 6;
     for (uint32_t k = 0; k < 4; ++k) Extend(cmd, first + k);
 }
@@ -64,15 +67,7 @@ void UiGeometry::AddQuads(const int* pages, size_t quadCount, uint32_t first, bo
         while (end < quadCount && pages[end] == pages[q]) ++end;
         UiGeometryCommand& cmd = CommandForAt(pages[q], clip, clipRect, at);
         uint32_t* i = indices.data() + at;
-        for (size_t k = q; k < end; ++k, i += 6) {
-            const uint32_t v = first + static_cast<uint32_t>(k) * 4;
-            i[0] = v;
-            i[1] = v + 3;
-            i[2] = v + 2;
-            i[3] = v;
-            i[4] = v + 2;
-            i[5] = v + 1;
-        }
+        for (size_t k = q; k < end; ++k, i += 6) QuadIndices(i, first + static_cast<uint32_t>(k) * 4);
         cmd.indexCount += static_cast<uint32_t>((end - q) * 6);
         if (box && q == 0 && end == quadCount) Extend(cmd, *box);
         else
