@@ -21,7 +21,7 @@
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
-#include "support/ScratchDir.h"
+#include "support/LevelRunOptions.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -120,17 +120,8 @@ protected:
 };
 
 TEST_P(DrawListTest, EveryFrameIsInOrderAndTheSameAsFromANewBuilder) {
-    AppOptions o;
-    o.headless = true;
-    o.dt = 0.1f;
-    o.contentDir = PR_CONTENT_DIR;
-    o.dataDir = (dir_.Path() / "data").string();
-    o.sceneName = GetParam();
-    o.seconds = 40;
-    o.logFile = (dir_.Path() / "run.log").string();
     // The middle of the desktop screen: starts a runner level's run, a touch on the fill scene's rings otherwise.
-    std::ofstream(dir_.Path() / "script.txt") << "0.5 tap 270 480\n";
-    o.scriptFile = (dir_.Path() / "script.txt").string();
+    const AppOptions o = LevelRunOptions(dir_, GetParam(), 0.1f, 40, "0.5 tap 270 480\n");
     DrawListCheck check;
     Camera::OnEndCameraRendering.Subscribe(&check, &DrawListCheck::OnEndCameraRendering);
     AppRunner game(app::PaintRunnerGame(), o);

@@ -21,7 +21,7 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
-#include "support/ScratchDir.h"
+#include "support/LevelRunOptions.h"
 
 namespace fs = std::filesystem;
 
@@ -76,17 +76,9 @@ protected:
 
     platform::RenderStats Play(const std::string& scene, const std::string& device, const std::string& script,
                                double seconds) {
-        platform::AppOptions o;
-        o.headless = true;
-        o.dt = 0.1f;  // the camera moves about a unit a frame: no stretch of track is skipped
-        o.contentDir = PR_CONTENT_DIR;
-        o.dataDir = (dir_.Path() / "data").string();
-        o.sceneName = scene;
+        // The camera moves about a unit a frame: no stretch of track is skipped.
+        platform::AppOptions o = LevelRunOptions(dir_, scene, 0.1f, seconds, script);
         o.deviceName = device;
-        o.seconds = seconds;
-        o.logFile = (dir_.Path() / "run.log").string();
-        std::ofstream(dir_.Path() / "script.txt") << script;
-        o.scriptFile = (dir_.Path() / "script.txt").string();
         o.dumpFile = (dir_.Path() / "dump.json").string();  // the dump is where the run's last world is read
         platform::RenderStats stats;
         platform::AppRunner game(app::PaintRunnerGame(), o);

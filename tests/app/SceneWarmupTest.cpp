@@ -14,7 +14,7 @@
 #include "platform/content/BuildList.h"
 #include "platform/content/ContentErrors.h"
 #include "platform/core/World.h"
-#include "support/ScratchDir.h"
+#include "support/LevelRunOptions.h"
 
 namespace fs = std::filesystem;
 
@@ -36,17 +36,8 @@ protected:
 TEST_P(SceneWarmupTest, AMinuteOfPlayAddsNothingToTheAtlas) {
     const std::string scene = LevelAt(GetParam());
     ASSERT_FALSE(scene.empty()) << "no level " << GetParam() << " in the build list";
-    platform::AppOptions o;
-    o.headless = true;
-    o.dt = 0.05f;
-    o.contentDir = PR_CONTENT_DIR;
-    o.dataDir = (dir_.Path() / "data").string();
-    o.sceneName = scene;
-    o.seconds = 60;
-    o.logFile = (dir_.Path() / "run.log").string();
     // A touch in the middle starts a runner level and does no harm in the other modes.
-    std::ofstream(dir_.Path() / "script.txt") << "0.5 tap 540 960\n";
-    o.scriptFile = (dir_.Path() / "script.txt").string();
+    platform::AppOptions o = LevelRunOptions(dir_, scene, 0.05f, 60, "0.5 tap 540 960\n");
     o.dumpFile = (dir_.Path() / "dump.json").string();
     uint64_t late = 0, made = 0;
     int resets = -1;

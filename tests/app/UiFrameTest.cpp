@@ -14,7 +14,7 @@
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
-#include "support/ScratchDir.h"
+#include "support/LevelRunOptions.h"
 
 using namespace platform;
 
@@ -75,17 +75,8 @@ protected:
 };
 
 TEST_P(UiFrameTest, EveryFrameIsWhatTheCanvasBuildsAfresh) {
-    AppOptions o;
-    o.headless = true;
-    o.dt = 0.05f;
-    o.contentDir = PR_CONTENT_DIR;
-    o.dataDir = (dir_.Path() / "data").string();
-    o.sceneName = GetParam().scene;
-    o.seconds = 30;
-    o.logFile = (dir_.Path() / "run.log").string();
     // The middle of the desktop screen: starts a runner level's run, a touch on the fill scene's rings otherwise.
-    std::ofstream(dir_.Path() / "script.txt") << "0.5 tap 270 480\n";
-    o.scriptFile = (dir_.Path() / "script.txt").string();
+    const AppOptions o = LevelRunOptions(dir_, GetParam().scene, 0.05f, 30, "0.5 tap 270 480\n");
     UiFrameCheck check;
     Camera::OnEndCameraRendering.Subscribe(&check, &UiFrameCheck::OnEndCameraRendering);
     AppRunner game(app::PaintRunnerGame(), o);
