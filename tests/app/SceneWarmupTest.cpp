@@ -60,7 +60,8 @@ TEST_P(SceneWarmupTest, AMinuteOfPlayAddsNothingToTheAtlas) {
 }
 
 // The warm-up makes its pictures' pixels on several threads and puts them into the atlas in the order it asks for
-// them: with the threads taking the jobs the other way round, the atlas is still the one made on one thread.
+// them: with the threads taking the jobs the other way round, the atlas is still the one made on one thread; an
+// atlas that keeps no pixels (headless) gets every picture at the same place from its size alone.
 TEST(SceneWarmupBakeTest, ALevelsAtlasBakedOnManyThreadsIsTheOneBakedOnOne) {
     for (size_t place : {size_t{1}, size_t{0}}) {
         const std::string scene = LevelAt(place);
@@ -77,8 +78,13 @@ TEST(SceneWarmupBakeTest, ALevelsAtlasBakedOnManyThreadsIsTheOneBakedOnOne) {
                 platform::FontLibrary fonts{PR_CONTENT_DIR};
                 platform::CanvasWarmup::Made made;
             };
-            auto bake = [&](int threads, platform::PictureBake::JobOrder order) {
+            auto bake = [&](int threads, platform::PictureBake::JobOrder order, bool pixels = true) {
                 auto b = std::make_unique<Bake>();
+                if (!pixels) {  // as the atlas of a drawer that draws nothing
+                    b->atlas.SetKeepPixels(false);
+                    b->atlas.SetKeepPictures(false);
+                    b->atlas.ReleasePixels(0);
+                }
                 b->made = platform::CanvasWarmup::Run(w, b->atlas, b->fonts, platform::CanvasSystem::kWorldPictureLimit,
                                                       threads, order);
                 return b;
@@ -88,6 +94,9 @@ TEST(SceneWarmupBakeTest, ALevelsAtlasBakedOnManyThreadsIsTheOneBakedOnOne) {
             EXPECT_GT(one->made.glyphs, 200);
             EXPECT_GT(one->atlas.additions(), 200u);
             ExpectSameAtlas(one->atlas, one->made.places, many->atlas, many->made.places);
+            // Placed by their sizes alone, the pictures go to the same places.
+            const auto sizes = bake(4, platform::PictureBake::JobOrder::AsAsked, false);
+            ExpectSameAtlas(one->atlas, one->made.places, sizes->atlas, sizes->made.places, false);
             compared = true;
             return std::string("null");
         });

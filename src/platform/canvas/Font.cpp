@@ -101,8 +101,9 @@ struct Font::Baker::FreeType {
     }
     // The glyph's coverage at `scale` (16.16, FreeType's for a pixel size), rendered as FreeType renders a glyph into
     // a bitmap: with the box's corner at the origin (pixels below or left of it come out a little different).
-    // nullptr when the glyph has no outline or no pixels.
-    const Coverage* Fill(int glyph, float bucket, FT_Fixed scale);
+    // nullptr when the glyph has no outline or no pixels. `pixels` false: the box alone (gray left empty).
+    const Coverage* Fill(int glyph, float bucket, FT_Fixed scale, bool pixels);
+    Coverage boxOnly;  // Fill's box when no pixels are asked for
 };
 
 Font::~Font() = default;
@@ -222,11 +223,12 @@ const Font::GlyphPicture* Font::Placed(const PictureJob& job, const UiAtlas& atl
     return it == pictures_.end() ? nullptr : &it->second;
 }
 
-const Font::GlyphPicture& Font::Place(const PictureJob& job, const Bitmap& bitmap, UiAtlas& atlas) {
+const Font::GlyphPicture& Font::Place(const PictureJob& job, Bitmap bitmap, UiAtlas& atlas) {
     Follow(atlas);
     auto [it, fresh] = pictures_.try_emplace(job.key);
     if (fresh && bitmap.width > 0 && bitmap.height > 0) {
-        it->second.region = atlas.Add(bitmap.width, bitmap.height, bitmap.rgba.data(), false);
+        it->second.region = bitmap.rgba.empty() ? atlas.Reserve(bitmap.width, bitmap.height, true)
+                                                : atlas.AddFramed(bitmap.width, bitmap.height, std::move(bitmap.rgba), true);
         it->second.box = bitmap.box;
     }
     return it->second;
@@ -247,9 +249,11 @@ Font::Baker::~Baker() = default;
 
 void Font::Baker::Forget() { ft_->Forget(); }
 
-Font::Bitmap Font::Baker::Bake(const PictureJob& job) { return job.radius > 0 ? Outlined(job) : Plain(job, false); }
+Font::Bitmap Font::Baker::Bake(const PictureJob& job, bool pixels) {
+    return job.radius > 0 ? Outlined(job, pixels) : Plain(job, false, pixels);
+}
 
-Font::Bitmap Font::Baker::Plain(const PictureJob& job, bool outlinedForm) const {
+Font::Bitmap Font::Baker::Plain(const PictureJob& job, bool outlinedForm, bool pixels) const {
     Bitmap out;
     const stbtt_fontinfo& info = font_.impl_->info;
     const float bucket = job.bucket;
@@ -259,24 +263,27 @@ Font::Bitmap Font::Baker::Plain(const PictureJob& job, bool outlinedForm) const 
     const int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return out;
     const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
+    out.width = pw;
+    out.height = ph;
+    const float inv = 1.0f / bucket;
+    out.box = {(x0 - kPadding) * inv, -(y1 + kPadding) * inv, (x1 + kPadding) * inv, -(y0 - kPadding) * inv};
+    if (!pixels) return out;
     std::vector<unsigned char> coverage(static_cast<size_t>(w) * h);
     stbtt_MakeGlyphBitmap(&info, coverage.data(), w, h, w, scale, scale, job.glyph);
     // White with coverage as alpha (or coverage in both, for an outlined picture without its outline); stb rows
     // run top to bottom, atlas rows bottom to top.
+    constexpr int g = UiAtlas::kGutter;
+    const int fw = pw + 2 * g;
     std::vector<uint8_t>& rgba = out.rgba;
-    rgba.assign(static_cast<size_t>(pw) * ph * 4, 0);
+    rgba.assign(static_cast<size_t>(fw) * (ph + 2 * g) * 4, 0);
     for (int row = 0; row < h; ++row) {
         for (int col = 0; col < w; ++col) {
-            uint8_t* px = &rgba[(static_cast<size_t>(ph - 1 - kPadding - row) * pw + col + kPadding) * 4];
+            uint8_t* px = &rgba[(static_cast<size_t>(g + ph - 1 - kPadding - row) * fw + g + col + kPadding) * 4];
             const uint8_t c = coverage[static_cast<size_t>(row) * w + col];
             px[0] = px[1] = px[2] = outlinedForm ? c : 255;
             px[3] = c;
         }
     }
-    out.width = pw;
-    out.height = ph;
-    const float inv = 1.0f / bucket;
-    out.box = {(x0 - kPadding) * inv, -(y1 + kPadding) * inv, (x1 + kPadding) * inv, -(y0 - kPadding) * inv};
     return out;
 }
 namespace {
@@ -328,7 +335,8 @@ bool Render(FT_Library library, FT_Outline& outline, SpanTarget& target, const F
 }
 }  // namespace
 
-const Font::Baker::FreeType::Coverage* Font::Baker::FreeType::Fill(int glyph, float bucket, FT_Fixed scale) {
+const Font::Baker::FreeType::Coverage* Font::Baker::FreeType::Fill(int glyph, float bucket, FT_Fixed scale,
+                                                                   bool pixels) {
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(glyph)) << 32) | static_cast<uint32_t>(bucket);
     if (auto it = fills.find(key); it != fills.end()) return &it->second;
     FT_Glyph source = Shape(glyph);
@@ -344,6 +352,11 @@ const Font::Baker::FreeType::Coverage* Font::Baker::FreeType::Fill(int glyph, fl
         c.height = static_cast<int>(std::ceil(box.yMax / 64.0)) - c.y;
     }
     bool ok = c.width > 0 && c.height > 0;
+    if (!pixels) {
+        FT_Outline_Done(library, &outline);
+        boxOnly = std::move(c);
+        return ok ? &boxOnly : nullptr;
+    }
     if (ok) {
         FT_Outline_Translate(&outline, -static_cast<FT_Pos>(c.x) * 64, -static_cast<FT_Pos>(c.y) * 64);
         c.gray.assign(static_cast<size_t>(c.width) * c.height, 0);
@@ -360,7 +373,7 @@ const Font::Baker::FreeType::Coverage* Font::Baker::FreeType::Fill(int glyph, fl
     return &fills.emplace(key, std::move(c)).first->second;
 }
 
-Font::Bitmap Font::Baker::Outlined(const PictureJob& job) {
+Font::Bitmap Font::Baker::Outlined(const PictureJob& job, bool pixels) {
     Bitmap out;
     const int glyph = job.glyph, radius = job.radius;
     const float bucket = job.bucket;
@@ -373,11 +386,11 @@ Font::Bitmap Font::Baker::Outlined(const PictureJob& job) {
     }
     if (!ring) {
         // No outline to be had: the plain glyph, in the outlined pictures' form.
-        return Plain(job, true);
+        return Plain(job, true, pixels);
     }
     // The outlines in font units, scaled as FreeType scales a glyph loaded at this pixel size.
     const FT_Fixed scale = FT_DivFix(static_cast<FT_Long>(bucket) * 64, im.face->units_per_EM);
-    const FreeType::Coverage* inside = im.Fill(glyph, bucket, scale);
+    const FreeType::Coverage* inside = im.Fill(glyph, bucket, scale, pixels);
     FT_Outline grown{};
     if (inside && Scaled(im.library, ring, scale, grown)) {
         // The pixels the glyph and its band cover (the band reaches beyond the glyph all round).
@@ -389,24 +402,37 @@ Font::Bitmap Font::Baker::Outlined(const PictureJob& job) {
         const int top = std::max(inside->y + inside->height, static_cast<int>(std::ceil(b.yMax / 64.0)));
         const int w = x1 - x0, h = top - bottom;
         const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
-        // Rendered with the picture's corner at the origin (see FreeType::Fill).
-        FT_Outline_Translate(&grown, -static_cast<FT_Pos>(x0 - kPadding) * 64, -static_cast<FT_Pos>(bottom - kPadding) * 64);
+        const float inv = 1.0f / bucket;
+        const Vec4 box{(x0 - kPadding) * inv, (bottom - kPadding) * inv, (x1 + kPadding) * inv, (top + kPadding) * inv};
         const size_t count = static_cast<size_t>(pw) * ph;
-        std::vector<uint8_t> band(count, 0);
-        SpanTarget target{band.data(), pw};
-        if (Render(im.library, grown, target, FT_BBox{kPadding, kPadding, kPadding + w, kPadding + h})) {
+        std::vector<uint8_t> band;
+        SpanTarget target{nullptr, pw};
+        if (pixels) {
+            // Rendered with the picture's corner at the origin (see FreeType::Fill).
+            FT_Outline_Translate(&grown, -static_cast<FT_Pos>(x0 - kPadding) * 64, -static_cast<FT_Pos>(bottom - kPadding) * 64);
+            band.assign(count, 0);
+            target.plane = band.data();
+        }
+        if (!pixels) {
+            out.width = pw;
+            out.height = ph;
+            out.box = box;
+        } else if (Render(im.library, grown, target, FT_BBox{kPadding, kPadding, kPadding + w, kPadding + h})) {
             // The glyph in red, green and blue, the glyph with its outline in alpha.
             std::vector<uint8_t> glyphPlane(count, 0);
             const int ox = inside->x - x0 + kPadding, oy = inside->y - bottom + kPadding;
             for (int row = 0; row < inside->height; ++row)
                 std::memcpy(&glyphPlane[static_cast<size_t>(oy + row) * pw + ox],
                             &inside->gray[static_cast<size_t>(row) * inside->width], static_cast<size_t>(inside->width));
-            out.rgba.resize(count * 4);
-            Interleave(glyphPlane.data(), band.data(), out.rgba.data(), count);
+            constexpr int g = UiAtlas::kGutter;
+            const int fw = pw + 2 * g;
+            out.rgba.assign(static_cast<size_t>(fw) * (ph + 2 * g) * 4, 0);
+            for (int row = 0; row < ph; ++row)
+                Interleave(&glyphPlane[static_cast<size_t>(row) * pw], &band[static_cast<size_t>(row) * pw],
+                           &out.rgba[(static_cast<size_t>(row + g) * fw + g) * 4], static_cast<size_t>(pw));
             out.width = pw;
             out.height = ph;
-            const float inv = 1.0f / bucket;
-            out.box = {(x0 - kPadding) * inv, (bottom - kPadding) * inv, (x1 + kPadding) * inv, (top + kPadding) * inv};
+            out.box = box;
         }
     }
     if (grown.points) FT_Outline_Done(im.library, &grown);

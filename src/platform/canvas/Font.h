@@ -56,10 +56,11 @@ public:
     PictureJob Job(int glyph, float pixelSize, float outlineEm = 0) const;
     // The job's picture when it is in `atlas` already, else nullptr.
     const GlyphPicture* Placed(const PictureJob& job, const UiAtlas& atlas) const;
-    // A picture's pixels (rows bottom to top) and box before they are placed; empty for a glyph without ink.
+    // A picture's pixels and box before they are placed; empty for a glyph without ink. Glyph pictures are grey
+    // (red = green = blue). Without `rgba` (a bake without pixels) it is placed by its size alone.
     struct Bitmap {
         int width = 0, height = 0;
-        std::vector<uint8_t> rgba;
+        std::vector<uint8_t> rgba;  // rows bottom to top, framed in the atlas' clear gutter (UiAtlas::AddFramed)
         Vec4 box{0, 0, 0, 0};
     };
     // Rasterises pictures of one font with a FreeType of its own: FreeType's faces must not be shared between
@@ -70,19 +71,20 @@ public:
         ~Baker();
         Baker(const Baker&) = delete;
         Baker& operator=(const Baker&) = delete;
-        Bitmap Bake(const PictureJob& job);
+        // `pixels` false: only the picture's size and box, for an atlas that keeps no pictures (UiAtlas::Reserve).
+        Bitmap Bake(const PictureJob& job, bool pixels = true);
         // Lets go of the outlines, strokes and coverages kept for the next pictures.
         void Forget();
 
     private:
-        Bitmap Plain(const PictureJob& job, bool outlinedForm) const;
-        Bitmap Outlined(const PictureJob& job);
+        Bitmap Plain(const PictureJob& job, bool outlinedForm, bool pixels) const;
+        Bitmap Outlined(const PictureJob& job, bool pixels);
         struct FreeType;
         const Font& font_;
         std::unique_ptr<FreeType> ft_;
     };
     // Puts a job's pixels into the atlas, unless its picture is there already.
-    const GlyphPicture& Place(const PictureJob& job, const Bitmap& bitmap, UiAtlas& atlas);
+    const GlyphPicture& Place(const PictureJob& job, Bitmap bitmap, UiAtlas& atlas);
 
     // Lets go of what is kept while many pictures are baked together (the glyphs' outlines and strokes, coverages
     // at each size): a scene's warm-up ends with it, so that it takes no memory during play. Pictures baked later

@@ -81,10 +81,25 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
         groups[group->second].slots.push_back(e.slot);
     }
 
-    // The pixels, each job's into its own slot, whichever thread makes them.
+    // The pixels, each job's into its own slot, whichever thread makes them. An atlas that keeps no pictures (a
+    // drawer that draws nothing) places glyphs by their size alone; sprites keep their pixels, which they hold.
+    const bool glyphPixels = atlas.keepsPictures();
     std::vector<std::vector<uint8_t>> shapePixels(shapes.size());
     std::vector<Font::Bitmap> bitmaps(jobs.size());
     const size_t total = shapes.size() + groups.size();
+    // The longest jobs first, so that no thread is left with one long job at the end: a shape's pixels, a glyph's
+    // pictures by their area (outlined ones are rendered twice).
+    std::vector<double> cost(total, 0);
+    for (size_t k = 0; k < shapes.size(); ++k) cost[k] = 4.0 * shapes[k].width * shapes[k].height;
+    for (size_t k = 0; k < groups.size(); ++k)
+        for (int slot : groups[k].slots) {
+            const Font::PictureJob& j = *jobs[slot];
+            cost[shapes.size() + k] += static_cast<double>(j.bucket) * j.bucket * (j.radius > 0 ? 2 : 1);
+        }
+    std::vector<size_t> tasks(total);
+    for (size_t k = 0; k < total; ++k) tasks[k] = k;
+    std::stable_sort(tasks.begin(), tasks.end(), [&](size_t a, size_t b) { return cost[a] > cost[b]; });
+    if (order == JobOrder::Reversed) std::reverse(tasks.begin(), tasks.end());
     std::atomic<size_t> next{0};
     std::mutex failedLock;
     std::exception_ptr failed;
@@ -92,7 +107,7 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
         std::vector<std::pair<const Font*, std::unique_ptr<Font::Baker>>> bakers;  // this thread's FreeType
         try {
             for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < total;) {
-                const size_t t = order == JobOrder::Reversed ? total - 1 - i : i;
+                const size_t t = tasks[i];
                 if (t < shapes.size()) {
                     const Sprite::ShapeJob& s = shapes[t];
                     shapePixels[t] = sprite_shapes::Draw(s.shape, s.width, s.height, s.cornerRadius);
@@ -101,7 +116,7 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
                 const Group& g = groups[t - shapes.size()];
                 auto baker = std::find_if(bakers.begin(), bakers.end(), [&](const auto& b) { return b.first == g.font; });
                 if (baker == bakers.end()) baker = bakers.insert(bakers.end(), {g.font, std::make_unique<Font::Baker>(*g.font)});
-                for (int slot : g.slots) bitmaps[slot] = baker->second->Bake(*jobs[slot]);
+                for (int slot : g.slots) bitmaps[slot] = baker->second->Bake(*jobs[slot], glyphPixels);
             }
         } catch (...) {
             const std::lock_guard<std::mutex> hold(failedLock);
@@ -114,6 +129,7 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
 #endif
     const int helpers = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(threads, 1) - 1), total > 0 ? total - 1 : 0));
     {
+        PR_PROFILE_SCOPE("PictureBakePixels");
 #ifndef __EMSCRIPTEN__
         std::vector<std::thread> pool;
         pool.reserve(static_cast<size_t>(helpers));
@@ -128,6 +144,7 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
     if (failed) std::rethrow_exception(failed);
 
     // Into the atlas in the order asked for.
+    PR_PROFILE_SCOPE("PictureBakePlace");
     for (size_t k = 0; k < shapes.size(); ++k) Sprite::TakeDrawn(shapes[k], std::move(shapePixels[k]));
     std::vector<AtlasRegion> places;
     places.reserve(entries_.size());
@@ -137,8 +154,7 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
             const AtlasRegion* found = e.sprite->pixels().empty() ? nullptr : atlas.Find(e.sprite->contentKey());
             places.push_back(found ? *found : AtlasRegion{});
         } else if (e.slot >= 0) {
-            places.push_back(e.font->Place(e.job, bitmaps[e.slot], atlas).region);
-            std::vector<uint8_t>().swap(bitmaps[e.slot].rgba);  // held no longer than needed
+            places.push_back(e.font->Place(e.job, std::move(bitmaps[e.slot]), atlas).region);
         } else {
             const Font::GlyphPicture* there = e.font->Placed(e.job, atlas);
             places.push_back(there ? there->region : AtlasRegion{});
