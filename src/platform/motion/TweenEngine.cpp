@@ -1194,7 +1194,9 @@ bool TweenEngine::PlacePartChecked(const TweenId& seqId, int mode, float at, con
 }
 
 bool TweenEngine::PlacePart(const TweenId& seqId, int mode, float at, const TweenPart& part) {
-    Slot* sq = Live(seqId);
+    // The handle is one of this engine's (its caller asked it), and slots never move or go: no range check.
+    Slot* sq = &At(seqId.slot);
+    if (sq->state != State::Active || sq->generation != seqId.generation) sq = nullptr;
     // The target's world is nearly always the one asked about last; anything else takes the checked way.
     if (!sq || ((sq->flags & kStarted) | (sq->kind != Kind::Sequence) | (sq->position > 0) |
                 (sq->parent != kNone) | part.endless_ | free_.empty() |
@@ -1267,6 +1269,12 @@ inline void TweenEngine::BuildPart(Slot& sq, uint32_t seq, int mode, float at, c
     else q.first = i;
     q.last = i;
     q.lastInsert = start;
+    if (s.delay == 0 && s.loops == 1) {
+        // The sum of two floats rounds the same from double as in float: the general case's value.
+        const float end = start + s.duration;
+        if (end > sq.duration) sq.duration = end;
+        return;
+    }
     const double end = start + (static_cast<double>(s.delay) + static_cast<double>(s.duration) * s.loops);
     if (end > sq.duration) sq.duration = static_cast<float>(end);
 }
