@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -1122,6 +1124,106 @@ bool TweenEngine::Place(const TweenId& seqId, int mode, float at, const TweenId&
     const double end = start + (static_cast<double>(ch->delay) + static_cast<double>(ch->duration) * ch->loops);
     if (end > sq->duration) sq->duration = static_cast<float>(end);
     return true;
+}
+
+// The rare cases of PlacePart: refusals (with the reason in the log), an endless part, a pool to grow.
+bool TweenEngine::PlacePartChecked(const TweenId& seqId, int mode, float at, const TweenPart& part) {
+    Slot* sq = Live(seqId);
+    if (!sq || sq->kind != Kind::Sequence) return false;
+    if ((sq->flags & kStarted) || sq->position > 0) {
+        Log::Error("Sequence: tweens can only be added before the sequence starts playing");
+        return false;
+    }
+    if (sq->parent != kNone) {
+        Log::Error("Sequence: a sequence inside another sequence cannot take more tweens");
+        return false;
+    }
+    if (TweenEngine::Of(part.target_->sceneObject().world()) != this) {
+        Log::Warning("Sequence: the part's target is in another world");
+        return false;
+    }
+    if (part.endless_) Log::Warning("Sequence: an endless tween plays one loop inside a sequence");
+    if (free_.empty()) Grow();  // slots stay where they are: sq is still good
+    BuildPart(*sq, seqId.slot, mode, at, part);
+    return true;
+}
+
+bool TweenEngine::PlacePart(const TweenId& seqId, int mode, float at, const TweenPart& part) {
+    Slot* sq = Live(seqId);
+    // The target's world is nearly always the one asked about last; anything else takes the checked way.
+    if (!sq || ((sq->flags & kStarted) | (sq->kind != Kind::Sequence) | (sq->position > 0) |
+                (sq->parent != kNone) | part.endless_ | free_.empty() |
+                (&part.target_->sceneObject().world() != cachedWorld_) | (cachedEngine_ != this))) [[unlikely]]
+        return PlacePartChecked(seqId, mode, at, part);
+    BuildPart(*sq, seqId.slot, mode, at, part);
+    return true;
+}
+
+inline void TweenEngine::BuildPart(Slot& sq, uint32_t seq, int mode, float at, const TweenPart& part) {
+    using Head = TweenPart::Head;
+    static_assert(static_cast<int>(TweenPart::Kind::Position) == static_cast<int>(Kind::Position) &&
+                      static_cast<int>(TweenPart::Kind::Rotation) == static_cast<int>(Kind::Rotation) &&
+                      static_cast<int>(TweenPart::Kind::Scale) == static_cast<int>(Kind::Scale) &&
+                      static_cast<int>(TweenPart::Kind::Punch) == static_cast<int>(Kind::Punch) &&
+                      static_cast<int>(TweenPart::Kind::Jump) == static_cast<int>(Kind::Jump) &&
+                      TweenPart::kRelative == kRelative && TweenPart::kLocal == kLocal &&
+                      TweenPart::kAllAxes == kAllAxes && TweenPart::kActive == static_cast<int>(State::Active),
+                  "a part numbers kinds, flags and states as the engine");
+    static_assert(offsetof(Slot, kind) - offsetof(Slot, flags) == offsetof(Head, kind) &&
+                      offsetof(Slot, state) - offsetof(Slot, flags) == offsetof(Head, state) &&
+                      offsetof(Slot, ease) - offsetof(Slot, flags) == offsetof(Head, ease) &&
+                      offsetof(Slot, loopType) - offsetof(Slot, flags) == offsetof(Head, loopType) &&
+                      offsetof(Slot, axis) - offsetof(Slot, flags) == offsetof(Head, axis) &&
+                      offsetof(Slot, rotateMode) - offsetof(Slot, flags) == offsetof(Head, rotateMode) &&
+                      offsetof(Slot, busy) - offsetof(Slot, flags) == offsetof(Head, busy) &&
+                      offsetof(Slot, loops) - offsetof(Slot, flags) == offsetof(Head, loops) &&
+                      offsetof(Slot, delay) - offsetof(Slot, flags) == offsetof(Head, delay) &&
+                      offsetof(Slot, duration) - offsetof(Slot, flags) == offsetof(Head, duration) &&
+                      offsetof(Slot, timeScale) - offsetof(Slot, flags) == offsetof(Head, timeScale) &&
+                      offsetof(Slot, timeScale) + sizeof(float) - offsetof(Slot, flags) == sizeof(Head),
+                  "a part's head is laid out as a slot");
+    using Lerp = decltype(Slot::Data::lerp);
+    using Punch = decltype(Slot::Data::punch);
+    static_assert(offsetof(Lerp, power) - offsetof(Lerp, to) == offsetof(TweenPart::Value, amount) &&
+                      offsetof(Lerp, jumps) - offsetof(Lerp, to) == offsetof(TweenPart::Value, count) &&
+                      offsetof(Punch, punch) == offsetof(Lerp, to) &&
+                      offsetof(Punch, elasticity) == offsetof(Lerp, power) &&
+                      offsetof(Punch, vibrato) == offsetof(Lerp, jumps) &&
+                      sizeof(TweenPart::Value) == offsetof(Lerp, jumps) + sizeof(int32_t) - offsetof(Lerp, to),
+                  "a part's value is laid out as a slot's");
+    const uint32_t i = free_.back();
+    free_.pop_back();
+    Chunk& chunk = *chunks_[i >> kChunkBits];
+    const uint32_t k = i & (kChunkSize - 1);
+    Slot& s = chunk.slots[k];
+    // What Create, the kind's starter and the handle's settings leave in a tween's slot; the generation stays.
+    std::memcpy(&s.flags, &part.head_, sizeof(Head));
+    if (part.head_.ease == Ease::Unset) s.ease = defaultEase_;
+    s.position = 0;
+    s.invDuration = 0;
+    Transform& target = *part.target_;
+    LifeToken* token = target.sceneObject().lifeToken();
+    s.token = token;
+    if (token) token->Retain();
+    s.target = &target;
+    s.runIndex = kNone;
+    s.parent = seq;
+    if (s.kind == Kind::Rotation) Store(s.x.rotation.target, part.value_.to);
+    else std::memcpy(&s.x.lerp.to, &part.value_, sizeof(TweenPart::Value));
+
+    SequenceData& q = sq.x.sequence;
+    float start = mode == 0 ? sq.duration : mode == 1 ? q.lastInsert : at;  // append, join, insert
+    if (start < 0) start = 0;
+    Links& place = chunk.links[k];
+    place.prev = q.last;
+    place.next = kNone;
+    place.insertTime = start;
+    if (q.last != kNone) ChildLinks(q.last).next = i;
+    else q.first = i;
+    q.last = i;
+    q.lastInsert = start;
+    const double end = start + (static_cast<double>(s.delay) + static_cast<double>(s.duration) * s.loops);
+    if (end > sq.duration) sq.duration = static_cast<float>(end);
 }
 
 TweenCallback* TweenEngine::PlaceCallback(const TweenId& seqId, float at) {
