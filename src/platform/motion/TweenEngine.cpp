@@ -364,7 +364,9 @@ void TweenEngine::AfterUpdate(World& world) {
             s.position = pos;
             const float progress = Progress(s, pos);
             if (s.kind < Kind::Float) {
-                Add(batch, s, progress);
+                // Only a rotation starts a batch; until one waits, the other kinds are written in order at once.
+                if (s.kind == Kind::Rotation || batch.count) Add(batch, s, progress);
+                else EvaluateAndWrite(s, progress);
                 continue;
             }
             if (batch.count) WriteBatch(batch);
@@ -608,7 +610,6 @@ inline void TweenEngine::Add(Batch& batch, Slot& s, float progress) {
         const size_t r = batch.rotations++;
         p.rotation = static_cast<uint32_t>(r);
         // Both ends take the exact rotations; their lanes still get the path's (finite) angles, unused.
-        batch.exact[r] = static_cast<uint8_t>((progress == 0.0f) | ((progress == 1.0f) << 1));
         const auto& path = s.x.rotation.path;
         float* lane = &batch.angles[r / 4][0][r % 4];
         lane[0] = Mix(path.from[0], path.to[0], progress);
@@ -619,11 +620,52 @@ inline void TweenEngine::Add(Batch& batch, Slot& s, float progress) {
     if (batch.count == Batch::kSize) WriteBatch(batch);
 }
 
-// Other kinds compute little: their values are computed right where they are written.
+// Other kinds compute little: their values are computed right where they are written. The arithmetic of
+// Evaluate and Write, one kind at a time.
 inline void TweenEngine::EvaluateAndWrite(const Slot& s, float progress) {
-    Value value;
-    Evaluate(s, progress, value);
-    Write(s, value);
+    Transform& tr = TargetTransform(s.target);
+    const bool local = s.flags & kLocal;
+    const auto& v = s.x.lerp;
+    switch (s.kind) {
+        case Kind::Position: {
+            const float e = Eased(s.ease, progress);
+            if (s.axis == kAllAxes) {
+                WritePosition(tr, local, Mix(v.from, v.to, e));
+            } else {
+                Vec3 p = ReadPosition(tr, local);
+                p[s.axis] = Mix(v.from.x, v.to.x, e);
+                WritePosition(tr, local, p);
+            }
+            break;
+        }
+        case Kind::Scale: {
+            const float e = Eased(s.ease, progress);
+            if (s.axis == kAllAxes) {
+                tr.SetLocalScale(Mix(v.from, v.to, e));
+            } else {
+                Vec3 scale = tr.localScale();
+                scale[s.axis] = Mix(v.from.x, v.to.x, e);
+                tr.SetLocalScale(scale);
+            }
+            break;
+        }
+        case Kind::Jump: {
+            const float e = Eased(s.ease, progress);
+            Vec3 p = v.to;
+            if (e != 1.0f) {
+                p = Mix(v.from, v.to, e);
+                p.y += v.power * Hop(e * static_cast<float>(v.jumps));
+            }
+            WritePosition(tr, local, p);
+            break;
+        }
+        default: {
+            Value value;
+            Evaluate(s, progress, value);
+            Write(s, value);
+            break;
+        }
+    }
 }
 
 void TweenEngine::WriteBatch(Batch& batch) {
@@ -641,8 +683,11 @@ void TweenEngine::WriteBatch(Batch& batch) {
             EvaluateAndWrite(s, p.progress);
             continue;
         }
-        const uint8_t exact = batch.exact[p.rotation];
-        const Quat q = exact ? LoadQuat(exact == 2 ? s.x.rotation.end : s.x.rotation.start) : batch.quats[p.rotation];
+        // The eased progress: both ends take the exact rotations.
+        const float e = p.progress;
+        const Quat q = e == 1.0f   ? LoadQuat(s.x.rotation.end)
+                       : e == 0.0f ? LoadQuat(s.x.rotation.start)
+                                   : batch.quats[p.rotation];
         WriteRotation(TargetTransform(s.target), s.flags & kLocal, q);
     }
     batch.count = 0;
@@ -1149,7 +1194,9 @@ bool TweenEngine::PlacePartChecked(const TweenId& seqId, int mode, float at, con
 }
 
 bool TweenEngine::PlacePart(const TweenId& seqId, int mode, float at, const TweenPart& part) {
-    Slot* sq = Live(seqId);
+    // The handle is one of this engine's (its caller asked it), and slots never move or go: no range check.
+    Slot* sq = &At(seqId.slot);
+    if (sq->state != State::Active || sq->generation != seqId.generation) sq = nullptr;
     // The target's world is nearly always the one asked about last; anything else takes the checked way.
     if (!sq || ((sq->flags & kStarted) | (sq->kind != Kind::Sequence) | (sq->position > 0) |
                 (sq->parent != kNone) | part.endless_ | free_.empty() |
@@ -1222,6 +1269,12 @@ inline void TweenEngine::BuildPart(Slot& sq, uint32_t seq, int mode, float at, c
     else q.first = i;
     q.last = i;
     q.lastInsert = start;
+    if (s.delay == 0 && s.loops == 1) {
+        // The sum of two floats rounds the same from double as in float: the general case's value.
+        const float end = start + s.duration;
+        if (end > sq.duration) sq.duration = end;
+        return;
+    }
     const double end = start + (static_cast<double>(s.delay) + static_cast<double>(s.duration) * s.loops);
     if (end > sq.duration) sq.duration = static_cast<float>(end);
 }

@@ -263,7 +263,6 @@ private:
         } pending[kSize];
         size_t count = 0;
         size_t rotations = 0;
-        uint8_t exact[kSize];  // rotations: 1 at the start, 2 at the end, else 0
         alignas(16) float angles[kSize / 4][3][4];  // motion::EulerBlock
         Quat quats[kSize];
     };
