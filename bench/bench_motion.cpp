@@ -66,35 +66,41 @@ void BM_StartAndComplete10kTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_StartAndComplete10kTweens)->Unit(benchmark::kMicrosecond);
 
-// The start rounds are functions of their own, so that an instruction count can be taken of them alone:
+// The timed rounds are functions of their own, called only in the timed loops (warm-up rounds run the body
+// inline), so that an instruction count per item is the function's cost over its number of calls times 10,000:
 //   valgrind --tool=callgrind --toggle-collect='*StartTweens*' bench_motion --benchmark_filter=Start10kTweens
-[[gnu::noinline]] void StartTweens(Scene& s) {
+[[gnu::always_inline]] inline void StartTweensBody(Scene& s) {
     for (int i = 0; i < kCount; ++i)
         Tweens::MoveX(*s.targets[i], 1.0f, 1.0f).SetEase(Ease::OutQuad).OnComplete([o = s.owner] { ++o->calls; });
 }
+[[gnu::noinline]] void StartTweens(Scene& s) { StartTweensBody(s); }
 
-// Arg 0: move, wait, callback. Arg 1: three moves.
-[[gnu::noinline]] void StartSequences(Scene& s, bool threeTweens) {
+// Arg 0: move, wait, callback. Arg 1: three moves made as tweens, then added. Arg 2: three moves built in place.
+[[gnu::always_inline]] inline void StartSequencesBody(Scene& s, int shape) {
     for (int i = 0; i < kCount; ++i) {
         Transform& t = *s.targets[i];
         Sequence q = Tweens::Sequence(*s.owner);
-        if (threeTweens) {
+        if (shape == 2) {
+            q.Append(TweenPart::MoveX(t, 1, 0.1f))
+                .Append(TweenPart::MoveY(t, 1, 0.1f))
+                .Append(TweenPart::Scale(t, 2.0f, 0.1f));
+        } else if (shape == 1) {
             q.Append(Tweens::MoveX(t, 1, 0.1f)).Append(Tweens::MoveY(t, 1, 0.1f)).Append(Tweens::Scale(t, 2.0f, 0.1f));
         } else {
             q.Append(Tweens::MoveX(t, 1, 0.1f)).AppendInterval(0.2f).AppendCallback([o = s.owner] { ++o->calls; });
         }
     }
 }
+[[gnu::noinline]] void StartSequences(Scene& s, int shape) { StartSequencesBody(s, shape); }
 
 // Start alone: 10,000 starts per round; killing them is not timed.
 void BM_Start10kTweens(benchmark::State& state) {
     Scene s;
-    auto start = [&] { StartTweens(s); };
-    start();
+    StartTweensBody(s);
     s.engine.KillAll();
     const long before = bench::Allocations();
     for (auto _ : state) {
-        start();
+        StartTweens(s);
         state.PauseTiming();
         s.engine.KillAll();
         state.ResumeTiming();
@@ -104,26 +110,29 @@ void BM_Start10kTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_Start10kTweens)->Unit(benchmark::kMicrosecond);
 
-// 10,000 three-step sequences (see StartSequences). Against BM_Start10kTweens the target is under 2 x in
+// 10,000 three-step sequences (see StartSequencesBody). Against BM_Start10kTweens the target is under 2 x in
 // instructions (callgrind, as above); wall times of the two depend too much on what the caches hold to be a ratio.
 void BM_Start10kSequences(benchmark::State& state) {
     Scene s;
-    const bool threeTweens = state.range(0) == 1;
-    auto start = [&] { StartSequences(s, threeTweens); };
-    start();
+    const int shape = static_cast<int>(state.range(0));
+    StartSequencesBody(s, shape);
     s.engine.KillAll();
     const long before = bench::Allocations();
     for (auto _ : state) {
-        start();
+        StartSequences(s, shape);
         state.PauseTiming();
         s.engine.KillAll();
         state.ResumeTiming();
     }
     ReportAllocations(state, before);
     state.SetItemsProcessed(state.iterations() * kCount);
-    state.SetLabel(threeTweens ? "three moves" : "move, interval, callback");
+    static const char* kLabels[] = {"move, interval, callback", "three moves", "three moves in place"};
+    state.SetLabel(kLabels[shape]);
 }
-BENCHMARK(BM_Start10kSequences)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Start10kSequences)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The timed frames of the update benchmark, for instruction counts as above (the world's own step included).
+[[gnu::noinline]] void TimedStep(Scene& s) { s.Step(); }
 
 // One frame with 10,000 endless tweens playing. Arg 0: world moves; 1: local rotations; 2: value tweens;
 // 3: a mix of moves, scales, punches, jumps and rotations.
@@ -147,7 +156,7 @@ void BM_Update10kRunningTweens(benchmark::State& state) {
     }
     for (int i = 0; i < 3; ++i) s.Step();
     const long before = bench::Allocations();
-    for (auto _ : state) s.Step();
+    for (auto _ : state) TimedStep(s);
     ReportAllocations(state, before);
     state.SetItemsProcessed(state.iterations() * kCount);
     static const char* kLabels[] = {"moves", "local rotations", "value tweens", "mix"};

@@ -118,8 +118,8 @@ void GateController::AssignGateModel() {
 void GateController::Bounce(Sequence& bounce) {
     bounce.Kill();
     bounce = Tweens::Sequence(*this)
-                 .Append(Tweens::Scale(transform(), startScale + Vec3(0.1f), 0.3f))
-                 .Append(Tweens::Scale(transform(), startScale, 0.3f));
+                 .Append(TweenPart::Scale(transform(), startScale + Vec3(0.1f), 0.3f))
+                 .Append(TweenPart::Scale(transform(), startScale, 0.3f));
 }
 
 void GateController::BuffGateAmount(float amount) {

@@ -81,8 +81,8 @@ void GunLevelSliderController::SliderUpgraded(float amount) {
     fillingValue += amount;
     if (SceneObject* s = gunLevelSlider.Get())
         Tweens::Sequence(*this)
-            .Append(Tweens::Scale(s->transform(), scale + Vec3(0.1f), 0.15f))
-            .Append(Tweens::Scale(s->transform(), scale, 0.15f));
+            .Append(TweenPart::Scale(s->transform(), scale + Vec3(0.1f), 0.15f))
+            .Append(TweenPart::Scale(s->transform(), scale, 0.15f));
     Image* fill = fillingImage.Get();
     if (!fill) {
         Log::Warning("Gun level slider " + sceneObject().name() + " has no filling image");

@@ -95,8 +95,8 @@ void SprayCanController::TweenLiquidTo(float level, float duration, bool linear)
 void SprayCanController::FillTheSprayCan(float liquidFillValue, int ringLevel) {
     float next = std::min(liquidLevel() + liquidFillValue, 0.8f);
     Tweens::Sequence(*this)
-        .Append(Tweens::Scale(transform(), startScale + Vec3(0.3f), 0.15f))
-        .Append(Tweens::Scale(transform(), startScale, 0.15f));
+        .Append(TweenPart::Scale(transform(), startScale + Vec3(0.3f), 0.15f))
+        .Append(TweenPart::Scale(transform(), startScale, 0.15f));
     float from = liquidLevel();
     Tweens::Float(*this, from, next, 0.2f, [this](float v) { SetLiquidLevel(v); })
         .SetEase(Ease::Linear)

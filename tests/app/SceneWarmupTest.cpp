@@ -11,10 +11,13 @@
 #include "app/PaintRunnerGame.h"
 #include "platform/app/AppRunner.h"
 #include "platform/canvas/CanvasSystem.h"
+#include "platform/canvas/CanvasWarmup.h"
+#include "platform/canvas/FontLibrary.h"
 #include "platform/content/BuildList.h"
 #include "platform/content/ContentErrors.h"
 #include "platform/core/World.h"
 #include "support/LevelRunOptions.h"
+#include "support/SameAtlas.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +57,52 @@ TEST_P(SceneWarmupTest, AMinuteOfPlayAddsNothingToTheAtlas) {
     EXPECT_GT(made, 0u) << "nothing was drawn";
     EXPECT_EQ(late, 0u) << scene << ": pictures made after the load";
     EXPECT_EQ(resets, 0) << scene << ": the atlas started afresh during play";
+}
+
+// The warm-up makes its pictures' pixels on several threads and puts them into the atlas in the order it asks for
+// them: with the threads taking the jobs the other way round, the atlas is still the one made on one thread; an
+// atlas that keeps no pixels (headless) gets every picture at the same place from its size alone.
+TEST(SceneWarmupBakeTest, ALevelsAtlasBakedOnManyThreadsIsTheOneBakedOnOne) {
+    for (size_t place : {size_t{1}, size_t{0}}) {
+        const std::string scene = LevelAt(place);
+        ASSERT_FALSE(scene.empty()) << "no level " << place << " in the build list";
+        SCOPED_TRACE(scene);
+        ScratchDir dir("pr-scene-bake-");
+        platform::AppOptions o = LevelRunOptions(dir, scene, 1.0f / 60, 0.1, "");
+        o.dumpFile = (dir.Path() / "dump.json").string();
+        platform::AppRunner game(app::PaintRunnerGame(), o);
+        bool compared = false;
+        game.dump().Add("bakes", [&](platform::World& w) {
+            struct Bake {
+                platform::UiAtlas atlas;
+                platform::FontLibrary fonts{PR_CONTENT_DIR};
+                platform::CanvasWarmup::Made made;
+            };
+            auto bake = [&](int threads, platform::PictureBake::JobOrder order, bool pixels = true) {
+                auto b = std::make_unique<Bake>();
+                if (!pixels) {  // as the atlas of a drawer that draws nothing
+                    b->atlas.SetKeepPixels(false);
+                    b->atlas.SetKeepPictures(false);
+                    b->atlas.ReleasePixels(0);
+                }
+                b->made = platform::CanvasWarmup::Run(w, b->atlas, b->fonts, platform::CanvasSystem::kWorldPictureLimit,
+                                                      threads, order);
+                return b;
+            };
+            const auto one = bake(1, platform::PictureBake::JobOrder::AsAsked);
+            const auto many = bake(4, platform::PictureBake::JobOrder::Reversed);
+            EXPECT_GT(one->made.glyphs, 200);
+            EXPECT_GT(one->atlas.additions(), 200u);
+            ExpectSameAtlas(one->atlas, one->made.places, many->atlas, many->made.places);
+            // Placed by their sizes alone, the pictures go to the same places.
+            const auto sizes = bake(4, platform::PictureBake::JobOrder::AsAsked, false);
+            ExpectSameAtlas(one->atlas, one->made.places, sizes->atlas, sizes->made.places, false);
+            compared = true;
+            return std::string("null");
+        });
+        ASSERT_EQ(game.Run(), 0) << scene << " did not run; see " << o.logFile;
+        EXPECT_TRUE(compared);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SceneWarmupTest, testing::Values(1, 4, 6, 0),

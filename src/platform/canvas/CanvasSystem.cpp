@@ -6,6 +6,7 @@
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasWarmup.h"
+#include "platform/canvas/PictureBake.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RendererUiBackend.h"
 #include "platform/render/Camera.h"
@@ -288,7 +289,7 @@ void CanvasSystem::BuildFrame(World& world) {
     // The scene's first frame puts what it draws into the atlas as it goes, packed together as it is drawn; the
     // warm-up then adds everything else the scene may draw.
     if (warm) {
-        CanvasWarmup::Run(world, atlas_, fonts_, kWorldPictureLimit);
+        CanvasWarmup::Run(world, atlas_, fonts_, kWorldPictureLimit, PictureBake::DefaultThreads());
         warmedPages_ = atlas_.pageCount();
         warmedAdditions_ = atlas_.additions();
     }

@@ -8,6 +8,7 @@
 #include "platform/canvas/Font.h"
 #include "platform/canvas/FontLibrary.h"
 #include "platform/canvas/Image.h"
+#include "platform/canvas/PictureBake.h"
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/TextLabel.h"
 #include "platform/content/AssetDatabase.h"
@@ -33,9 +34,11 @@ float AffineScale(const Mat4& m) {
 
 }  // namespace
 
-CanvasWarmup::Made CanvasWarmup::Run(World& world, UiAtlas& atlas, FontLibrary& fonts, float worldMaxGlyphPixels) {
+CanvasWarmup::Made CanvasWarmup::Run(World& world, UiAtlas& atlas, FontLibrary& fonts, float worldMaxGlyphPixels,
+                                     int threads, PictureBake::JobOrder order) {
     PR_PROFILE_SCOPE("CanvasWarmup");
     Made made;
+    PictureBake bake;  // what is asked for below is made at the end, in the order asked
     // The images' sprites first, with the white block on the first page.
     std::vector<Sprite*> sprites;  // in a fixed order, so the atlas is laid out the same in every run
     std::unordered_set<Sprite*> seen;
@@ -43,7 +46,7 @@ CanvasWarmup::Made CanvasWarmup::Run(World& world, UiAtlas& atlas, FontLibrary& 
         if (s && seen.insert(s).second) sprites.push_back(s);
     };
     for (Image* image : world.FindObjectsOfType<Image>(true)) add(image->sprite());
-    for (Sprite* sprite : sprites) Image::WarmSprite(sprite, atlas);
+    for (Sprite* sprite : sprites) bake.AddSprite(sprite);
     made.sprites = static_cast<int>(sprites.size());
     // Glyphs go into the atlas in the order they are drawn together, so that a frame's text takes few pages (each page
     // a frame draws from costs draw calls): first every screen label at the size it is drawn at, then the world
@@ -56,23 +59,24 @@ CanvasWarmup::Made CanvasWarmup::Run(World& world, UiAtlas& atlas, FontLibrary& 
         const float pixels = label->DrawnFontSize() * AffineScale(label->transform().localToWorldMatrix());
         const float drawn = Font::BucketSize(pixels);
         screenSizes.emplace_back(drawn, Font::BucketSize(pixels * (label->ShowsNumber() ? 1.25f : 1.0f)));
-        made.glyphs += label->WarmGlyphs(atlas, fonts, std::span(&drawn, 1));
+        made.glyphs += label->WarmGlyphs(bake, fonts, std::span(&drawn, 1));
     }
     for (float b : Font::Buckets()) {
         if (b > worldMaxGlyphPixels) break;
-        for (TextLabel* label : inWorld) made.glyphs += label->WarmGlyphs(atlas, fonts, std::span(&b, 1));
+        for (TextLabel* label : inWorld) made.glyphs += label->WarmGlyphs(bake, fonts, std::span(&b, 1));
     }
     for (size_t i = 0; i < screen.size(); ++i)
         for (float b : Font::Buckets())
             if (b > screenSizes[i].first && b <= screenSizes[i].second)
-                made.glyphs += screen[i]->WarmGlyphs(atlas, fonts, std::span(&b, 1));
+                made.glyphs += screen[i]->WarmGlyphs(bake, fonts, std::span(&b, 1));
     // Sprites shown later, loaded with the scene (a reward, an icon that changes), last: they are seldom drawn.
     if (SceneManager* scenes = world.GetSystem<SceneManager>()) {
         const size_t shown = sprites.size();
         for (Asset* asset : scenes->assets().LoadedAssets()) add(dynamic_cast<Sprite*>(asset));
-        for (size_t i = shown; i < sprites.size(); ++i) Image::WarmSprite(sprites[i], atlas);
+        for (size_t i = shown; i < sprites.size(); ++i) bake.AddSprite(sprites[i]);
         made.sprites = static_cast<int>(sprites.size());
     }
+    made.places = bake.Run(atlas, threads, order);
     fonts.ForgetShapes();
     return made;
 }

@@ -8,7 +8,6 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -28,8 +27,11 @@ constexpr int kPadding = 1;
 struct Font::Impl {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
-    // FreeType, opened on the first outlined picture.
-    bool triedFreeType = false;
+};
+
+struct Font::Baker::FreeType {
+    // Opened on the first outlined picture.
+    bool tried = false;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     FT_Stroker stroker = nullptr;
@@ -37,15 +39,15 @@ struct Font::Impl {
     std::unordered_map<int, FT_Glyph> shapes;
     std::unordered_map<uint64_t, FT_Glyph> strokes;
 
-    ~Impl() {
+    ~FreeType() {
         Forget();
         if (stroker) FT_Stroker_Done(stroker);
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
     }
-    bool OpenFreeType() {
-        if (triedFreeType) return stroker != nullptr;
-        triedFreeType = true;
+    bool Open(const std::vector<unsigned char>& data) {
+        if (tried) return stroker != nullptr;
+        tried = true;
         if (FT_Init_FreeType(&library) != 0) return false;
         if (FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), 0, &face) != 0) {
             face = nullptr;
@@ -99,8 +101,9 @@ struct Font::Impl {
     }
     // The glyph's coverage at `scale` (16.16, FreeType's for a pixel size), rendered as FreeType renders a glyph into
     // a bitmap: with the box's corner at the origin (pixels below or left of it come out a little different).
-    // nullptr when the glyph has no outline or no pixels.
-    const Coverage* Fill(int glyph, float bucket, FT_Fixed scale);
+    // nullptr when the glyph has no outline or no pixels. `pixels` false: the box alone (gray left empty).
+    const Coverage* Fill(int glyph, float bucket, FT_Fixed scale, bool pixels);
+    Coverage boxOnly;  // Fill's box when no pixels are asked for
 };
 
 Font::~Font() = default;
@@ -186,7 +189,9 @@ int Font::OutlineStep(float outlineEm, float pixelSize) {
     return static_cast<int>(std::clamp(steps, 1.0f, 65535.0f));
 }
 
-void Font::ForgetShapes() { impl_->Forget(); }
+void Font::ForgetShapes() {
+    if (baker_) baker_->Forget();
+}
 
 int Font::OutlineRadius(float outlineEm, float bucket) const {
     // At least an eighth of a picture pixel, as thin outlines were always baked.
@@ -194,50 +199,93 @@ int Font::OutlineRadius(float outlineEm, float bucket) const {
     return static_cast<int>(std::clamp(std::round(em * static_cast<float>(unitsPerEm_)), 1.0f, 65535.0f));
 }
 
-const Font::GlyphPicture& Font::Picture(int glyph, float pixelSize, UiAtlas& atlas, float outlineEm) {
+Font::PictureJob Font::Job(int glyph, float pixelSize, float outlineEm) const {
+    PictureJob job;
+    job.glyph = glyph;
+    job.bucket = BucketSize(pixelSize);
+    job.radius = OutlineStep(outlineEm, pixelSize) > 0 ? OutlineRadius(outlineEm, job.bucket) : 0;
+    job.key = (static_cast<uint64_t>(static_cast<uint32_t>(glyph)) << 32) | (static_cast<uint64_t>(job.bucket) << 16) |
+              static_cast<uint64_t>(job.radius);
+    return job;
+}
+
+void Font::Follow(const UiAtlas& atlas) {
     if (atlas_ != &atlas || atlasGeneration_ != atlas.generation()) {
         pictures_.clear();
         atlas_ = &atlas;
         atlasGeneration_ = atlas.generation();
     }
-    const float bucket = BucketSize(pixelSize);
-    const int radius = OutlineStep(outlineEm, pixelSize) > 0 ? OutlineRadius(outlineEm, bucket) : 0;
-    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(glyph)) << 32) |
-                         (static_cast<uint64_t>(bucket) << 16) | static_cast<uint64_t>(radius);
-    auto it = pictures_.find(key);
-    if (it != pictures_.end()) return it->second;
-    PR_PROFILE_SCOPE("GlyphBake");
-    GlyphPicture pic;
-    if (radius > 0) BakeOutlined(glyph, bucket, radius, atlas, pic);
-    else BakePlain(glyph, bucket, atlas, pic, false);
-    return pictures_.emplace(key, pic).first->second;
 }
 
-void Font::BakePlain(int glyph, float bucket, UiAtlas& atlas, GlyphPicture& pic, bool outlinedForm) {
-    const float scale = bucket * emScale_;
+const Font::GlyphPicture* Font::Placed(const PictureJob& job, const UiAtlas& atlas) const {
+    if (atlas_ != &atlas || atlasGeneration_ != atlas.generation()) return nullptr;
+    auto it = pictures_.find(job.key);
+    return it == pictures_.end() ? nullptr : &it->second;
+}
+
+const Font::GlyphPicture& Font::Place(const PictureJob& job, Bitmap bitmap, UiAtlas& atlas) {
+    Follow(atlas);
+    auto [it, fresh] = pictures_.try_emplace(job.key);
+    if (fresh && bitmap.width > 0 && bitmap.height > 0) {
+        it->second.region = bitmap.rgba.empty() ? atlas.Reserve(bitmap.width, bitmap.height, true)
+                                                : atlas.AddFramed(bitmap.width, bitmap.height, std::move(bitmap.rgba), true);
+        it->second.box = bitmap.box;
+    }
+    return it->second;
+}
+
+const Font::GlyphPicture& Font::Picture(int glyph, float pixelSize, UiAtlas& atlas, float outlineEm) {
+    Follow(atlas);
+    const PictureJob job = Job(glyph, pixelSize, outlineEm);
+    auto it = pictures_.find(job.key);
+    if (it != pictures_.end()) return it->second;
+    PR_PROFILE_SCOPE("GlyphBake");
+    if (!baker_) baker_ = std::make_unique<Baker>(*this);
+    return Place(job, baker_->Bake(job), atlas);
+}
+
+Font::Baker::Baker(const Font& font) : font_(font), ft_(std::make_unique<FreeType>()) {}
+Font::Baker::~Baker() = default;
+
+void Font::Baker::Forget() { ft_->Forget(); }
+
+Font::Bitmap Font::Baker::Bake(const PictureJob& job, bool pixels) {
+    return job.radius > 0 ? Outlined(job, pixels) : Plain(job, false, pixels);
+}
+
+Font::Bitmap Font::Baker::Plain(const PictureJob& job, bool outlinedForm, bool pixels) const {
+    Bitmap out;
+    const stbtt_fontinfo& info = font_.impl_->info;
+    const float bucket = job.bucket;
+    const float scale = bucket * font_.emScale_;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (!stbtt_IsGlyphEmpty(&impl_->info, glyph)) stbtt_GetGlyphBitmapBox(&impl_->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+    if (!stbtt_IsGlyphEmpty(&info, job.glyph)) stbtt_GetGlyphBitmapBox(&info, job.glyph, scale, scale, &x0, &y0, &x1, &y1);
     const int w = x1 - x0, h = y1 - y0;
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return out;
     const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
+    out.width = pw;
+    out.height = ph;
+    const float inv = 1.0f / bucket;
+    out.box = {(x0 - kPadding) * inv, -(y1 + kPadding) * inv, (x1 + kPadding) * inv, -(y0 - kPadding) * inv};
+    if (!pixels) return out;
     std::vector<unsigned char> coverage(static_cast<size_t>(w) * h);
-    stbtt_MakeGlyphBitmap(&impl_->info, coverage.data(), w, h, w, scale, scale, glyph);
+    stbtt_MakeGlyphBitmap(&info, coverage.data(), w, h, w, scale, scale, job.glyph);
     // White with coverage as alpha (or coverage in both, for an outlined picture without its outline); stb rows
     // run top to bottom, atlas rows bottom to top.
-    std::vector<uint8_t> rgba(static_cast<size_t>(pw) * ph * 4, 0);
+    constexpr int g = UiAtlas::kGutter;
+    const int fw = pw + 2 * g;
+    std::vector<uint8_t>& rgba = out.rgba;
+    rgba.assign(static_cast<size_t>(fw) * (ph + 2 * g) * 4, 0);
     for (int row = 0; row < h; ++row) {
         for (int col = 0; col < w; ++col) {
-            uint8_t* px = &rgba[(static_cast<size_t>(ph - 1 - kPadding - row) * pw + col + kPadding) * 4];
+            uint8_t* px = &rgba[(static_cast<size_t>(g + ph - 1 - kPadding - row) * fw + g + col + kPadding) * 4];
             const uint8_t c = coverage[static_cast<size_t>(row) * w + col];
             px[0] = px[1] = px[2] = outlinedForm ? c : 255;
             px[3] = c;
         }
     }
-    pic.region = atlas.Add(pw, ph, rgba.data(), false);
-    const float inv = 1.0f / bucket;
-    pic.box = {(x0 - kPadding) * inv, -(y1 + kPadding) * inv, (x1 + kPadding) * inv, -(y0 - kPadding) * inv};
+    return out;
 }
-
 namespace {
 // Rasterises a scaled outline into one coverage plane of a picture (rows bottom to top), through FreeType's spans.
 struct SpanTarget {
@@ -258,11 +306,11 @@ void WriteSpans(int y, int count, const FT_Span* spans, void* user) {
 }
 
 // RGBA pixels from a glyph's coverage (red, green, blue) and its grown shape's (alpha, never below the glyph's).
-void Interleave(const uint8_t* __restrict glyph, const uint8_t* __restrict grown, uint32_t* __restrict rgba, size_t count) {
+void Interleave(const uint8_t* __restrict glyph, const uint8_t* __restrict grown, uint8_t* __restrict rgba, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t g = glyph[i], a = std::max(glyph[i], grown[i]);
-        if constexpr (std::endian::native == std::endian::little) rgba[i] = g | g << 8 | g << 16 | a << 24;
-        else rgba[i] = g << 24 | g << 16 | g << 8 | a;
+        const uint8_t g = glyph[i];
+        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = g;
+        rgba[i * 4 + 3] = std::max(g, grown[i]);
     }
 }
 
@@ -287,7 +335,8 @@ bool Render(FT_Library library, FT_Outline& outline, SpanTarget& target, const F
 }
 }  // namespace
 
-const Font::Impl::Coverage* Font::Impl::Fill(int glyph, float bucket, FT_Fixed scale) {
+const Font::Baker::FreeType::Coverage* Font::Baker::FreeType::Fill(int glyph, float bucket, FT_Fixed scale,
+                                                                   bool pixels) {
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(glyph)) << 32) | static_cast<uint32_t>(bucket);
     if (auto it = fills.find(key); it != fills.end()) return &it->second;
     FT_Glyph source = Shape(glyph);
@@ -303,6 +352,11 @@ const Font::Impl::Coverage* Font::Impl::Fill(int glyph, float bucket, FT_Fixed s
         c.height = static_cast<int>(std::ceil(box.yMax / 64.0)) - c.y;
     }
     bool ok = c.width > 0 && c.height > 0;
+    if (!pixels) {
+        FT_Outline_Done(library, &outline);
+        boxOnly = std::move(c);
+        return ok ? &boxOnly : nullptr;
+    }
     if (ok) {
         FT_Outline_Translate(&outline, -static_cast<FT_Pos>(c.x) * 64, -static_cast<FT_Pos>(c.y) * 64);
         c.gray.assign(static_cast<size_t>(c.width) * c.height, 0);
@@ -319,21 +373,24 @@ const Font::Impl::Coverage* Font::Impl::Fill(int glyph, float bucket, FT_Fixed s
     return &fills.emplace(key, std::move(c)).first->second;
 }
 
-void Font::BakeOutlined(int glyph, float bucket, int radius, UiAtlas& atlas, GlyphPicture& pic) {
-    Impl& im = *impl_;
-    if (stbtt_IsGlyphEmpty(&im.info, glyph)) return;
+Font::Bitmap Font::Baker::Outlined(const PictureJob& job, bool pixels) {
+    Bitmap out;
+    const int glyph = job.glyph, radius = job.radius;
+    const float bucket = job.bucket;
+    if (stbtt_IsGlyphEmpty(&font_.impl_->info, glyph)) return out;
+    FreeType& im = *ft_;
     FT_Glyph shape = nullptr, ring = nullptr;
-    if (im.OpenFreeType()) {
+    if (im.Open(font_.impl_->data)) {
         shape = im.Shape(glyph);
         ring = shape ? im.Stroke(glyph, radius) : nullptr;
     }
     if (!ring) {
         // No outline to be had: the plain glyph, in the outlined pictures' form.
-        return BakePlain(glyph, bucket, atlas, pic, true);
+        return Plain(job, true, pixels);
     }
     // The outlines in font units, scaled as FreeType scales a glyph loaded at this pixel size.
     const FT_Fixed scale = FT_DivFix(static_cast<FT_Long>(bucket) * 64, im.face->units_per_EM);
-    const Impl::Coverage* inside = im.Fill(glyph, bucket, scale);
+    const FreeType::Coverage* inside = im.Fill(glyph, bucket, scale, pixels);
     FT_Outline grown{};
     if (inside && Scaled(im.library, ring, scale, grown)) {
         // The pixels the glyph and its band cover (the band reaches beyond the glyph all round).
@@ -345,26 +402,41 @@ void Font::BakeOutlined(int glyph, float bucket, int radius, UiAtlas& atlas, Gly
         const int top = std::max(inside->y + inside->height, static_cast<int>(std::ceil(b.yMax / 64.0)));
         const int w = x1 - x0, h = top - bottom;
         const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
-        // Rendered with the picture's corner at the origin (see Impl::Fill).
-        FT_Outline_Translate(&grown, -static_cast<FT_Pos>(x0 - kPadding) * 64, -static_cast<FT_Pos>(bottom - kPadding) * 64);
+        const float inv = 1.0f / bucket;
+        const Vec4 box{(x0 - kPadding) * inv, (bottom - kPadding) * inv, (x1 + kPadding) * inv, (top + kPadding) * inv};
         const size_t count = static_cast<size_t>(pw) * ph;
-        std::vector<uint8_t> band(count, 0);
-        SpanTarget target{band.data(), pw};
-        if (Render(im.library, grown, target, FT_BBox{kPadding, kPadding, kPadding + w, kPadding + h})) {
+        std::vector<uint8_t> band;
+        SpanTarget target{nullptr, pw};
+        if (pixels) {
+            // Rendered with the picture's corner at the origin (see FreeType::Fill).
+            FT_Outline_Translate(&grown, -static_cast<FT_Pos>(x0 - kPadding) * 64, -static_cast<FT_Pos>(bottom - kPadding) * 64);
+            band.assign(count, 0);
+            target.plane = band.data();
+        }
+        if (!pixels) {
+            out.width = pw;
+            out.height = ph;
+            out.box = box;
+        } else if (Render(im.library, grown, target, FT_BBox{kPadding, kPadding, kPadding + w, kPadding + h})) {
             // The glyph in red, green and blue, the glyph with its outline in alpha.
             std::vector<uint8_t> glyphPlane(count, 0);
             const int ox = inside->x - x0 + kPadding, oy = inside->y - bottom + kPadding;
             for (int row = 0; row < inside->height; ++row)
                 std::memcpy(&glyphPlane[static_cast<size_t>(oy + row) * pw + ox],
                             &inside->gray[static_cast<size_t>(row) * inside->width], static_cast<size_t>(inside->width));
-            std::vector<uint32_t> rgba(count);
-            Interleave(glyphPlane.data(), band.data(), rgba.data(), count);
-            pic.region = atlas.Add(pw, ph, reinterpret_cast<const uint8_t*>(rgba.data()), false);
-            const float inv = 1.0f / bucket;
-            pic.box = {(x0 - kPadding) * inv, (bottom - kPadding) * inv, (x1 + kPadding) * inv, (top + kPadding) * inv};
+            constexpr int g = UiAtlas::kGutter;
+            const int fw = pw + 2 * g;
+            out.rgba.assign(static_cast<size_t>(fw) * (ph + 2 * g) * 4, 0);
+            for (int row = 0; row < ph; ++row)
+                Interleave(&glyphPlane[static_cast<size_t>(row) * pw], &band[static_cast<size_t>(row) * pw],
+                           &out.rgba[(static_cast<size_t>(row + g) * fw + g) * 4], static_cast<size_t>(pw));
+            out.width = pw;
+            out.height = ph;
+            out.box = box;
         }
     }
     if (grown.points) FT_Outline_Done(im.library, &grown);
+    return out;
 }
 
 }  // namespace platform

@@ -45,6 +45,47 @@ public:
     // without one it is white with the glyph's coverage as alpha.
     const GlyphPicture& Picture(int glyph, float pixelSize, UiAtlas& atlas, float outlineEm = 0);
 
+    // What Picture makes, in its two halves: the pixels (on any thread, by a Baker of that thread), then their place
+    // in the atlas (where the atlas is used). A job names one picture: the glyph, its bucket and its outline's width.
+    struct PictureJob {
+        int glyph = 0;
+        float bucket = 0;
+        int radius = 0;  // the outline's width in font units, 0 for none
+        uint64_t key = 0;
+    };
+    PictureJob Job(int glyph, float pixelSize, float outlineEm = 0) const;
+    // The job's picture when it is in `atlas` already, else nullptr.
+    const GlyphPicture* Placed(const PictureJob& job, const UiAtlas& atlas) const;
+    // A picture's pixels and box before they are placed; empty for a glyph without ink. Glyph pictures are grey
+    // (red = green = blue). Without `rgba` (a bake without pixels) it is placed by its size alone.
+    struct Bitmap {
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;  // rows bottom to top, framed in the atlas' clear gutter (UiAtlas::AddFramed)
+        Vec4 box{0, 0, 0, 0};
+    };
+    // Rasterises pictures of one font with a FreeType of its own: FreeType's faces must not be shared between
+    // threads, so each thread that bakes has its Baker. What it keeps (outlines, strokes, coverages) goes with it.
+    class Baker {
+    public:
+        explicit Baker(const Font& font);
+        ~Baker();
+        Baker(const Baker&) = delete;
+        Baker& operator=(const Baker&) = delete;
+        // `pixels` false: only the picture's size and box, for an atlas that keeps no pictures (UiAtlas::Reserve).
+        Bitmap Bake(const PictureJob& job, bool pixels = true);
+        // Lets go of the outlines, strokes and coverages kept for the next pictures.
+        void Forget();
+
+    private:
+        Bitmap Plain(const PictureJob& job, bool outlinedForm, bool pixels) const;
+        Bitmap Outlined(const PictureJob& job, bool pixels);
+        struct FreeType;
+        const Font& font_;
+        std::unique_ptr<FreeType> ft_;
+    };
+    // Puts a job's pixels into the atlas, unless its picture is there already.
+    const GlyphPicture& Place(const PictureJob& job, Bitmap bitmap, UiAtlas& atlas);
+
     // Lets go of what is kept while many pictures are baked together (the glyphs' outlines and strokes, coverages
     // at each size): a scene's warm-up ends with it, so that it takes no memory during play. Pictures baked later
     // make again what they need.
@@ -60,9 +101,8 @@ public:
 
 private:
     Font() = default;
-    void BakePlain(int glyph, float bucket, UiAtlas& atlas, GlyphPicture& pic, bool outlinedForm);
-    // `radius`: the outline's width in font units.
-    void BakeOutlined(int glyph, float bucket, int radius, UiAtlas& atlas, GlyphPicture& pic);
+    // Forgets the pictures placed in another atlas, or in this one before its last reset.
+    void Follow(const UiAtlas& atlas);
     // The width an outline of `outlineEm` is baked at in pictures of `bucket`, in font units: every size of a glyph
     // draws its outline from one stroke of the glyph's shape.
     int OutlineRadius(float outlineEm, float bucket) const;
@@ -77,6 +117,7 @@ private:
     std::unordered_map<uint64_t, GlyphPicture> pictures_;
     uint32_t atlasGeneration_ = 0;
     const UiAtlas* atlas_ = nullptr;
+    std::unique_ptr<Baker> baker_;  // Picture's own, made on its first picture
 };
 
 }  // namespace platform

@@ -113,15 +113,33 @@ void Sprite::Crop() const {
 
 void Sprite::Refresh() const {
     if (crops()) return Crop();
-    if (ownPixels_ || shape_ == SpriteShape::None) return;
-    if (drawnShape_ == shape_ && drawnSize_ == size_ && drawnRadius_ == cornerRadius_ && !pixels_.empty()) return;
-    width_ = std::clamp(static_cast<int>(size_.x), 1, kMaxShapeSize);
-    height_ = std::clamp(static_cast<int>(size_.y), 1, kMaxShapeSize);
-    pixels_ = sprite_shapes::Draw(shape_, width_, height_, cornerRadius_);
-    drawnShape_ = shape_;
-    drawnSize_ = size_;
-    drawnRadius_ = cornerRadius_;
-    ++version_;
+    ShapeJob job;
+    if (PendingShape(job)) TakeDrawn(job, sprite_shapes::Draw(job.shape, job.width, job.height, job.cornerRadius));
+}
+
+bool Sprite::PendingShape(ShapeJob& job) const {
+    const Sprite* o = Origin();
+    if (!o || o->crops() || o->ownPixels_ || o->shape_ == SpriteShape::None) return false;
+    if (o->drawnShape_ == o->shape_ && o->drawnSize_ == o->size_ && o->drawnRadius_ == o->cornerRadius_ &&
+        !o->pixels_.empty())
+        return false;
+    job.sprite = o;
+    job.shape = o->shape_;
+    job.width = std::clamp(static_cast<int>(o->size_.x), 1, kMaxShapeSize);
+    job.height = std::clamp(static_cast<int>(o->size_.y), 1, kMaxShapeSize);
+    job.cornerRadius = o->cornerRadius_;
+    return true;
+}
+
+void Sprite::TakeDrawn(const ShapeJob& job, std::vector<uint8_t> pixels) {
+    const Sprite& s = *job.sprite;
+    s.width_ = job.width;
+    s.height_ = job.height;
+    s.pixels_ = std::move(pixels);
+    s.drawnShape_ = job.shape;
+    s.drawnSize_ = s.size_;
+    s.drawnRadius_ = job.cornerRadius;
+    ++s.version_;
 }
 
 const Sprite* Sprite::Origin() const {

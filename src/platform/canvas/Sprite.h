@@ -44,6 +44,19 @@ public:
     // Unique per sprite and per change of its pixels: how the atlas knows it holds the current picture.
     uint64_t contentKey() const;
 
+    // A shape whose pixels are still to be drawn, so that they can be drawn elsewhere (on another thread) and handed
+    // back: `sprite` is the one that holds them (this one, or the one it borrows from).
+    struct ShapeJob {
+        const Sprite* sprite = nullptr;
+        SpriteShape shape = SpriteShape::None;
+        int width = 0, height = 0;
+        float cornerRadius = 0;
+    };
+    // False when the pixels need no drawing (drawn already, from a file, cropped, or no shape).
+    bool PendingShape(ShapeJob& job) const;
+    // The pixels sprite_shapes::Draw made for `job`: the sprite holds them as if it had drawn them.
+    static void TakeDrawn(const ShapeJob& job, std::vector<uint8_t> pixels);
+
     void SetBorder(Vec4 border) { border_ = border; }
     void SetPixelsPerUnit(float ppu) { pixelsPerUnit_ = ppu; }
 

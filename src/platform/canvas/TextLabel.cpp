@@ -7,6 +7,7 @@
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/Font.h"
 #include "platform/canvas/FontLibrary.h"
+#include "platform/canvas/PictureBake.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/UiAtlas.h"
 #include "platform/core/Registry.h"
@@ -111,7 +112,7 @@ bool TextLabel::ShowsNumber() const {
     return text_.empty() || std::any_of(text_.begin(), text_.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int TextLabel::WarmGlyphs(UiAtlas& atlas, FontLibrary& fonts, std::span<const float> pixelSizes) {
+int TextLabel::WarmGlyphs(PictureBake& bake, FontLibrary& fonts, std::span<const float> pixelSizes) {
     Font* font = fonts.Get(bold_);
     if (!font) return 0;
     const float size = DrawnFontSize();
@@ -128,7 +129,7 @@ int TextLabel::WarmGlyphs(UiAtlas& atlas, FontLibrary& fonts, std::span<const fl
         if (!(pixelSize >= 1.0f)) continue;
         for (uint32_t c : characters) {
             if (c == '\n') continue;
-            font->Picture(font->GlyphIndex(c), pixelSize, atlas, outlineEm);
+            bake.AddGlyph(*font, font->GlyphIndex(c), pixelSize, outlineEm);
             ++count;
         }
     }

@@ -11,6 +11,7 @@ namespace platform {
 
 class Font;
 class FontLibrary;
+class PictureBake;
 class UiAtlas;
 
 // Text in its rectangle: size in canvas units (em), colour, one of nine alignments, optional auto-size between a
@@ -70,10 +71,10 @@ public:
     // Laid out in the current rectangle; cached until the text, settings or rectangle change.
     const TextLayoutResult& Layout();
 
-    // Bakes the glyph pictures this label draws from at each of `pixelSizes` (pixels per em): its text's
+    // Asks `bake` for the glyph pictures this label draws from at each of `pixelSizes` (pixels per em): its text's
     // characters, and when its text shows numbers (or is still empty) every character a changing number may show.
     // Returns the pictures asked for. Lays nothing out, so that it changes nothing of the scene.
-    int WarmGlyphs(UiAtlas& atlas, FontLibrary& fonts, std::span<const float> pixelSizes);
+    int WarmGlyphs(PictureBake& bake, FontLibrary& fonts, std::span<const float> pixelSizes);
     // The size the text is drawn at in its rectangle as last placed (laid out now if need be, without placing
     // anything anew).
     float DrawnFontSize();

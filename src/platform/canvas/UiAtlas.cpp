@@ -6,7 +6,6 @@
 namespace platform {
 
 namespace {
-constexpr int kGutter = 1;
 
 bool IsGrey(int w, int h, const uint8_t* rgba) {
     for (size_t i = 0, n = static_cast<size_t>(w) * h * 4; i < n; i += 4)
@@ -118,13 +117,17 @@ bool UiAtlas::Place(Page& page, int w, int h, bool grey, int& x, int& y) {
     return true;
 }
 
-AtlasRegion UiAtlas::Add(int w, int h, const uint8_t* rgba, bool extrude) {
-    AtlasRegion r;
-    if (w <= 0 || h <= 0 || !rgba) return r;
+bool UiAtlas::keepsPictures() const {
+    if (keepPictures_ || keepPixels_) return true;
+    for (const Page& p : pages_)
+        if (!p.released) return true;
+    return false;
+}
+
+AtlasRegion UiAtlas::Locate(int w, int h, bool grey, int& x, int& y) {
     ++additions_;
     const int pw = w + 2 * kGutter, ph = h + 2 * kGutter;
-    const bool grey = IsGrey(w, h, rgba);
-    int page = -1, x = 0, y = 0;
+    int page = -1;
     for (int i = 0; i < pageCount() && page < 0; ++i)
         if (Place(pages_[i], pw, ph, grey, x, y)) page = i;
     if (page < 0) {
@@ -139,8 +142,56 @@ AtlasRegion UiAtlas::Add(int w, int h, const uint8_t* rgba, bool extrude) {
     Page& p = pages_[page];
     p.grey = p.grey && grey;
     const float iw = 1.0f / static_cast<float>(p.width), ih = 1.0f / static_cast<float>(p.height);
+    AtlasRegion r;
     r.page = page;
     r.uv = {(x + kGutter) * iw, (y + kGutter) * ih, (x + kGutter + w) * iw, (y + kGutter + h) * ih};
+    return r;
+}
+
+AtlasRegion UiAtlas::Reserve(int w, int h, bool grey) {
+    if (w <= 0 || h <= 0) return {};
+    if (keepsPictures()) {
+        // Someone keeps pixels after all: the picture is placed clear rather than with what was there before.
+        const std::vector<uint8_t> clear(static_cast<size_t>(w) * h * 4, 0);
+        return Add(w, h, clear.data(), false, grey);
+    }
+    int x = 0, y = 0;
+    AtlasRegion r = Locate(w, h, grey, x, y);
+    MarkDirty(pages_[r.page], x, y, x + w + 2 * kGutter, y + h + 2 * kGutter);
+    return r;
+}
+
+AtlasRegion UiAtlas::AddFramed(int w, int h, std::vector<uint8_t> framed, bool knownGrey) {
+    const int pw = w + 2 * kGutter, ph = h + 2 * kGutter;
+    if (w <= 0 || h <= 0 || framed.size() != static_cast<size_t>(pw) * ph * 4) return {};
+    const bool grey = knownGrey || IsGrey(pw, ph, framed.data());
+    int x = 0, y = 0;
+    const AtlasRegion r = Locate(w, h, grey, x, y);
+    Page& p = pages_[r.page];
+    MarkDirty(p, x, y, x + pw, y + ph);
+    if (p.released) {
+        if (!keepPictures_) return r;
+        Patch& patch = p.patches.emplace_back();
+        patch.x = x;
+        patch.y = y;
+        patch.width = pw;
+        patch.height = ph;
+        patch.rgba = std::move(framed);
+        return r;
+    }
+    for (int row = kGutter; row < h + kGutter; ++row)
+        std::memcpy(&p.pixels[(static_cast<size_t>(y + row) * p.width + x + kGutter) * 4],
+                    &framed[(static_cast<size_t>(row) * pw + kGutter) * 4], static_cast<size_t>(w) * 4);
+    return r;
+}
+
+AtlasRegion UiAtlas::Add(int w, int h, const uint8_t* rgba, bool extrude, bool knownGrey) {
+    if (w <= 0 || h <= 0 || !rgba) return {};
+    const int pw = w + 2 * kGutter, ph = h + 2 * kGutter;
+    const bool grey = knownGrey || IsGrey(w, h, rgba);
+    int x = 0, y = 0;
+    const AtlasRegion r = Locate(w, h, grey, x, y);
+    Page& p = pages_[r.page];
     if (p.released && !keepPictures_) {
         MarkDirty(p, x, y, x + pw, y + ph);
         return r;

@@ -30,7 +30,18 @@ public:
 
     // Copies a w x h RGBA picture (rows bottom to top) into the atlas. `extrude`: repeat the edge pixels into the
     // 1-pixel gutter (sprites, so linear filtering does not bleed); otherwise the gutter stays clear (glyphs).
-    AtlasRegion Add(int w, int h, const uint8_t* rgba, bool extrude);
+    // `knownGrey`: the caller knows red = green = blue throughout (glyphs), so the pixels need not be read for it.
+    AtlasRegion Add(int w, int h, const uint8_t* rgba, bool extrude, bool knownGrey = false);
+    // As Add without extruding, for a picture that comes with its clear gutter around it: `framed` holds
+    // (w + 2 * kGutter) x (h + 2 * kGutter) pixels, clear outside the middle w x h. A page without a CPU copy takes
+    // it as its patch as it is.
+    AtlasRegion AddFramed(int w, int h, std::vector<uint8_t> framed, bool knownGrey);
+    static constexpr int kGutter = 1;
+    // Whether a picture added now keeps any of its pixels (on a page or in a patch). When it does not (a drawer that
+    // draws nothing), pictures can be placed by their size alone, with Reserve.
+    bool keepsPictures() const;
+    // Places a w x h picture as Add would, without pixels: for when none are kept.
+    AtlasRegion Reserve(int w, int h, bool grey);
     // Pictures known by a key (sprites by their content key): added once, found again until the next Reset.
     const AtlasRegion* Find(uint64_t key) const;
     AtlasRegion AddKeyed(uint64_t key, int w, int h, const uint8_t* rgba, bool extrude);
@@ -91,6 +102,8 @@ private:
         std::vector<Patch> patches;
     };
     bool Place(Page& page, int w, int h, bool grey, int& x, int& y);
+    // Finds the place of a w x h picture (with its gutter), making a page for it if none has room.
+    AtlasRegion Locate(int w, int h, bool grey, int& x, int& y);
     int NewPage(int w, int h, bool dedicated);
     static void MarkDirty(Page& p, int x0, int y0, int x1, int y1);
     void AddWhite();

@@ -33,13 +33,25 @@ using U4 = uint32_t __attribute__((vector_size(16)));
 constexpr F4 Splat(float v) { return F4{v, v, v, v}; }
 constexpr U4 SplatU(uint32_t v) { return U4{v, v, v, v}; }
 
-// Whole vectors in memory: the compiler uses them as operands instead of broadcasting a scalar every time.
-alignas(16) constexpr F4 kInv180 = Splat(1.0f / 180.0f), k180 = Splat(180.0f), kRoundV = Splat(kRound),
-                         kHalfRadianV = Splat(kHalfRadian), kOne = Splat(1.0f), kHalf = Splat(0.5f),
-                         kS1v = Splat(kS1), kS2v = Splat(kS2), kS3v = Splat(kS3), kC1v = Splat(kC1),
-                         kC2v = Splat(kC2), kC3v = Splat(kC3);
-alignas(16) constexpr U4 kMagnitude = SplatU(0x7fffffffu), kLimit = SplatU(std::bit_cast<uint32_t>(kReducible)),
-                         kBit0 = SplatU(1), kBit1 = SplatU(2);
+// The vector constants, as whole vectors in memory.
+struct Constants {
+    F4 inv180, k180, round, halfRadian, one, half, s1, s2, s3, c1, c2, c3;
+    U4 magnitude, limit, bit0, bit1;
+};
+alignas(16) constexpr Constants kConstants = {
+    Splat(1.0f / 180.0f), Splat(180.0f), Splat(kRound), Splat(kHalfRadian), Splat(1.0f), Splat(0.5f),
+    Splat(kS1), Splat(kS2), Splat(kS3), Splat(kC1), Splat(kC2), Splat(kC3),
+    SplatU(0x7fffffffu), SplatU(std::bit_cast<uint32_t>(kReducible)), SplatU(1), SplatU(2)};
+
+// The constants through a pointer the compiler cannot see into: it then takes them from memory as operands,
+// instead of building each one from a scalar at every use (two instructions each, for every axis of a block).
+inline const Constants& Vectors() {
+    const Constants* k = &kConstants;
+#if defined(__x86_64__) || defined(__i386__)
+    __asm__("" : "+r"(k));
+#endif
+    return *k;
+}
 
 // Any lane set, without a trip through memory.
 inline bool Any(U4 v) {
@@ -50,23 +62,25 @@ inline bool Any(U4 v) {
 
 // Half angles of 180 degrees of the angle are quarter turns: reduce to within +-45 degrees of half angle, take the
 // polynomials there, and turn the result by the quarter turns (swap sine and cosine, flip signs).
-inline void Reduced(F4 degrees, F4& s, F4& c) {
-    const F4 n = (degrees * kInv180 + kRoundV) - kRoundV;
+inline void Reduced(F4 degrees, F4& s, F4& c, const Constants& k) {
+    const F4 n = (degrees * k.inv180 + k.round) - k.round;
     const U4 quarter = std::bit_cast<U4>(__builtin_convertvector(n, I4));
-    const F4 x = (degrees - n * k180) * kHalfRadianV;
+    const F4 x = (degrees - n * k.k180) * k.halfRadian;
     const F4 x2 = x * x;
-    const F4 sp = x + x * x2 * (kS1v + x2 * (kS2v + x2 * kS3v));
-    const F4 cp = kOne - kHalf * x2 + x2 * x2 * (kC1v + x2 * (kC2v + x2 * kC3v));
-    const U4 swap = U4{} - (quarter & kBit0);
+    const F4 sp = x + x * x2 * (k.s1 + x2 * (k.s2 + x2 * k.s3));
+    const F4 cp = k.one - k.half * x2 + x2 * x2 * (k.c1 + x2 * (k.c2 + x2 * k.c3));
+    const U4 swap = U4{} - (quarter & k.bit0);
     const U4 sb = std::bit_cast<U4>(sp), cb = std::bit_cast<U4>(cp);
-    const U4 so = ((sb & ~swap) | (cb & swap)) ^ ((quarter & kBit1) << 30);
-    const U4 co = ((cb & ~swap) | (sb & swap)) ^ (((quarter + kBit0) & kBit1) << 30);
+    const U4 so = ((sb & ~swap) | (cb & swap)) ^ ((quarter & k.bit1) << 30);
+    const U4 co = ((cb & ~swap) | (sb & swap)) ^ (((quarter + k.bit0) & k.bit1) << 30);
     s = std::bit_cast<F4>(so);
     c = std::bit_cast<F4>(co);
 }
 
 // Magnitude bits at or above the limit, or NaN.
-inline bool AnyOutside(F4 d) { return Any(U4((std::bit_cast<U4>(d) & kMagnitude) >= kLimit)); }
+inline bool AnyOutside(F4 d, const Constants& k) {
+    return Any(U4((std::bit_cast<U4>(d) & k.magnitude) >= k.limit));
+}
 
 // Lanes the reduction does not cover.
 [[gnu::noinline]] void Redo(const float* degrees, float* s, float* c) {
@@ -74,13 +88,13 @@ inline bool AnyOutside(F4 d) { return Any(U4((std::bit_cast<U4>(d) & kMagnitude)
         if (!(std::fabs(degrees[k]) < kReducible)) Unreduced(degrees[k], s[k], c[k]);
 }
 
-inline void Four(const float* degrees, float* s, float* c) {
+inline void Four(const float* degrees, float* s, float* c, const Constants& k = Vectors()) {
     F4 d, sv, cv;
     std::memcpy(&d, degrees, sizeof d);
-    Reduced(d, sv, cv);
+    Reduced(d, sv, cv, k);
     std::memcpy(s, &sv, sizeof sv);
     std::memcpy(c, &cv, sizeof cv);
-    if (AnyOutside(d)) Redo(degrees, s, c);
+    if (AnyOutside(d, k)) Redo(degrees, s, c);
 }
 #else
 void Four(const float* degrees, float* s, float* c) {
@@ -105,16 +119,16 @@ void Four(const float* degrees, float* s, float* c) {
 
 #if defined(__GNUC__)
 // Sines and cosines of one axis of a block.
-inline void AxisOfBlock(const float* degrees, F4& s, F4& c) {
+inline void AxisOfBlock(const float* degrees, F4& s, F4& c, const Constants& k) {
     F4 d;
     std::memcpy(&d, degrees, sizeof d);
     if (!Any(std::bit_cast<U4>(d))) {  // all +0, as most still axes are
         s = Splat(0.0f);
-        c = kOne;
+        c = k.one;
         return;
     }
-    Reduced(d, s, c);
-    if (AnyOutside(d)) [[unlikely]] {
+    Reduced(d, s, c, k);
+    if (AnyOutside(d, k)) [[unlikely]] {
         float sn[4], cs[4];
         std::memcpy(sn, &s, sizeof sn);
         std::memcpy(cs, &c, sizeof cs);
@@ -124,13 +138,13 @@ inline void AxisOfBlock(const float* degrees, F4& s, F4& c) {
     }
 }
 
-void Block(const EulerBlock& angles, Quat* out, size_t count) {
+void Block(const EulerBlock& angles, Quat* out, size_t count, const Constants& k) {
     if (count == 1) {
         // A lone rotation (between tweens of other kinds): its three angles in one group instead, and the
         // products of EulerFromHalfAngles lane by lane (x, y, z, w), each in the same order as there.
         const float d[4] = {angles[0][0], angles[1][0], angles[2][0], 0.0f};
         float sn[4], cs[4];
-        Four(d, sn, cs);
+        Four(d, sn, cs, k);
         F4 s, c;  // (x, y, z, 0) and (x, y, z, 1)
         std::memcpy(&s, sn, sizeof s);
         std::memcpy(&c, cs, sizeof c);
@@ -144,9 +158,9 @@ void Block(const EulerBlock& angles, Quat* out, size_t count) {
         return;
     }
     F4 sx, sy, sz, cx, cy, cz;
-    AxisOfBlock(angles[0], sx, cx);
-    AxisOfBlock(angles[1], sy, cy);
-    AxisOfBlock(angles[2], sz, cz);
+    AxisOfBlock(angles[0], sx, cx, k);
+    AxisOfBlock(angles[1], sy, cy, k);
+    AxisOfBlock(angles[2], sz, cz, k);
     const F4 w = cy * cx * cz + sy * sx * sz, x = cy * sx * cz + cx * sy * sz, y = cx * sy * cz - cy * sx * sz,
              z = cy * cx * sz - sx * sy * cz;
     static_assert(sizeof(Quat) == sizeof(F4), "a quaternion is four floats, x first and w last");
@@ -176,7 +190,12 @@ void Block(const EulerBlock& angles, Quat* out, size_t count) {
 }  // namespace
 
 void EulerRotations(const EulerBlock* angles, Quat* out, size_t n) {
-    for (size_t k = 0; k < n; k += 4) Block(angles[k / 4], out + k, n - k < 4 ? n - k : 4);
+#if defined(__GNUC__)
+    const Constants& k = Vectors();
+    for (size_t r = 0; r < n; r += 4) Block(angles[r / 4], out + r, n - r < 4 ? n - r : 4, k);
+#else
+    for (size_t r = 0; r < n; r += 4) Block(angles[r / 4], out + r, n - r < 4 ? n - r : 4);
+#endif
 }
 
 void HalfAngleSinCos(const float* degrees, float* s, float* c, size_t n) {

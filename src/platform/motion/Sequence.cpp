@@ -14,6 +14,14 @@ Sequence& Sequence::Place(int mode, float atSeconds, const TweenId& child) {
     return *this;
 }
 
+Sequence& Sequence::PlacePart(int mode, float atSeconds, const TweenPart& part) {
+    if (id_.engine) id_.engine->PlacePart(id_, mode, atSeconds, part);
+    return *this;
+}
+
+Sequence& Sequence::Append(const TweenPart& part) { return PlacePart(kAppend, 0, part); }
+Sequence& Sequence::Join(const TweenPart& part) { return PlacePart(kJoin, 0, part); }
+Sequence& Sequence::Insert(float atSeconds, const TweenPart& part) { return PlacePart(kInsert, atSeconds, part); }
 Sequence& Sequence::Append(const Tween& tween) { return Place(kAppend, 0, tween.id()); }
 Sequence& Sequence::Append(const Sequence& sequence) { return Place(kAppend, 0, sequence.id()); }
 Sequence& Sequence::Join(const Tween& tween) { return Place(kJoin, 0, tween.id()); }

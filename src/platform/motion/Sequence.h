@@ -2,6 +2,7 @@
 // Handle of a tween sequence: tweens and callbacks placed on one timeline and played as one tween. Build it before
 // its first update; tweens added to it are played by the sequence and must not have started yet.
 #include "platform/motion/Tween.h"
+#include "platform/motion/TweenPart.h"
 
 namespace platform {
 
@@ -9,15 +10,19 @@ class Sequence : public TweenHandle<Sequence> {
 public:
     using TweenHandle<Sequence>::TweenHandle;
 
-    // Places the tween after everything placed so far.
+    // Places the tween after everything placed so far. A TweenPart is built in place, which costs less than a
+    // tween made first.
     Sequence& Append(const Tween& tween);
     Sequence& Append(const Sequence& sequence);
+    Sequence& Append(const TweenPart& part);
     // Places the tween at the same time as the last appended or inserted one.
     Sequence& Join(const Tween& tween);
     Sequence& Join(const Sequence& sequence);
+    Sequence& Join(const TweenPart& part);
     // Places the tween at a time from the sequence's start.
     Sequence& Insert(float atSeconds, const Tween& tween);
     Sequence& Insert(float atSeconds, const Sequence& sequence);
+    Sequence& Insert(float atSeconds, const TweenPart& part);
     Sequence& AppendInterval(float seconds);
     template <class F>
     Sequence& AppendCallback(F&& f) {
@@ -32,6 +37,7 @@ public:
 
 private:
     Sequence& Place(int mode, float atSeconds, const TweenId& child);
+    Sequence& PlacePart(int mode, float atSeconds, const TweenPart& part);
     // Storage of a new callback on the timeline (at < 0: at the end), or nullptr when that is refused.
     TweenCallback* AddCallback(float atSeconds);
 };

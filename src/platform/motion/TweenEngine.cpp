@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -362,7 +364,9 @@ void TweenEngine::AfterUpdate(World& world) {
             s.position = pos;
             const float progress = Progress(s, pos);
             if (s.kind < Kind::Float) {
-                Add(batch, s, progress);
+                // Only a rotation starts a batch; until one waits, the other kinds are written in order at once.
+                if (s.kind == Kind::Rotation || batch.count) Add(batch, s, progress);
+                else EvaluateAndWrite(s, progress);
                 continue;
             }
             if (batch.count) WriteBatch(batch);
@@ -606,7 +610,6 @@ inline void TweenEngine::Add(Batch& batch, Slot& s, float progress) {
         const size_t r = batch.rotations++;
         p.rotation = static_cast<uint32_t>(r);
         // Both ends take the exact rotations; their lanes still get the path's (finite) angles, unused.
-        batch.exact[r] = static_cast<uint8_t>((progress == 0.0f) | ((progress == 1.0f) << 1));
         const auto& path = s.x.rotation.path;
         float* lane = &batch.angles[r / 4][0][r % 4];
         lane[0] = Mix(path.from[0], path.to[0], progress);
@@ -617,11 +620,52 @@ inline void TweenEngine::Add(Batch& batch, Slot& s, float progress) {
     if (batch.count == Batch::kSize) WriteBatch(batch);
 }
 
-// Other kinds compute little: their values are computed right where they are written.
+// Other kinds compute little: their values are computed right where they are written. The arithmetic of
+// Evaluate and Write, one kind at a time.
 inline void TweenEngine::EvaluateAndWrite(const Slot& s, float progress) {
-    Value value;
-    Evaluate(s, progress, value);
-    Write(s, value);
+    Transform& tr = TargetTransform(s.target);
+    const bool local = s.flags & kLocal;
+    const auto& v = s.x.lerp;
+    switch (s.kind) {
+        case Kind::Position: {
+            const float e = Eased(s.ease, progress);
+            if (s.axis == kAllAxes) {
+                WritePosition(tr, local, Mix(v.from, v.to, e));
+            } else {
+                Vec3 p = ReadPosition(tr, local);
+                p[s.axis] = Mix(v.from.x, v.to.x, e);
+                WritePosition(tr, local, p);
+            }
+            break;
+        }
+        case Kind::Scale: {
+            const float e = Eased(s.ease, progress);
+            if (s.axis == kAllAxes) {
+                tr.SetLocalScale(Mix(v.from, v.to, e));
+            } else {
+                Vec3 scale = tr.localScale();
+                scale[s.axis] = Mix(v.from.x, v.to.x, e);
+                tr.SetLocalScale(scale);
+            }
+            break;
+        }
+        case Kind::Jump: {
+            const float e = Eased(s.ease, progress);
+            Vec3 p = v.to;
+            if (e != 1.0f) {
+                p = Mix(v.from, v.to, e);
+                p.y += v.power * Hop(e * static_cast<float>(v.jumps));
+            }
+            WritePosition(tr, local, p);
+            break;
+        }
+        default: {
+            Value value;
+            Evaluate(s, progress, value);
+            Write(s, value);
+            break;
+        }
+    }
 }
 
 void TweenEngine::WriteBatch(Batch& batch) {
@@ -639,8 +683,11 @@ void TweenEngine::WriteBatch(Batch& batch) {
             EvaluateAndWrite(s, p.progress);
             continue;
         }
-        const uint8_t exact = batch.exact[p.rotation];
-        const Quat q = exact ? LoadQuat(exact == 2 ? s.x.rotation.end : s.x.rotation.start) : batch.quats[p.rotation];
+        // The eased progress: both ends take the exact rotations.
+        const float e = p.progress;
+        const Quat q = e == 1.0f   ? LoadQuat(s.x.rotation.end)
+                       : e == 0.0f ? LoadQuat(s.x.rotation.start)
+                                   : batch.quats[p.rotation];
         WriteRotation(TargetTransform(s.target), s.flags & kLocal, q);
     }
     batch.count = 0;
@@ -1122,6 +1169,114 @@ bool TweenEngine::Place(const TweenId& seqId, int mode, float at, const TweenId&
     const double end = start + (static_cast<double>(ch->delay) + static_cast<double>(ch->duration) * ch->loops);
     if (end > sq->duration) sq->duration = static_cast<float>(end);
     return true;
+}
+
+// The rare cases of PlacePart: refusals (with the reason in the log), an endless part, a pool to grow.
+bool TweenEngine::PlacePartChecked(const TweenId& seqId, int mode, float at, const TweenPart& part) {
+    Slot* sq = Live(seqId);
+    if (!sq || sq->kind != Kind::Sequence) return false;
+    if ((sq->flags & kStarted) || sq->position > 0) {
+        Log::Error("Sequence: tweens can only be added before the sequence starts playing");
+        return false;
+    }
+    if (sq->parent != kNone) {
+        Log::Error("Sequence: a sequence inside another sequence cannot take more tweens");
+        return false;
+    }
+    if (TweenEngine::Of(part.target_->sceneObject().world()) != this) {
+        Log::Warning("Sequence: the part's target is in another world");
+        return false;
+    }
+    if (part.endless_) Log::Warning("Sequence: an endless tween plays one loop inside a sequence");
+    if (free_.empty()) Grow();  // slots stay where they are: sq is still good
+    BuildPart(*sq, seqId.slot, mode, at, part);
+    return true;
+}
+
+bool TweenEngine::PlacePart(const TweenId& seqId, int mode, float at, const TweenPart& part) {
+    // The handle is one of this engine's (its caller asked it), and slots never move or go: no range check.
+    Slot* sq = &At(seqId.slot);
+    if (sq->state != State::Active || sq->generation != seqId.generation) sq = nullptr;
+    // The target's world is nearly always the one asked about last; anything else takes the checked way.
+    if (!sq || ((sq->flags & kStarted) | (sq->kind != Kind::Sequence) | (sq->position > 0) |
+                (sq->parent != kNone) | part.endless_ | free_.empty() |
+                (&part.target_->sceneObject().world() != cachedWorld_) | (cachedEngine_ != this))) [[unlikely]]
+        return PlacePartChecked(seqId, mode, at, part);
+    BuildPart(*sq, seqId.slot, mode, at, part);
+    return true;
+}
+
+inline void TweenEngine::BuildPart(Slot& sq, uint32_t seq, int mode, float at, const TweenPart& part) {
+    using Head = TweenPart::Head;
+    static_assert(static_cast<int>(TweenPart::Kind::Position) == static_cast<int>(Kind::Position) &&
+                      static_cast<int>(TweenPart::Kind::Rotation) == static_cast<int>(Kind::Rotation) &&
+                      static_cast<int>(TweenPart::Kind::Scale) == static_cast<int>(Kind::Scale) &&
+                      static_cast<int>(TweenPart::Kind::Punch) == static_cast<int>(Kind::Punch) &&
+                      static_cast<int>(TweenPart::Kind::Jump) == static_cast<int>(Kind::Jump) &&
+                      TweenPart::kRelative == kRelative && TweenPart::kLocal == kLocal &&
+                      TweenPart::kAllAxes == kAllAxes && TweenPart::kActive == static_cast<int>(State::Active),
+                  "a part numbers kinds, flags and states as the engine");
+    static_assert(offsetof(Slot, kind) - offsetof(Slot, flags) == offsetof(Head, kind) &&
+                      offsetof(Slot, state) - offsetof(Slot, flags) == offsetof(Head, state) &&
+                      offsetof(Slot, ease) - offsetof(Slot, flags) == offsetof(Head, ease) &&
+                      offsetof(Slot, loopType) - offsetof(Slot, flags) == offsetof(Head, loopType) &&
+                      offsetof(Slot, axis) - offsetof(Slot, flags) == offsetof(Head, axis) &&
+                      offsetof(Slot, rotateMode) - offsetof(Slot, flags) == offsetof(Head, rotateMode) &&
+                      offsetof(Slot, busy) - offsetof(Slot, flags) == offsetof(Head, busy) &&
+                      offsetof(Slot, loops) - offsetof(Slot, flags) == offsetof(Head, loops) &&
+                      offsetof(Slot, delay) - offsetof(Slot, flags) == offsetof(Head, delay) &&
+                      offsetof(Slot, duration) - offsetof(Slot, flags) == offsetof(Head, duration) &&
+                      offsetof(Slot, timeScale) - offsetof(Slot, flags) == offsetof(Head, timeScale) &&
+                      offsetof(Slot, timeScale) + sizeof(float) - offsetof(Slot, flags) == sizeof(Head),
+                  "a part's head is laid out as a slot");
+    using Lerp = decltype(Slot::Data::lerp);
+    using Punch = decltype(Slot::Data::punch);
+    static_assert(offsetof(Lerp, power) - offsetof(Lerp, to) == offsetof(TweenPart::Value, amount) &&
+                      offsetof(Lerp, jumps) - offsetof(Lerp, to) == offsetof(TweenPart::Value, count) &&
+                      offsetof(Punch, punch) == offsetof(Lerp, to) &&
+                      offsetof(Punch, elasticity) == offsetof(Lerp, power) &&
+                      offsetof(Punch, vibrato) == offsetof(Lerp, jumps) &&
+                      sizeof(TweenPart::Value) == offsetof(Lerp, jumps) + sizeof(int32_t) - offsetof(Lerp, to),
+                  "a part's value is laid out as a slot's");
+    const uint32_t i = free_.back();
+    free_.pop_back();
+    Chunk& chunk = *chunks_[i >> kChunkBits];
+    const uint32_t k = i & (kChunkSize - 1);
+    Slot& s = chunk.slots[k];
+    // What Create, the kind's starter and the handle's settings leave in a tween's slot; the generation stays.
+    std::memcpy(&s.flags, &part.head_, sizeof(Head));
+    if (part.head_.ease == Ease::Unset) s.ease = defaultEase_;
+    s.position = 0;
+    s.invDuration = 0;
+    Transform& target = *part.target_;
+    LifeToken* token = target.sceneObject().lifeToken();
+    s.token = token;
+    if (token) token->Retain();
+    s.target = &target;
+    s.runIndex = kNone;
+    s.parent = seq;
+    if (s.kind == Kind::Rotation) Store(s.x.rotation.target, part.value_.to);
+    else std::memcpy(&s.x.lerp.to, &part.value_, sizeof(TweenPart::Value));
+
+    SequenceData& q = sq.x.sequence;
+    float start = mode == 0 ? sq.duration : mode == 1 ? q.lastInsert : at;  // append, join, insert
+    if (start < 0) start = 0;
+    Links& place = chunk.links[k];
+    place.prev = q.last;
+    place.next = kNone;
+    place.insertTime = start;
+    if (q.last != kNone) ChildLinks(q.last).next = i;
+    else q.first = i;
+    q.last = i;
+    q.lastInsert = start;
+    if (s.delay == 0 && s.loops == 1) {
+        // The sum of two floats rounds the same from double as in float: the general case's value.
+        const float end = start + s.duration;
+        if (end > sq.duration) sq.duration = end;
+        return;
+    }
+    const double end = start + (static_cast<double>(s.delay) + static_cast<double>(s.duration) * s.loops);
+    if (end > sq.duration) sq.duration = static_cast<float>(end);
 }
 
 TweenCallback* TweenEngine::PlaceCallback(const TweenId& seqId, float at) {

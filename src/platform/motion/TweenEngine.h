@@ -11,6 +11,7 @@
 #include "platform/core/System.h"
 #include "platform/motion/Sequence.h"
 #include "platform/motion/Tween.h"
+#include "platform/motion/TweenPart.h"
 
 namespace platform {
 
@@ -262,7 +263,6 @@ private:
         } pending[kSize];
         size_t count = 0;
         size_t rotations = 0;
-        uint8_t exact[kSize];  // rotations: 1 at the start, 2 at the end, else 0
         alignas(16) float angles[kSize / 4][3][4];  // motion::EulerBlock
         Quat quats[kSize];
     };
@@ -277,6 +277,11 @@ private:
     // Handle operations
     TweenCallback* CallbackSlot(const TweenId& id, TweenEvent event);
     bool Place(const TweenId& seq, int mode, float at, const TweenId& child);
+    // Builds a part in a fresh slot of the sequence: the same slot, in the same state, as the tween made by the
+    // matching Tweens:: helper and its settings and then placed.
+    bool PlacePart(const TweenId& seq, int mode, float at, const TweenPart& part);
+    [[gnu::noinline]] bool PlacePartChecked(const TweenId& seq, int mode, float at, const TweenPart& part);
+    void BuildPart(Slot& seq, uint32_t seqSlot, int mode, float at, const TweenPart& part);
     TweenCallback* PlaceCallback(const TweenId& seq, float at);
     bool Editable(const Slot& s, const char* what) const;
 

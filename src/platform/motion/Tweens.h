@@ -5,6 +5,7 @@
 //   Tweens::Float(*this, p, 0, 1, [this](float v) { follower->SetPercent(v); });
 //   Tweens::DelayedCall(*this, 0.1f, [this] { ... }, /*ignoreTimeScale=*/true);
 //   Tweens::Sequence(*this).Append(a).AppendInterval(0.5f).AppendCallback([this] { ... });
+//   Tweens::Sequence(*this).Append(TweenPart::Scale(transform(), 1.2f, 0.1f)).Append(TweenPart::Scale(...));
 //   Tweens::Kill(transform());
 // Each helper finds the engine of the target's world. Tweens on a transform die with its scene object; value
 // tweens, delayed calls and sequences die with the component that owns them.

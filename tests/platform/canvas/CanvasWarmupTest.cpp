@@ -1,9 +1,12 @@
 // A scene's pictures are made when it loads: the frames after draw a counter's new digits, a bigger pop of it, a panel
 // shown later and a world label coming all the way up to the camera without putting anything into the atlas.
 #include "CanvasFixture.h"
+#include "platform/canvas/CanvasWarmup.h"
+#include "platform/canvas/FontLibrary.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/TextLabel.h"
+#include "support/SameAtlas.h"
 
 namespace canvas_test {
 namespace {
@@ -104,6 +107,43 @@ TEST_F(CanvasWarmupTest, WithoutTheLoadTheFirstFramesMakeThePictures) {
     Frame();
     ApproachTheGate();
     EXPECT_GT(ui->latePictures(), 0u);
+}
+
+// The pictures' pixels are made on several threads, taken in another order, and still go into the atlas as made
+// one by one: an atlas filled as the pictures come ready would come out otherwise.
+TEST_F(CanvasWarmupTest, PicturesMadeOnManyThreadsGoWhereOneThreadPutsThem) {
+    struct Bake {
+        UiAtlas atlas;
+        FontLibrary fonts{PR_CONTENT_DIR};
+        std::vector<std::unique_ptr<Sprite>> sprites;
+        CanvasWarmup::Made made;
+    };
+    auto bake = [&](int threads, PictureBake::JobOrder order) {
+        auto b = std::make_unique<Bake>();
+        // Sprites not drawn yet, so that their shapes are made by the bake as well.
+        const SpriteShape shapes[] = {SpriteShape::RoundedRect, SpriteShape::Coin, SpriteShape::Settings};
+        int i = 0;
+        for (Image* image : world.FindObjectsOfType<Image>(true)) {
+            b->sprites.push_back(Sprite::FromShape("Shape", shapes[i % 3], 96 + 8 * i, 64, 12));
+            image->SetSprite(b->sprites.back().get());
+            ++i;
+        }
+        b->made = CanvasWarmup::Run(world, b->atlas, b->fonts, CanvasSystem::kWorldPictureLimit, threads, order);
+        return b;
+    };
+    const auto one = bake(1, PictureBake::JobOrder::AsAsked);
+    ASSERT_GT(one->made.glyphs, 100);
+    ASSERT_EQ(one->made.sprites, 2);
+    int placed = 0;
+    for (const AtlasRegion& r : one->made.places) placed += r.valid();
+    EXPECT_GT(placed, 100);
+    for (auto [threads, order] : {std::pair{1, PictureBake::JobOrder::Reversed}, {4, PictureBake::JobOrder::AsAsked},
+                                  {4, PictureBake::JobOrder::Reversed}}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads" << (order == PictureBake::JobOrder::Reversed ? ", reversed" : ""));
+        const auto other = bake(threads, order);
+        ExpectSameAtlas(one->atlas, one->made.places, other->atlas, other->made.places);
+        EXPECT_TRUE(other->sprites[0]->pixels() == one->sprites[0]->pixels());
+    }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // drawer in grey and alpha only; once it is, coloured pictures keep off it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "CanvasFixture.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Sprite.h"
@@ -21,6 +24,44 @@ std::vector<uint8_t> Picture(int w, int h, bool grey) {
         px[i + 3] = static_cast<uint8_t>(255 - v);
     }
     return px;
+}
+
+// A picture that comes framed in its clear gutter lands as the same picture added bare: on a page kept on the CPU,
+// in the patch of a let-go page, and placed by size alone where no pixels are kept.
+TEST(UiAtlasFramedPictures, AFramedPictureIsTheBarePictureAdded) {
+    const int w = 37, h = 21, g = UiAtlas::kGutter;
+    const std::vector<uint8_t> bare = Picture(w, h, true);
+    std::vector<uint8_t> framed(static_cast<size_t>(w + 2 * g) * (h + 2 * g) * 4, 0);
+    for (int row = 0; row < h; ++row)
+        std::copy_n(&bare[static_cast<size_t>(row) * w * 4], w * 4, &framed[(static_cast<size_t>(row + g) * (w + 2 * g) + g) * 4]);
+    enum Kept { Page, Patch, Nothing };
+    for (Kept kept : {Page, Patch, Nothing}) {
+        SCOPED_TRACE(kept);
+        UiAtlas a, b;
+        for (UiAtlas* atlas : {&a, &b}) {
+            atlas->SetKeepPixels(kept == Page);
+            atlas->SetKeepPictures(kept != Nothing);
+            if (kept != Page) atlas->ReleasePixels(0);
+            std::vector<uint8_t> before = Picture(50, 30, true);
+            atlas->Add(50, 30, before.data(), true);
+        }
+        const AtlasRegion ra = a.Add(w, h, bare.data(), false);
+        const AtlasRegion rb = kept == Nothing ? b.Reserve(w, h, true) : b.AddFramed(w, h, framed, true);
+        EXPECT_EQ(rb.page, ra.page);
+        EXPECT_EQ(rb.uv, ra.uv);
+        EXPECT_TRUE(b.pagePixels(0) == a.pagePixels(0));
+        ASSERT_EQ(b.pagePatches(0).size(), a.pagePatches(0).size());
+        for (size_t i = 0; i < a.pagePatches(0).size(); ++i) {
+            EXPECT_EQ(b.pagePatches(0)[i].x, a.pagePatches(0)[i].x);
+            EXPECT_EQ(b.pagePatches(0)[i].y, a.pagePatches(0)[i].y);
+            EXPECT_TRUE(b.pagePatches(0)[i].rgba == a.pagePatches(0)[i].rgba);
+        }
+        EXPECT_EQ(b.pageGrey(0), a.pageGrey(0));
+        int x0a, y0a, x1a, y1a, x0b, y0b, x1b, y1b;
+        a.pageDirtyRect(0, x0a, y0a, x1a, y1a);
+        b.pageDirtyRect(0, x0b, y0b, x1b, y1b);
+        EXPECT_EQ(std::tie(x0b, y0b, x1b, y1b), std::tie(x0a, y0a, x1a, y1a));
+    }
 }
 
 TEST(UiAtlasGreyPages, APageIsGreyWhileAllItsPicturesAreAndAKeptGreyPageTakesNoColour) {
