@@ -35,25 +35,37 @@ int Spline::SegmentCount() const {
 
 Vec3 Spline::ControlPoint(int i) const {
     const int n = static_cast<int>(points_.size());
-    if (closed_) return points_[static_cast<size_t>(((i % n) + n) % n)];
+    if (closed_) {
+        // A segment reaches at most one point past either end: no division for the usual case.
+        if (i < 0) i += n;
+        else if (i >= n) i -= n;
+        if (i < 0 || i >= n) i = ((i % n) + n) % n;
+        return points_[static_cast<size_t>(i)];
+    }
     // Mirrored end points give the open ends a natural, straight-ish run-out.
     if (i < 0) return 2.0f * points_[0] - points_[1];
     if (i >= n) return 2.0f * points_[n - 1] - points_[n - 2];
     return points_[static_cast<size_t>(i)];
 }
 
-Vec3 Spline::LocalPoint(int seg, float u) const {
-    const Vec3 p0 = ControlPoint(seg - 1), p1 = ControlPoint(seg), p2 = ControlPoint(seg + 1), p3 = ControlPoint(seg + 2);
+Spline::Span Spline::SpanOf(int seg) const {
+    return {ControlPoint(seg - 1), ControlPoint(seg), ControlPoint(seg + 1), ControlPoint(seg + 2)};
+}
+
+Vec3 Spline::PointOn(const Span& s, float u) {
+    const Vec3 &p0 = s.p0, &p1 = s.p1, &p2 = s.p2, &p3 = s.p3;
     const float u2 = u * u, u3 = u2 * u;
     return 0.5f * (2.0f * p1 + (p2 - p0) * u + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u2 +
                    (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * u3);
 }
 
-Vec3 Spline::LocalDerivative(int seg, float u) const {
-    const Vec3 p0 = ControlPoint(seg - 1), p1 = ControlPoint(seg), p2 = ControlPoint(seg + 1), p3 = ControlPoint(seg + 2);
+Vec3 Spline::DerivativeOn(const Span& s, float u) {
+    const Vec3 &p0 = s.p0, &p1 = s.p1, &p2 = s.p2, &p3 = s.p3;
     return 0.5f * ((p2 - p0) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u +
                    3.0f * (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * u * u);
 }
+
+Vec3 Spline::LocalPoint(int seg, float u) const { return PointOn(SpanOf(seg), u); }
 
 void Spline::EnsureTable() const {
     const uint32_t stamp = transform().changeStamp();
@@ -87,7 +99,22 @@ float Spline::NormalisePercent(float p) const {
     return std::clamp(p, 0.0f, 1.0f);
 }
 
-void Spline::Locate(float percent, int& segment, float& u) const {
+namespace {
+// The first sample whose cumulative length is above d (std::upper_bound), tried first at the hint and its
+// neighbours: a follower moves a little each frame.
+size_t SampleAfter(const std::vector<float>& c, float d, size_t hint) {
+    const size_t n = c.size();
+    if (hint >= 1 && hint < n && c[hint - 1] <= d) {
+        if (d < c[hint]) return hint;
+        if (hint + 1 < n && d < c[hint + 1]) return hint + 1;
+    } else if (hint >= 2 && hint < n && c[hint - 2] <= d && d < c[hint - 1]) {
+        return hint - 1;
+    }
+    return static_cast<size_t>(std::upper_bound(c.begin(), c.end(), d) - c.begin());
+}
+}  // namespace
+
+void Spline::Locate(float percent, int& segment, float& u, size_t& hint) const {
     EnsureTable();
     segment = 0;
     u = 0;
@@ -95,12 +122,18 @@ void Spline::Locate(float percent, int& segment, float& u) const {
     const float total = cumulative_.back();
     const size_t samples = cumulative_.size() - 1;
     const float d = NormalisePercent(percent) * total;
-    size_t i = static_cast<size_t>(std::upper_bound(cumulative_.begin(), cumulative_.end(), d) - cumulative_.begin());
+    size_t i = SampleAfter(cumulative_, d, hint);
+    hint = i;
     i = std::clamp<size_t>(i, 1, samples) - 1;
     const float span = cumulative_[i + 1] - cumulative_[i];
     const float frac = span > 0 ? std::clamp((d - cumulative_[i]) / span, 0.0f, 1.0f) : 0.0f;
     segment = static_cast<int>(i / kSamplesPerSegment);
     u = (static_cast<float>(i % kSamplesPerSegment) + frac) / kSamplesPerSegment;
+}
+
+void Spline::Locate(float percent, int& segment, float& u) const {
+    size_t hint = 0;
+    Locate(percent, segment, u, hint);
 }
 
 Vec3 Spline::EvaluatePosition(float percent) const {
@@ -121,6 +154,11 @@ Vec3 Spline::EvaluateTangent(float percent) const {
 }
 
 void Spline::Evaluate(float percent, Vec3& position, Vec3& tangent) const {
+    size_t hint = 0;
+    Evaluate(percent, position, tangent, hint);
+}
+
+void Spline::Evaluate(float percent, Vec3& position, Vec3& tangent, size_t& hint) const {
     if (points_.size() < 2) {
         position = EvaluatePosition(percent);
         tangent = EvaluateTangent(percent);
@@ -128,19 +166,24 @@ void Spline::Evaluate(float percent, Vec3& position, Vec3& tangent) const {
     }
     int seg;
     float u;
-    Locate(percent, seg, u);
-    position = transform().TransformPoint(LocalPoint(seg, u));
-    tangent = TangentAt(seg, u);
+    Locate(percent, seg, u, hint);
+    // The four control points once, for the place and the tangent.
+    const Span span = SpanOf(seg);
+    const Transform& t = transform();
+    position = t.TransformPoint(PointOn(span, u));
+    tangent = TangentOf(t, span, u);
 }
 
-Vec3 Spline::TangentAt(int seg, float u) const {
-    const Vec3 d = Vec3(transform().localToWorldMatrix() * Vec4(LocalDerivative(seg, u), 0));
+Vec3 Spline::TangentAt(int seg, float u) const { return TangentOf(transform(), SpanOf(seg), u); }
+
+Vec3 Spline::TangentOf(const Transform& t, const Span& span, float u) {
+    const Vec3 d = Vec3(t.localToWorldMatrix() * Vec4(DerivativeOn(span, u), 0));
     const float len = glm::length(d);
     if (len > 1e-8f) return d / len;
     // A standstill of the curve (coincident points): use the chord of the segment.
-    const Vec3 chord = transform().TransformPoint(ControlPoint(seg + 1)) - transform().TransformPoint(ControlPoint(seg));
+    const Vec3 chord = t.TransformPoint(span.p2) - t.TransformPoint(span.p1);
     const float cl = glm::length(chord);
-    return cl > 1e-8f ? chord / cl : transform().forward();
+    return cl > 1e-8f ? chord / cl : t.forward();
 }
 
 float Spline::Project(const Vec3& worldPoint) const {

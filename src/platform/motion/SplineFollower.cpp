@@ -40,7 +40,7 @@ void SplineFollower::Update() {
     if (!s || !follow) return;
     const float length = s->Length();
     if (length > 0 && followSpeed != 0) percent_ = Normalise(percent_ + followSpeed * world().time().deltaTime() / length);
-    Place();
+    PlaceOn(*s);
 }
 
 void SplineFollower::SetPercent(float p) {
@@ -49,14 +49,17 @@ void SplineFollower::SetPercent(float p) {
 }
 
 void SplineFollower::Place() {
-    const Spline* s = spline.Get();
-    if (!s) return;
+    if (const Spline* s = spline.Get()) PlaceOn(*s);
+}
+
+void SplineFollower::PlaceOn(const Spline& s) {
     Vec3 point, forward;
-    s->Evaluate(percent_, point, forward);
+    s.Evaluate(percent_, point, forward, sampleHint_);
     if (faceTravelDirection && followSpeed < 0) forward = -forward;
     const Quat look = math::LookRotation(forward, Vec3(0, 1, 0));
-    transform().SetPosition(point + look * offset);
-    if (applyRotation) transform().SetRotation(look);
+    Transform& t = transform();
+    t.SetPosition(point + look * offset);
+    if (applyRotation) t.SetRotation(look);
 }
 
 }  // namespace platform

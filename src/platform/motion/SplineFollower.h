@@ -1,6 +1,8 @@
 #pragma once
 // Carries its scene object along a spline at followSpeed world units per second (negative goes back), facing along
 // the spline. percent is the position along the spline by length, 0..1, and can be set at any time.
+#include <cstddef>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -38,8 +40,11 @@ public:
 
 private:
     float Normalise(float p) const;
+    void PlaceOn(const Spline& s);
 
     float percent_ = 0;
+    // Where on the spline's length table the last placing found it; only a hint, checked on every use.
+    size_t sampleHint_ = 0;
 };
 
 }  // namespace platform

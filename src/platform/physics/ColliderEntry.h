@@ -27,6 +27,8 @@ struct ColliderEntry {
     WorldShape shape;
     Aabb aabb;
     int body = -1;         // attached rigid body, or -1
+    // The world's structure epoch when `body` was last worked out: while it stands, a move cannot have changed it.
+    uint64_t bodyStructure = ~0ull;
     int nextOnTransform = -1;  // the next collider of the same transform, or -1
     bool trigger = false;
     bool valid = true;     // false while its bounds are non-finite or beyond the world's limit

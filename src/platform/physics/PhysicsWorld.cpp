@@ -139,9 +139,11 @@ Rigidbody* PhysicsWorld::AttachedBody(const Collider& c) {
     return body >= 0 ? bodyOwners_[body] : nullptr;
 }
 
-int PhysicsWorld::ResolveBody(int slot) const {
+int PhysicsWorld::ResolveBody(int slot) {
+    phys::ColliderEntry& e = colliders_->at(slot);
+    e.bodyStructure = world_.structureEpoch();
     if (bodyOf_.empty()) return -1;
-    for (Transform* t = colliders_->at(slot).transform; t; t = t->parent()) {
+    for (Transform* t = e.transform; t; t = t->parent()) {
         auto it = bodyOf_.find(&t->sceneObject());
         if (it != bodyOf_.end()) return it->second;
     }
@@ -181,8 +183,9 @@ void PhysicsWorld::SyncSlot(int slot, bool force) {
     const bool moved = stamp != colliders_->stamp(slot);
     if (!force && !moved) return;
     colliders_->Refresh(slot, e.collider->LocalShape(), e.collider->isTrigger(), stamp);
-    // A move may come from a new parent, under another body or none.
-    if (moved) e.body = ResolveBody(slot);
+    // A move may come from a new parent, under another body or none. Without a change of parents since the body was
+    // last worked out it is the same: bodies joining and leaving reattach their colliders themselves.
+    if (moved && e.bodyStructure != world_.structureEpoch()) e.body = ResolveBody(slot);
     dynamics_->UpdateSolid(slot, e);
 }
 

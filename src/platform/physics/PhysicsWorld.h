@@ -99,7 +99,8 @@ private:
     void Unwatch(int slot);
     // Re-reads one collider; forwards a change to the dynamics.
     void SyncSlot(int slot, bool force);
-    int ResolveBody(int slot) const;
+    // The body a collider is part of now; notes when it was worked out.
+    int ResolveBody(int slot);
     void ReattachSubtreeOf(Rigidbody& rb);
     void ReattachCollidersOf(int body);
     void Deliver(const phys::ContactEvent& e);

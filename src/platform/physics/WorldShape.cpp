@@ -11,6 +11,15 @@ namespace {
 
 float Max3(const Vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
+// Transform::lossyScale (its rotation undone from its matrix, the diagonal read), with the same products summed in
+// the same order, but only the three entries read: a moved collider asks for it on every physics step.
+Vec3 LossyScale(const Transform& t, const Quat& rotation) {
+    const Mat4 a = glm::mat4_cast(glm::inverse(rotation));
+    const Mat4& b = t.localToWorldMatrix();
+    auto diagonal = [&](int j) { return a[0][j] * b[j][0] + a[1][j] * b[j][1] + a[2][j] * b[j][2] + a[3][j] * b[j][3]; };
+    return {diagonal(0), diagonal(1), diagonal(2)};
+}
+
 Vec3 ClosestOnSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
     const Vec3 ab = b - a;
     const float len2 = glm::dot(ab, ab);
@@ -172,7 +181,7 @@ WorldShape WorldShape::From(const ColliderShape& local, const Transform& t) {
     s.rotation = t.rotation();
     const glm::mat3 r = glm::mat3_cast(s.rotation);
     for (int i = 0; i < 3; ++i) s.axes[i] = r[i];
-    const Vec3 scale = glm::abs(t.lossyScale());
+    const Vec3 scale = glm::abs(LossyScale(t, s.rotation));
     switch (local.kind) {
         case ShapeKind::Box: s.halfExtents = glm::abs(local.size) * scale * 0.5f; break;
         case ShapeKind::Sphere: s.radius = std::fabs(local.radius) * Max3(scale); break;

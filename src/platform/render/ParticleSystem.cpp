@@ -133,29 +133,36 @@ void ParticleSystem::EmitOne() {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0) dt = 0;
+    // Nothing alive and nothing to emit (most effects, most of the time): nothing to do.
+    if (particles_.empty() && !playing_) return;
     // Age and move what is alive.
     Vec3 g = Vec3(0, -9.81f, 0) * gravityModifier;
     if (!worldSpace) g = glm::inverse(glm::mat3(emitterMatrix())) * g;
-    for (size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
+    const Vec3 pull = g * dt;
+    const float grow = endSize - 1;
+    const bool tint = colorOverLifetimeEnabled;
+    Particle* live = particles_.data();
+    size_t alive = particles_.size();
+    for (size_t i = 0; i < alive;) {
+        Particle& p = live[i];
         p.remainingLifetime -= dt;
         if (p.remainingLifetime <= 0) {
-            p = particles_.back();
-            particles_.pop_back();
+            p = live[--alive];
             continue;
         }
-        p.velocity += g * dt;
+        p.velocity += pull;
         p.position += p.velocity * dt;
-        float t = 1 - p.remainingLifetime / p.startLifetime;
+        const float t = 1 - p.remainingLifetime / p.startLifetime;
         Color c = p.startColor;
-        if (colorOverLifetimeEnabled) {
-            Color k = colorOverLifetime.Evaluate(t);
+        if (tint) {
+            const Color k = colorOverLifetime.Evaluate(t);
             c = {c.r * k.r, c.g * k.g, c.b * k.b, c.a * k.a};
         }
         p.color = c;
-        p.size = p.startSize * (1 + (endSize - 1) * t);
+        p.size = p.startSize * (1 + grow * t);
         ++i;
     }
+    particles_.resize(alive);
     if (!playing_) return;
     // Then emit for this frame: the rate, and bursts whose time falls inside it.
     float prev = cycleTime_;

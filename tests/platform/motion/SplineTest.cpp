@@ -208,6 +208,45 @@ TEST_F(SplineTest, SplineDestroyedUnderTheFollower) {
     EXPECT_EQ(f.transform().position(), at);
 }
 
+// A follower looks itself up near where it was the frame before; wherever it goes (wrapping, reversing, jumping
+// several samples a frame, its spline's points or its spline changed under it) it must land exactly where a fresh
+// look-up puts it.
+void ExpectPlacedAsLookedUp(const SplineFollower& f, const Spline& s) {
+    const Vec3 at = f.transform().position();
+    const Vec3 expected = s.EvaluatePosition(f.percent());
+    EXPECT_EQ(at.x, expected.x);
+    EXPECT_EQ(at.y, expected.y);
+    EXPECT_EQ(at.z, expected.z);
+}
+
+TEST_F(SplineTest, FollowerLandsWhereAFreshLookUpDoes) {
+    Spline& s = MakeSpline(Circle(10, 16), true);
+    SplineFollower& f = MakeFollower(s, 7.0f);
+    const float speeds[] = {7.0f, -7.0f, 400.0f, -900.0f, 0.5f};
+    for (float speed : speeds) {
+        f.followSpeed = speed;
+        for (int i = 0; i < 90; ++i) {
+            Frames(1);
+            ExpectPlacedAsLookedUp(f, s);
+        }
+    }
+    // Fewer points: the table shrinks below where the follower was.
+    f.followSpeed = 3.0f;
+    s.SetPoints({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}}, false);
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        ExpectPlacedAsLookedUp(f, s);
+    }
+    // Another spline altogether, moved while ridden.
+    Spline& other = MakeSpline(Circle(3, 5), true);
+    f.spline = &other;
+    for (int i = 0; i < 30; ++i) {
+        other.transform().SetPosition({0, 0, static_cast<float>(i)});
+        Frames(1);
+        ExpectPlacedAsLookedUp(f, other);
+    }
+}
+
 TEST(SplineRegistry, BothComponentsAreRegisteredByName) {
     EXPECT_NE(ComponentRegistry::Find("Spline"), nullptr);
     const auto* follower = ComponentRegistry::Find("SplineFollower");

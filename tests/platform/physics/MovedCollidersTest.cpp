@@ -94,6 +94,37 @@ TEST_F(PhysicsTest, CollidersLeavingAfterAMoveAreForgotten) {
     EXPECT_EQ(physics().contactCount(), 0u);
 }
 
+// A moved collider works out its body again only when parents or bodies changed since it last did: each of those
+// changes must still reach it, while it keeps moving.
+TEST_F(PhysicsTest, AMovingColliderFollowsTheChangesOfItsBody) {
+    SceneObject& outer = world.CreateObject("Outer");
+    Rigidbody* body = &outer.AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    SceneObject& other = world.CreateObject("Other");
+    BoxCollider& b = Box("B", {0, 0, 0}, Vec3(1.0f), false, &outer.transform());
+    float x = 0;
+    auto moveOn = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            b.transform().SetLocalPosition({x += 0.5f, 0, 0});
+            Steps();
+        }
+    };
+    moveOn(3);
+    EXPECT_EQ(b.attachedRigidbody(), body);
+    world.Destroy(*body);
+    moveOn(2);
+    EXPECT_EQ(b.attachedRigidbody(), nullptr);
+    body = &outer.AddComponent<Rigidbody>();
+    moveOn(2);
+    EXPECT_EQ(b.attachedRigidbody(), body);
+    b.transform().SetParent(&other.transform(), true);  // the same place in the world, another parent
+    moveOn(2);
+    EXPECT_EQ(b.attachedRigidbody(), nullptr);
+    Rigidbody& own = b.sceneObject().AddComponent<Rigidbody>();
+    moveOn(1);
+    EXPECT_EQ(b.attachedRigidbody(), &own);
+}
+
 // The moved list of the world holds each watched transform once, in the order of first moves, and forgets it when
 // the last watcher leaves.
 TEST_F(PhysicsTest, WatchedTransformsQueueOncePerChange) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/World.h"
 #include "platform/physics/WorldShape.h"
 
@@ -161,6 +164,29 @@ TEST_F(ShapeFromTransform, ScaleAppliesPerKind) {
     EXPECT_FLOAT_EQ(c.halfSegment, 1.0f);  // length 6, minus the caps
     capsule.height = 0.5f;                 // shorter than its caps: a sphere
     EXPECT_FLOAT_EQ(WorldShape::From(capsule, t).halfSegment, 0.0f);
+}
+
+// Shapes are scaled by the transform's world scale along its own axes, worked out for only the three numbers they
+// need: they must be exactly the transform's own lossyScale, turned and nested as it may be.
+TEST_F(ShapeFromTransform, ScaleIsTheTransformsLossyScaleExactly) {
+    Transform& root = Place({1, -2, 3}, {1.5f, -0.75f, 3}, {10, 33, -70});
+    Transform& mid = Place({0, 0, 0}, {0.3f, 2, -1.25f}, {-45, 12.5f, 200});
+    mid.SetParent(&root, false);
+    Transform& leaf = Place({0, 0, 0}, {2.5f, 0.125f, 7}, {90, 0, 33});
+    leaf.SetParent(&mid, false);
+    ColliderShape box;
+    box.size = {1, 3, 0.5f};
+    ColliderShape sphere;
+    sphere.kind = ShapeKind::Sphere;
+    sphere.radius = 0.7f;
+    for (Transform* t : {&root, &mid, &leaf}) {
+        const Vec3 scale = glm::abs(t->lossyScale());
+        const WorldShape b = WorldShape::From(box, *t);
+        EXPECT_EQ(b.halfExtents.x, box.size.x * scale.x * 0.5f);
+        EXPECT_EQ(b.halfExtents.y, box.size.y * scale.y * 0.5f);
+        EXPECT_EQ(b.halfExtents.z, box.size.z * scale.z * 0.5f);
+        EXPECT_EQ(WorldShape::From(sphere, *t).radius, sphere.radius * std::max(scale.x, std::max(scale.y, scale.z)));
+    }
 }
 
 TEST_F(ShapeFromTransform, BoundsCoverTurnedShapes) {

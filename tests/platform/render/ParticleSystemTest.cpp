@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "RenderFixture.h"
 #include "platform/render/ParticleSystem.h"
 
@@ -149,6 +152,78 @@ TEST_F(ParticleTest, PlayOnAwakeRunsWithTheWorldAndDisablingClears) {
     o.SetActive(false);
     EXPECT_EQ(p.particleCount(), 0);
     EXPECT_FALSE(p.isPlaying());
+}
+
+TEST_F(ParticleTest, AnIdleSystemStartsAgainWhenPlayedOrReEnabled) {
+    SceneObject& o = world.CreateObject("Fx");
+    ParticleSystem& p = o.AddComponent<ParticleSystem>();
+    p.emissionRate = 60;
+    p.looping = false;
+    p.duration = 0.25f;
+    p.startLifetime = 0.25f;
+    Frames(60);  // the cycle and its particles are over: nothing left to do
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_EQ(p.particleCount(), 0);
+    Frames(10);
+    EXPECT_EQ(p.particleCount(), 0);
+    p.Play();
+    Frames(6);
+    EXPECT_TRUE(p.isPlaying());
+    EXPECT_NEAR(p.particleCount(), 6, 1);
+    o.SetActive(false);
+    Frames(30);
+    o.SetActive(true);  // playing on awake again
+    Frames(6);
+    EXPECT_NEAR(p.particleCount(), 6, 1);
+    // Stopped without clearing, the live ones still age and die.
+    p.Stop();
+    const float life = p.particles()[0].remainingLifetime;
+    Frames(1);
+    EXPECT_LT(p.particles()[0].remainingLifetime, life);
+    Frames(30);
+    EXPECT_EQ(p.particleCount(), 0);
+}
+
+TEST(GradientTest, EvaluatesAsAVectorLerpBetweenItsKeys) {
+    // The plain form: find the pair of keys around t, mix them as vectors.
+    auto reference = [](const Gradient& g, float t) {
+        auto sample = [&](const auto& keys, auto get, auto fallback) -> decltype(fallback) {
+            if (keys.empty()) return fallback;
+            if (t <= keys.front().time) return get(keys.front());
+            for (size_t i = 1; i < keys.size(); ++i)
+                if (t <= keys[i].time) {
+                    const float span = keys[i].time - keys[i - 1].time;
+                    const float u = span > 0 ? (t - keys[i - 1].time) / span : 1.0f;
+                    const auto a = get(keys[i - 1]), b = get(keys[i]);
+                    return a + (b - a) * u;
+                }
+            return get(keys.back());
+        };
+        const Vec3 rgb = sample(g.colorKeys, [](const GradientColorKey& k) { return Vec3(k.color.r, k.color.g, k.color.b); },
+                                Vec3(1));
+        const float a = sample(g.alphaKeys, [](const GradientAlphaKey& k) { return k.alpha; }, 1.0f);
+        return Color(rgb.x, rgb.y, rgb.z, a);
+    };
+    std::vector<Gradient> gradients(5);
+    gradients[1].SetKeys({{Color(0.3f, 0.6f, 0.9f, 1), 0.4f}}, {{0.25f, 0.7f}});
+    gradients[2].SetKeys({{Color(1, 0, 0, 1), 0}, {Color(0, 1, 0, 1), 0.2f}, {Color(0.1f, 0.7f, 0.33f, 1), 0.4f},
+                          {Color(0, 0, 1, 1), 0.6f}, {Color(0.9f, 0.9f, 0.1f, 1), 0.8f}},
+                         {{1, 0}, {0.8f, 1}});
+    // Two keys at one time: a step.
+    gradients[3].SetKeys({{Color(1, 1, 1, 1), 0.1f}, {Color(0, 0, 0, 1), 0.5f}, {Color(1, 0, 0, 1), 0.5f}},
+                         {{0.2f, 0.3f}, {0.9f, 0.3f}, {0.4f, 0.95f}});
+    gradients[4].colorKeys = {{Color(0.5f, 0.25f, 0.125f, 1), 0.7f}};  // colours only
+    const float times[] = {-1.0f, 0.0f, 0.1f, 0.19999f, 0.2f, 0.3f, 1.0f / 3.0f, 0.4f, 0.5f, 0.50001f, 0.7f,
+                           0.8f, 0.95f, 1.0f, 2.0f, std::nanf("")};
+    for (size_t g = 0; g < gradients.size(); ++g)
+        for (float t : times) {
+            const Color got = gradients[g].Evaluate(t), want = reference(gradients[g], t);
+            SCOPED_TRACE(testing::Message() << "gradient " << g << " at " << t);
+            EXPECT_EQ(got.r, want.r);
+            EXPECT_EQ(got.g, want.g);
+            EXPECT_EQ(got.b, want.b);
+            EXPECT_EQ(got.a, want.a);
+        }
 }
 
 TEST_F(ParticleTest, ParticlesOfAllSystemsDrawInOneCall) {
