@@ -97,7 +97,7 @@ uint32_t OrderedBits(float f) {
 }  // namespace
 
 // Renderers unchanged this many frames in a row join the tree at its next build.
-constexpr uint32_t kSettleFrames = 8;
+constexpr uint32_t kSettleFrames = 30;
 
 FrameBuilder::Kept& FrameBuilder::AddKept(RenderComponent& r) {
     uint32_t slot;
@@ -112,24 +112,22 @@ FrameBuilder::Kept& FrameBuilder::AddKept(RenderComponent& r) {
     Kept& k = kept_[slot];
     k.owner = &r;
     k.transform = &r.transform();
-    const RenderKind kind = r.renderKind();
-    k.fixedBounds = kind == RenderKind::Mesh || kind == RenderKind::Sprite;
+    k.kind = r.renderKind();
+    k.fixedBounds = k.kind == RenderKind::Mesh || k.kind == RenderKind::Sprite;
     r.keptSlot_ = static_cast<int>(slot);
     return k;
 }
 
-bool FrameBuilder::Refresh(Kept& k, RenderComponent& r) {
-    if (k.fixedBounds && k.valid) {
-        // What RenderComponent::worldBounds keys its box on, read directly.
-        const Mesh* m = r.drawMesh();
-        bool holds = m == k.mesh && k.transform->unchangedSince(k.stamp);
-        if (holds && m) holds = m->built() && m->serial() == k.meshSerial && m->version() == k.meshVersion;
-        if (holds && r.renderKind() == RenderKind::Sprite) holds = r.drawScale() == k.scale;
-        if (holds) {
-            ++k.still;
-            return true;
-        }
-    }
+inline bool FrameBuilder::Holds(const Kept& k, const RenderComponent& r) {
+    if (!k.fixedBounds || !k.valid) return false;
+    // What RenderComponent::worldBounds keys its box on, read directly.
+    const Mesh* m = r.drawMesh();
+    if (m != k.mesh || !k.transform->unchangedSince(k.stamp)) return false;
+    if (m && (!m->built() || m->serial() != k.meshSerial || m->version() != k.meshVersion)) return false;
+    return k.kind != RenderKind::Sprite || r.drawScale() == k.scale;
+}
+
+void FrameBuilder::Remake(Kept& k, RenderComponent& r) {
     k.valid = true;
     k.still = 0;
     if (k.inTree) {
@@ -138,7 +136,7 @@ bool FrameBuilder::Refresh(Kept& k, RenderComponent& r) {
     }
     if (!k.fixedBounds) {
         k.bounds = r.worldBounds();
-        return false;
+        return;
     }
     // The box RenderComponent::worldBounds gives, made from the one matrix kept for drawing.
     const Mesh* m = r.drawMesh();
@@ -155,7 +153,6 @@ bool FrameBuilder::Refresh(Kept& k, RenderComponent& r) {
         k.bounds = {};
         k.bounds.Encapsulate(k.transform->position());
     }
-    return false;
 }
 
 void FrameBuilder::UpdateTree(int64_t frame) {
@@ -170,10 +167,10 @@ void FrameBuilder::UpdateTree(int64_t frame) {
             freeKept_.push_back(i);
         }
     }
-    // Built again once enough settled renderers wait or left it, or some have waited a second.
+    // Built again once enough settled renderers wait or left it, or some have waited two seconds.
     size_t waiting = queued_.size() + leftTree_;
     if (waiting == 0) return;
-    if (waiting < std::max<size_t>(8, tree_.size() / 4) && frame - treeFrame_ < 60) return;
+    if (waiting < std::max<size_t>(16, tree_.size() / 4) && frame - treeFrame_ < 120) return;
     std::vector<CullTree::Item> items;
     items.reserve(tree_.size() + queued_.size());
     for (uint32_t i = 0; i < kept_.size(); ++i) {
@@ -232,11 +229,14 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
         const Mat4* model = nullptr;
         Bounds fresh;
         Mat4 freshModel;
-        const RenderKind kind = r->renderKind();
+        RenderKind kind;
         if (keep) {
             Kept& k = KeptFor(*r);
+            kind = k.kind;
             k.seen = frame;
-            const bool held = Refresh(k, *r);
+            const bool held = Holds(k, *r);
+            if (held) ++k.still;
+            else Remake(k, *r);
             if (held && k.inTree) {
                 if (k.inView != frame) continue;
             } else {
@@ -250,6 +250,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
             mesh = k.mesh;
             model = &k.model;
         } else {
+            kind = r->renderKind();
             fresh = r->worldBounds();
             if (!frustum_.Sees(fresh)) continue;
             wb = &fresh;
@@ -270,7 +271,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
             dynamicRenderers_.push_back(r);
             continue;
         }
-        AddRenderer(*r, mesh, *model, *wb, renderer, settings, out.camera);
+        AddRenderer(*r, kind, mesh, *model, *wb, renderer, settings, out.camera);
         if (r->castShadows && kind == RenderKind::Mesh) {
             Vec3 size = wb->size();
             if (size.x > 0 && size.z > 0) {
@@ -354,7 +355,7 @@ const Mesh* FrameBuilder::DetailFor(const Mesh* mesh, const Bounds& wb, const Fr
     return pixels < settings.lowDetailPixels ? low : mesh;
 }
 
-void FrameBuilder::AddRenderer(RenderComponent& r, const Mesh* mesh, const Mat4& model, const Bounds& wb,
+void FrameBuilder::AddRenderer(RenderComponent& r, RenderKind kind, const Mesh* mesh, const Mat4& model, const Bounds& wb,
                                Renderer& renderer, const FrameSettings& settings, const CameraState& cam) {
     if (!mesh) return;
     if (!mesh->built()) mesh->EnsureBuilt();
@@ -393,7 +394,7 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Mesh* mesh, const Mat4&
         return;
     }
 
-    bool sprite = r.renderKind() == RenderKind::Sprite;
+    const bool sprite = kind == RenderKind::Sprite;
     const auto* sr = sprite ? static_cast<const SpriteRenderer*>(&r) : nullptr;
     // A sprite's picture and tint are plain fields, read every frame; other renderers keep what their materials
     // gave while nothing behind it changed.

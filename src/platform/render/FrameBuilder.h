@@ -74,6 +74,7 @@ private:
         uint32_t meshVersion = 0;
         uint32_t stamp = 0;
         Vec3 scale{1};
+        RenderKind kind = RenderKind::Mesh;
         bool fixedBounds = false;  // the mesh kinds' world bounds: kept; particles and trails make theirs each frame
         bool valid = false;
         bool inTree = false;
@@ -90,10 +91,12 @@ private:
         return AddKept(r);
     }
     Kept& AddKept(RenderComponent& r);
-    // The kept bounds and matrix still hold; else they are made again (and the record leaves the tree).
-    bool Refresh(Kept& k, RenderComponent& r);
+    // The kept bounds and matrix still hold.
+    static bool Holds(const Kept& k, const RenderComponent& r);
+    // They are made again (and the record leaves the tree).
+    void Remake(Kept& k, RenderComponent& r);
     void UpdateTree(int64_t frame);
-    void AddRenderer(RenderComponent& r, const Mesh* mesh, const Mat4& model, const Bounds& worldBounds,
+    void AddRenderer(RenderComponent& r, RenderKind kind, const Mesh* mesh, const Mat4& model, const Bounds& worldBounds,
                      Renderer& renderer, const FrameSettings& settings, const CameraState& cam);
     void AddMetaballQuad(RenderComponent& r, const Material& m, const Bounds& worldBounds, Renderer& renderer,
                          const CameraState& cam);
