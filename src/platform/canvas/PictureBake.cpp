@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -147,7 +148,11 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
 #ifndef __EMSCRIPTEN__
         std::vector<std::thread> pool;
         pool.reserve(static_cast<size_t>(helpers));
-        for (int i = 0; i < helpers; ++i) pool.emplace_back(work);
+        try {
+            for (int i = 0; i < helpers; ++i) pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: those started and this one make the rest.
+        }
         work();
         for (std::thread& t : pool) t.join();
 #else
