@@ -47,16 +47,17 @@ void Transform::Recompute() const {
     local[1] = Vec4(Vec3(local[1]) * localScale_.y, 0.0f);
     local[2] = Vec4(Vec3(local[2]) * localScale_.z, 0.0f);
     local[3] = Vec4(localPosition_ + Vec3(0.0f), 1.0f);
-    if (parent_) {
-        localToWorld_ = parent_->localToWorldMatrix() * local;
-        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-    } else {
-        localToWorld_ = local;
-        worldRotation_ = localRotation_;
-    }
+    localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    // Most moved transforms are only drawn: their world rotation waits until something asks for it.
+    rotationStale_ = true;
     dirty_ = false;
     inverseValid_ = false;
     ++changeStamp_;
+}
+
+void Transform::RecomputeRotation() const {
+    worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    rotationStale_ = false;
 }
 
 const Mat4& Transform::worldToLocalMatrix() const {
