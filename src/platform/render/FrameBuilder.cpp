@@ -74,14 +74,15 @@ void FeedShaderProperties(const Shader& s, const Material& m, const RenderCompon
 struct BatchKey {
     std::array<uint64_t, 5> words;
 
-    explicit BatchKey(const DrawItem& d) {
+    // `texture` and `metaballs` as the draw has them this frame.
+    BatchKey(const DrawItem& d, TextureId texture, int32_t metaballs) {
         const uint64_t serial = d.shader ? d.shader->serial() : 0u;
         words[0] = uint64_t(d.pass) << 56 | uint64_t(d.program) << 48 | serial << 16 | uint64_t(d.blend) << 9 |
                    uint64_t(d.depthWrite) << 8 | uint64_t(d.cull);
-        words[1] = d.texture;
+        words[1] = texture;
         words[2] = d.mesh ? d.mesh->serial() : 0;  // not its address: the same order in every run
         words[3] = uint64_t(d.sub.firstIndex) << 32 | d.sub.indexCount;
-        words[4] = uint32_t(d.metaballs) ^ 0x80000000u;  // -1 first, as a signed compare
+        words[4] = uint32_t(metaballs) ^ 0x80000000u;  // -1 first, as a signed compare
     }
 };
 
@@ -96,7 +97,7 @@ uint32_t OrderedBits(float f) {
 }  // namespace
 
 // Renderers unchanged this many frames in a row join the tree at its next build.
-constexpr uint32_t kSettleFrames = 8;
+constexpr uint32_t kSettleFrames = 30;
 
 FrameBuilder::Kept& FrameBuilder::AddKept(RenderComponent& r) {
     uint32_t slot;
@@ -111,24 +112,22 @@ FrameBuilder::Kept& FrameBuilder::AddKept(RenderComponent& r) {
     Kept& k = kept_[slot];
     k.owner = &r;
     k.transform = &r.transform();
-    const RenderKind kind = r.renderKind();
-    k.fixedBounds = kind == RenderKind::Mesh || kind == RenderKind::Sprite;
+    k.kind = r.renderKind();
+    k.fixedBounds = k.kind == RenderKind::Mesh || k.kind == RenderKind::Sprite;
     r.keptSlot_ = static_cast<int>(slot);
     return k;
 }
 
-bool FrameBuilder::Refresh(Kept& k, RenderComponent& r) {
-    if (k.fixedBounds && k.valid) {
-        // What RenderComponent::worldBounds keys its box on, read directly.
-        const Mesh* m = r.drawMesh();
-        bool holds = m == k.mesh && k.transform->unchangedSince(k.stamp);
-        if (holds && m) holds = m->built() && m->serial() == k.meshSerial && m->version() == k.meshVersion;
-        if (holds && r.renderKind() == RenderKind::Sprite) holds = r.drawScale() == k.scale;
-        if (holds) {
-            ++k.still;
-            return true;
-        }
-    }
+inline bool FrameBuilder::Holds(const Kept& k, const RenderComponent& r) {
+    if (!k.fixedBounds || !k.valid) return false;
+    // What RenderComponent::worldBounds keys its box on, read directly.
+    const Mesh* m = r.drawMesh();
+    if (m != k.mesh || !k.transform->unchangedSince(k.stamp)) return false;
+    if (m && (!m->built() || m->serial() != k.meshSerial || m->version() != k.meshVersion)) return false;
+    return k.kind != RenderKind::Sprite || r.drawScale() == k.scale;
+}
+
+void FrameBuilder::Remake(Kept& k, RenderComponent& r) {
     k.valid = true;
     k.still = 0;
     if (k.inTree) {
@@ -137,7 +136,7 @@ bool FrameBuilder::Refresh(Kept& k, RenderComponent& r) {
     }
     if (!k.fixedBounds) {
         k.bounds = r.worldBounds();
-        return false;
+        return;
     }
     // The box RenderComponent::worldBounds gives, made from the one matrix kept for drawing.
     const Mesh* m = r.drawMesh();
@@ -154,7 +153,6 @@ bool FrameBuilder::Refresh(Kept& k, RenderComponent& r) {
         k.bounds = {};
         k.bounds.Encapsulate(k.transform->position());
     }
-    return false;
 }
 
 void FrameBuilder::UpdateTree(int64_t frame) {
@@ -169,10 +167,10 @@ void FrameBuilder::UpdateTree(int64_t frame) {
             freeKept_.push_back(i);
         }
     }
-    // Built again once enough settled renderers wait or left it, or some have waited a second.
+    // Built again once enough settled renderers wait or left it, or some have waited two seconds.
     size_t waiting = queued_.size() + leftTree_;
     if (waiting == 0) return;
-    if (waiting < std::max<size_t>(8, tree_.size() / 4) && frame - treeFrame_ < 60) return;
+    if (waiting < std::max<size_t>(16, tree_.size() / 4) && frame - treeFrame_ < 120) return;
     std::vector<CullTree::Item> items;
     items.reserve(tree_.size() + queued_.size());
     for (uint32_t i = 0; i < kept_.size(); ++i) {
@@ -191,6 +189,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
                          int64_t frame, DrawList& out) {
     out.Clear();
     candidates_.clear();
+    owned_.clear();
     shadows_.clear();
     metaballs_.clear();
     dynamicRenderers_.clear();
@@ -214,10 +213,10 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
         out.light.ground = Vec3(l.groundAmbient.r, l.groundAmbient.g, l.groundAmbient.b);
     }
 
-    // A second build of one frame (a tool's) finds the view's marks of the first in place.
-    const bool keep = keepDraws_ && frame != lastFrame_;
+    const bool keep = keepDraws_;
     if (keep) {
-        lastFrame_ = frame;
+        // Kept draws point at their renderers' records through the frame: none may move.
+        kept_.reserve(kept_.size() + scene->renderers.size());
         UpdateTree(frame);
         tree_.Query(frustum_, [this, frame](uint32_t id) { kept_[id].inView = frame; });
     }
@@ -230,11 +229,14 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
         const Mat4* model = nullptr;
         Bounds fresh;
         Mat4 freshModel;
-        const RenderKind kind = r->renderKind();
+        RenderKind kind;
         if (keep) {
             Kept& k = KeptFor(*r);
+            kind = k.kind;
             k.seen = frame;
-            const bool held = Refresh(k, *r);
+            const bool held = Holds(k, *r);
+            if (held) ++k.still;
+            else Remake(k, *r);
             if (held && k.inTree) {
                 if (k.inView != frame) continue;
             } else {
@@ -248,6 +250,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
             mesh = k.mesh;
             model = &k.model;
         } else {
+            kind = r->renderKind();
             fresh = r->worldBounds();
             if (!frustum_.Sees(fresh)) continue;
             wb = &fresh;
@@ -268,7 +271,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
             dynamicRenderers_.push_back(r);
             continue;
         }
-        AddRenderer(*r, mesh, *model, *wb, renderer, settings, out.camera);
+        AddRenderer(*r, kind, mesh, *model, *wb, renderer, settings, out.camera);
         if (r->castShadows && kind == RenderKind::Mesh) {
             Vec3 size = wb->size();
             if (size.x > 0 && size.z > 0) {
@@ -352,7 +355,7 @@ const Mesh* FrameBuilder::DetailFor(const Mesh* mesh, const Bounds& wb, const Fr
     return pixels < settings.lowDetailPixels ? low : mesh;
 }
 
-void FrameBuilder::AddRenderer(RenderComponent& r, const Mesh* mesh, const Mat4& model, const Bounds& wb,
+void FrameBuilder::AddRenderer(RenderComponent& r, RenderKind kind, const Mesh* mesh, const Mat4& model, const Bounds& wb,
                                Renderer& renderer, const FrameSettings& settings, const CameraState& cam) {
     if (!mesh) return;
     if (!mesh->built()) mesh->EnsureBuilt();
@@ -367,7 +370,7 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Mesh* mesh, const Mat4&
         over->Passes(passes_);
         for (const OverridePass& pass : passes_) {
             if (!pass.shader) continue;
-            Candidate& c = candidates_.emplace_back();
+            Owned& c = Own(depth);
             c.item.shader = pass.shader;
             c.item.blend = pass.blended;
             c.item.pass = pass.blended ? DrawPass::Transparent : DrawPass::Opaque;
@@ -387,34 +390,28 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Mesh* mesh, const Mat4&
             c.instance.color = ToVec4(pass.color);
             c.instance.color2 = ToVec4(pass.color2);
             c.instance.params = Vec4(pass.param, 0, 0, 0);
-            c.depth = depth;
         }
         return;
     }
 
-    bool sprite = r.renderKind() == RenderKind::Sprite;
+    const bool sprite = kind == RenderKind::Sprite;
     const auto* sr = sprite ? static_cast<const SpriteRenderer*>(&r) : nullptr;
     // A sprite's picture and tint are plain fields, read every frame; other renderers keep what their materials
     // gave while nothing behind it changed.
     DrawMemo* memo = sprite || !keepDraws_ ? nullptr : &r.drawMemo();
     if (memo && MemoHolds(*memo, r, *mesh)) {
         const TextureId white = renderer.WhiteTexture();
-        for (uint32_t i = 0; i < memo->entries.size(); ++i) {
-            const DrawMemo::Entry& e = memo->entries[i];
+        for (DrawMemo::Entry& e : memo->entries) {
             Candidate& c = candidates_.emplace_back();
-            c.item = e.item;
-            c.instance = e.instance;
-            c.item.texture = e.texture ? renderer.ResolveTexture(e.texture) : white;
-            c.instance.model = model;
-            if (e.blobs) c.item.metaballs = CollectMetaballs(*e.material, r);
+            c.entry = &e;
+            c.model = &model;  // the renderer's record: stays put through the frame
+            c.texture = e.texture ? renderer.ResolveTexture(e.texture) : white;
+            c.metaballs = e.blobs ? CollectMetaballs(*e.material, r) : e.item.metaballs;
             c.depth = depth;
-            c.memo = memo;
-            c.memoEntry = i;
         }
         return;
     }
     int subs = mesh->subMeshCount();
-    const size_t firstCandidate = candidates_.size();
     if (memo) {
         memo->valid = false;
         memo->entries.clear();
@@ -426,7 +423,7 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Mesh* mesh, const Mat4&
         const int slot = std::min(s, std::max(0, r.materialCount() - 1));
         const Material* m = r.sharedMaterial(slot);
         if (!m) m = sprite ? &SpriteRenderer::DefaultMaterial() : &Material::Default();
-        Candidate& c = candidates_.emplace_back();
+        Owned& c = Own(depth);
         const Shader& shader = m->shader();
         c.item.shader = &shader;
         bool blobs = shader.sumsBlobs();
@@ -451,7 +448,6 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Mesh* mesh, const Mat4&
         c.instance.uvST = Vec4(st, off);
         FeedShaderProperties(shader, *m, r, col, c.instance.params, c.instance.color2);
         if (blobs) c.item.metaballs = CollectMetaballs(*m, r);
-        c.depth = depth;
         if (memo) {
             DrawMemo::Entry& e = memo->entries.emplace_back();
             e.item = c.item;
@@ -467,10 +463,6 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Mesh* mesh, const Mat4&
         }
     }
     if (memo) {
-        for (size_t i = firstCandidate; i < candidates_.size(); ++i) {
-            candidates_[i].memo = memo;
-            candidates_[i].memoEntry = static_cast<uint32_t>(i - firstCandidate);
-        }
         memo->valid = true;
         memo->meshSerial = mesh->serial();
         memo->meshVersion = mesh->version();
@@ -520,7 +512,7 @@ int32_t FrameBuilder::CollectMetaballs(const Material& m, const RenderComponent&
 
 void FrameBuilder::AddMetaballQuad(RenderComponent& r, const Material& m, const Bounds& wb, Renderer& renderer,
                                    const CameraState& cam) {
-    Candidate c;
+    Owned& c = Own(0);
     c.item.pass = DrawPass::Transparent;
     c.item.shader = &m.shader();
     c.item.blend = true;
@@ -542,8 +534,7 @@ void FrameBuilder::AddMetaballQuad(RenderComponent& r, const Material& m, const 
     Color col = ColorOf(m, r, ShaderProperty::kColor, Color::White());
     c.instance.color = ToVec4(col);
     FeedShaderProperties(m.shader(), m, r, col, c.instance.params, c.instance.color2);
-    c.depth = glm::dot(centre - cam.position, cam.forward);
-    candidates_.push_back(c);
+    candidates_.back().depth = glm::dot(centre - cam.position, cam.forward);
 }
 
 void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings, const CameraState& cam) {
@@ -557,7 +548,7 @@ void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings
             Bounds wb = r->worldBounds();
             if (!mesh || mesh->indexCount() == 0 || !frustum_.Sees(wb)) continue;
             mesh = DetailFor(mesh, wb, settings, cam);  // the same mesh the object is drawn with
-            Candidate c;
+            Owned& c = Own(0);
             c.item.pass = DrawPass::Outline;
             c.item.program = ProgramKind::Outline;
             c.item.cull = CullMode::Front;
@@ -566,7 +557,6 @@ void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings
             c.instance.model = r->drawMatrix();
             c.instance.color = ToVec4(o->outlineColor);
             c.instance.params = Vec4(o->outlineWidth, 0, 0, 0);
-            candidates_.push_back(c);
         }
     }
 }
@@ -593,24 +583,26 @@ void FrameBuilder::Emit(DrawList& out) {
         rankKeys_.clear();
         ++rankEpoch_;
     }
-    const std::array<uint64_t, 5> shadowKey = BatchKey(shadowItem_).words;
+    const std::array<uint64_t, 5> shadowKey = BatchKey(shadowItem_, shadowItem_.texture, shadowItem_.metaballs).words;
     uint32_t shadowRank = 0;
     for (bool added = true; added;) {
         // A key joining moves the ranks after it: then every rank is read again.
         added = false;
         for (uint32_t i = 0; i < candidates_.size(); ++i) {
             const Candidate& c = candidates_[i];
-            const std::array<uint64_t, 5> key = BatchKey(c.item).words;
-            DrawMemo::Entry* e = c.memo ? &c.memo->entries[c.memoEntry] : nullptr;
-            if (e && e->rankEpoch == rankEpoch_ && e->key == key) {
-                ranks_[i] = e->rank;
-                continue;
-            }
-            ranks_[i] = RankOf(key, added);
-            if (e) {
-                e->key = key;
-                e->rank = ranks_[i];
-                e->rankEpoch = rankEpoch_;
+            if (DrawMemo::Entry* e = c.entry) {
+                const std::array<uint64_t, 5> key = BatchKey(e->item, c.texture, c.metaballs).words;
+                if (e->rankEpoch == rankEpoch_ && e->key == key) {
+                    ranks_[i] = e->rank;
+                } else {
+                    ranks_[i] = RankOf(key, added);
+                    e->key = key;
+                    e->rank = ranks_[i];
+                    e->rankEpoch = rankEpoch_;
+                }
+            } else {
+                const DrawItem& d = owned_[c.own].item;
+                ranks_[i] = RankOf(BatchKey(d, d.texture, d.metaballs).words, added);
             }
         }
         if (!shadows_.empty()) shadowRank = RankOf(shadowKey, added);
@@ -620,37 +612,51 @@ void FrameBuilder::Emit(DrawList& out) {
         const Candidate& c = candidates_[i];
         const uint64_t depth = OrderedBits(c.depth);
         // See-through things go last (no other pass follows them here), by depth alone.
-        order_[i].key = c.item.pass == DrawPass::Transparent ? uint64_t(0xffffffffu) << 32 | (~depth & 0xffffffffu)
-                                                             : uint64_t(ranks_[i]) << 32 | depth;
+        order_[i].key = ItemOf(c).pass == DrawPass::Transparent ? uint64_t(0xffffffffu) << 32 | (~depth & 0xffffffffu)
+                                                                : uint64_t(ranks_[i]) << 32 | depth;
         order_[i].index = i;
     }
     std::sort(order_.begin(), order_.end(),
               [](const Order& a, const Order& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
     out.instances.reserve(candidates_.size() + shadows_.size());
     // Emit is the first to add items, so the last item is always the one `add` made last: its rank is kept here.
+    // Each draw's values are copied once, into the list.
     uint32_t lastRank = 0;
-    auto add = [&out, &lastRank](const DrawItem& item, uint32_t rank, const InstanceData& instance) {
+    auto add = [&out, &lastRank](const DrawItem& item, TextureId texture, int32_t metaballs, uint32_t rank,
+                                 const InstanceData& instance, const Mat4* model) {
         bool same = !out.items.empty() && rank == lastRank && out.items.back().boundsMin == item.boundsMin &&
                     out.items.back().boundsMax == item.boundsMax;
         if (same) {
             ++out.items.back().instanceCount;
         } else {
             DrawItem& d = out.items.emplace_back(item);
+            d.texture = texture;
+            d.metaballs = metaballs;
             d.firstInstance = static_cast<uint32_t>(out.instances.size());
             d.instanceCount = 1;
             lastRank = rank;
         }
-        out.instances.push_back(instance);
+        InstanceData& i = out.instances.emplace_back(instance);
+        if (model) i.model = *model;
     };
     bool shadowsDone = shadows_.empty();
     auto addShadows = [&] {
-        for (const InstanceData& s : shadows_) add(shadowItem_, shadowRank, s);
+        // One batch: the first makes the draw, the rest join it.
+        add(shadowItem_, shadowItem_.texture, shadowItem_.metaballs, shadowRank, shadows_.front(), nullptr);
+        out.items.back().instanceCount += static_cast<uint32_t>(shadows_.size() - 1);
+        out.instances.insert(out.instances.end(), shadows_.begin() + 1, shadows_.end());
         shadowsDone = true;
     };
     for (const Order& o : order_) {
         const Candidate& c = candidates_[o.index];
-        if (!shadowsDone && c.item.pass > DrawPass::Shadow) addShadows();
-        add(c.item, ranks_[o.index], c.instance);
+        const DrawItem& item = ItemOf(c);
+        if (!shadowsDone && item.pass > DrawPass::Shadow) addShadows();
+        if (c.entry) {
+            add(item, c.texture, c.metaballs, ranks_[o.index], c.entry->instance, c.model);
+        } else {
+            const Owned& d = owned_[c.own];
+            add(item, item.texture, item.metaballs, ranks_[o.index], d.instance, nullptr);
+        }
     }
     if (!shadowsDone) addShadows();
 }

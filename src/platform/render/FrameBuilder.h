@@ -8,6 +8,7 @@
 #include "platform/render/Bounds.h"
 #include "platform/render/CullTree.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/DrawMemo.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/RenderComponent.h"
 #include "platform/render/RenderOverride.h"
@@ -22,7 +23,6 @@ class RenderComponent;
 class Material;
 class Mesh;
 class Transform;
-struct DrawMemo;
 
 struct FrameSettings {
     float shadowStrength = 0.38f;
@@ -44,13 +44,27 @@ public:
                DrawList& out);
 
 private:
-    struct Candidate {
+    // A draw of this frame: a renderer's kept draw read in place (its matrix from the renderer's record, its texture
+    // and blobs from this frame), or one made this frame (`owned_`).
+    struct Owned {
         DrawItem item;
         InstanceData instance;
-        float depth = 0;
-        DrawMemo* memo = nullptr;  // whose entry `memoEntry` this draw came from (its batch rank is kept there)
-        uint32_t memoEntry = 0;
     };
+    struct Candidate {
+        DrawMemo::Entry* entry = nullptr;  // kept: its batch rank is kept there too
+        const Mat4* model = nullptr;       // a kept draw's matrix
+        uint32_t own = 0;                  // else its place in `owned_`
+        TextureId texture = 0;             // a kept draw's texture and blob set this frame
+        int32_t metaballs = -1;
+        float depth = 0;
+    };
+    Owned& Own(float depth) {
+        Candidate& c = candidates_.emplace_back();
+        c.own = static_cast<uint32_t>(owned_.size());
+        c.depth = depth;
+        return owned_.emplace_back();
+    }
+    const DrawItem& ItemOf(const Candidate& c) const { return c.entry ? c.entry->item : owned_[c.own].item; }
     // What the keeping builder knows of one renderer between frames.
     struct Kept {
         const RenderComponent* owner = nullptr;  // null: free
@@ -60,6 +74,7 @@ private:
         uint32_t meshVersion = 0;
         uint32_t stamp = 0;
         Vec3 scale{1};
+        RenderKind kind = RenderKind::Mesh;
         bool fixedBounds = false;  // the mesh kinds' world bounds: kept; particles and trails make theirs each frame
         bool valid = false;
         bool inTree = false;
@@ -76,10 +91,12 @@ private:
         return AddKept(r);
     }
     Kept& AddKept(RenderComponent& r);
-    // The kept bounds and matrix still hold; else they are made again (and the record leaves the tree).
-    bool Refresh(Kept& k, RenderComponent& r);
+    // The kept bounds and matrix still hold.
+    static bool Holds(const Kept& k, const RenderComponent& r);
+    // They are made again (and the record leaves the tree).
+    void Remake(Kept& k, RenderComponent& r);
     void UpdateTree(int64_t frame);
-    void AddRenderer(RenderComponent& r, const Mesh* mesh, const Mat4& model, const Bounds& worldBounds,
+    void AddRenderer(RenderComponent& r, RenderKind kind, const Mesh* mesh, const Mat4& model, const Bounds& worldBounds,
                      Renderer& renderer, const FrameSettings& settings, const CameraState& cam);
     void AddMetaballQuad(RenderComponent& r, const Material& m, const Bounds& worldBounds, Renderer& renderer,
                          const CameraState& cam);
@@ -92,6 +109,7 @@ private:
     void Emit(DrawList& out);
 
     std::vector<Candidate> candidates_;
+    std::vector<Owned> owned_;
     std::vector<InstanceData> shadows_;  // blob shadows, drawn by shadowItem_
     DrawItem shadowItem_;
     std::vector<MetaballSet> metaballs_;
@@ -113,7 +131,6 @@ private:
     std::vector<uint32_t> queued_;  // settled records waiting for the next tree
     uint32_t leftTree_ = 0;         // records that moved out of the tree since it was built
     int64_t treeFrame_ = -1;
-    int64_t lastFrame_ = -1;
     float focal_ = 1;  // the camera's focal length in pixels, this frame
     std::vector<RenderComponent*> dynamicRenderers_;
     std::vector<RenderComponent*> scratch_;

@@ -31,8 +31,8 @@ public:
     bool Sees(const Bounds& b) const {
         if (b.empty()) return false;
         const Vec3 c = b.center(), e = b.size() * 0.5f;
-        const F4 cx = F4{} + c.x, cy = F4{} + c.y, cz = F4{} + c.z;
-        const F4 ex = F4{} + e.x, ey = F4{} + e.y, ez = F4{} + e.z;
+        const F4 cx = Splat(c.x), cy = Splat(c.y), cz = Splat(c.z);
+        const F4 ex = Splat(e.x), ey = Splat(e.y), ez = Splat(e.z);
         I4 outside{};
         for (const Lanes& l : lanes_) {
             const F4 r = ex * l.ax + ey * l.ay + ez * l.az;
@@ -47,14 +47,15 @@ public:
     // or neither.
     enum class Side { Outside, Inside, Across };
     Side Classify(const Vec3& c, const Vec3& e) const {
-        const F4 cx = F4{} + c.x, cy = F4{} + c.y, cz = F4{} + c.z;
-        const F4 ex = F4{} + e.x, ey = F4{} + e.y, ez = F4{} + e.z;
+        const F4 cx = Splat(c.x), cy = Splat(c.y), cz = Splat(c.z);
+        const F4 ex = Splat(e.x), ey = Splat(e.y), ez = Splat(e.z);
+        const I4 noSign = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
         I4 outside{}, across{};
         for (const Lanes& l : lanes_) {
             const F4 r = ex * l.ax + ey * l.ay + ez * l.az;
             const F4 d = l.nx * cx + l.ny * cy + l.nz * cz;
-            const F4 ad = d < 0 ? -d : d;
-            const F4 margin = 1e-4f * (ad + l.aw + r) + 1e-6f;
+            const F4 ad = (F4)((I4)d & noSign);
+            const F4 margin = Splat(1e-4f) * (ad + l.aw + r) + Splat(1e-6f);
             outside |= d + l.w + r < -margin;
             across |= d + l.w - r <= margin;
         }
@@ -65,6 +66,7 @@ public:
 private:
     typedef float F4 __attribute__((vector_size(16)));
     typedef int I4 __attribute__((vector_size(16)));
+    static F4 Splat(float v) { return F4{v, v, v, v}; }
     struct Lanes {
         F4 nx, ny, nz, w;
         F4 ax, ay, az, aw;  // the same with their signs dropped

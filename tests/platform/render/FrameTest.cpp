@@ -280,6 +280,20 @@ TEST_F(FrameTest, StillRenderersFollowMovesSwitchesAndTheView) {
     }
     // The changes reached the draws at all.
     EXPECT_NE(renderer->stats().instances, instances);
+
+    // What moved settles back into the tree (built again on the way) and leaves it when it moves again.
+    for (int frame = 0; frame < 200; ++frame) {
+        Frames(1);
+        ASSERT_TRUE(SameAsFresh()) << "settling, frame " << frame;
+    }
+    camera->transform().SetPosition({0, 10, -30});
+    camera->transform().SetEulerAngles({15, 0, 0});
+    behind->transform().SetPosition({0, 10, -80});
+    for (int frame = 0; frame < 3; ++frame) {
+        Frames(1);
+        EXPECT_TRUE(SameAsFresh()) << "moved out again, frame " << frame;
+    }
+    EXPECT_FALSE(behind->isVisible());
 }
 
 // The renderer's builder keeps what each renderer's materials gave from frame to frame: every change of a material,
