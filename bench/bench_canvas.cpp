@@ -1,15 +1,19 @@
 // Cost of the UI per frame: a HUD-sized screen (panels, buttons with labels, counters) laid out, hit-tested and
 // built into one batch, with plain and outlined labels; labels on world-space canvases seen through a moving camera
 // (the gates' and blocks' numbers); text layout of a changing counter; and the pointer raycast over many graphics.
-// Frame benchmarks count the heap allocations per frame (target: none in steady state).
+// Frame benchmarks count the heap allocations per frame (target: none in steady state). Also a scene's warm-up,
+// its pictures baked on one thread and on several.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/canvas/Button.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasSystem.h"
+#include "platform/canvas/CanvasWarmup.h"
+#include "platform/canvas/FontLibrary.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Sprite.h"
@@ -171,6 +175,47 @@ void BM_Raycast(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Raycast)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// A scene's warm-up from a fresh atlas: a HUD of 64 outlined buttons and 40 outlined world labels, every one of
+// them at every size it can be drawn at, baked on one thread or on as many as the warm-up takes here, into an
+// atlas that keeps the pictures (a window) or one that keeps none (headless). Wall time, as threads do the work.
+void BM_SceneWarmup(benchmark::State& state) {
+    Hud hud(64, true);
+    for (int i = 0; i < 40; ++i) {
+        SceneObject& c = hud.world.CreateObject("Gate");
+        c.AddComponent<Canvas>().SetRenderMode(CanvasRenderMode::WorldSpace);
+        c.transform().SetLocalScale(Vec3(0.01f));
+        RectTransform::Of(c).SetSizeDelta({300, 120});
+        SceneObject& t = hud.world.CreateObject("Number", &c.transform());
+        RectTransform::Of(t).SetSizeDelta({300, 120});
+        TextLabel& label = t.AddComponent<TextLabel>();
+        label.SetText(i % 2 ? "+" + std::to_string(10 + i) : "x" + std::to_string(i) + "\nFire Rate");
+        label.SetFontSize(90);
+        label.SetOutline(6, {0.08f, 0.09f, 0.14f, 1});
+    }
+    const int threads = state.range(0) == 0 ? PictureBake::DefaultThreads() : static_cast<int>(state.range(0));
+    const bool pixels = state.range(1) != 0;
+    size_t pictures = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto atlas = std::make_unique<UiAtlas>();
+        auto fonts = std::make_unique<FontLibrary>(PR_CONTENT_DIR);
+        if (!pixels) {
+            atlas->SetKeepPixels(false);
+            atlas->SetKeepPictures(false);
+            atlas->ReleasePixels(0);
+        }
+        fonts->Get(false);
+        fonts->Get(true);
+        state.ResumeTiming();
+        CanvasWarmup::Run(hud.world, *atlas, *fonts, CanvasSystem::kWorldPictureLimit, threads);
+        pictures = atlas->additions();
+    }
+    state.counters["pictures"] = static_cast<double>(pictures);
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_SceneWarmup)->ArgNames({"threads", "pixels"})->Args({1, 1})->Args({0, 1})->Args({1, 0})->Args({0, 0})
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

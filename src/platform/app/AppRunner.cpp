@@ -321,12 +321,14 @@ bool AppRunner::InitDevice(std::string& error) {
     bool wantsPixels = !options_.headless || !options_.screenshots.empty();
     if (options_.headless && wantsPixels) dev.videoDriver = "offscreen";
     if (options_.headless) dev.pauseOnFocusLoss = false;
+    PR_PROFILE_SCOPE("DeviceStart");
     device_ = Device::Create(!wantsPixels, dev, error);
     if (!device_) return false;
     device_->Install(*world_);
 
     std::unique_ptr<Renderer> renderer;
     if (device_->hasWindow()) {
+        PR_PROFILE_SCOPE("RendererStart");
         renderer = Renderer::Create(device_->glesContext() ? RenderApi::OpenGLES30 : RenderApi::OpenGL33, &error);
         if (!renderer) return false;
     } else {
@@ -341,6 +343,7 @@ bool AppRunner::InitDevice(std::string& error) {
 }
 
 bool AppRunner::InitContent(std::string& error) {
+    PR_PROFILE_SCOPE("ContentStart");
     assets_ = std::make_unique<AssetDatabase>(contentDir_);
     TweenEngine& tweens = TweenEngine::Install(*world_);
     PhysicsWorld::Of(*world_);

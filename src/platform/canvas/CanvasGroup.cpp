@@ -23,7 +23,16 @@ void CanvasGroup::Awake() {
     if (!rt.group_) rt.group_ = Ref<CanvasGroup>(this);
 }
 
-void CanvasGroup::SetAlpha(float a) { alpha_ = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f); }
+void CanvasGroup::SetAlpha(float a) {
+    const float before = alpha_;
+    alpha_ = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f);
+    if (alpha_ != before) Touch();
+}
+
+void CanvasGroup::Touch() {
+    if (!awoken()) return;
+    if (RectTransform* rt = GetComponent<RectTransform>()) rt->Touch();
+}
 
 bool CanvasGroup::AllowsInteraction(const SceneObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent())

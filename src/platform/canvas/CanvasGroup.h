@@ -11,19 +11,27 @@ class CanvasGroup : public Component {
 public:
     void Fields(FieldVisitor& f) override;
     void Awake() override;
+    void OnEnable() override { Touch(); }
+    void OnDisable() override { Touch(); }
 
     float alpha() const { return alpha_; }
     void SetAlpha(float a);
     bool interactable() const { return interactable_; }
     void SetInteractable(bool i) { interactable_ = i; }
     bool blocksRaycasts() const { return blocksRaycasts_; }
-    void SetBlocksRaycasts(bool b) { blocksRaycasts_ = b; }
+    void SetBlocksRaycasts(bool b) {
+        blocksRaycasts_ = b;
+        Touch();
+    }
 
     // Whether the groups above (and on) an object let its controls be used / be hit.
     static bool AllowsInteraction(const SceneObject& object);
     static bool AllowsRaycasts(const SceneObject& object);
 
 private:
+    // The canvas drawing the subtree stops trusting what it kept of it.
+    void Touch();
+
     float alpha_ = 1.0f;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasWarmup.h"
@@ -127,20 +128,25 @@ float AffineScale(const Mat4& m) {
 }  // namespace
 
 namespace {
+// Row r of m times (p, 1), summed as glm's matrix times vector sums it, so that each row is the bits of that
+// product's: ((x + y) + (z + w)).
+inline float Row(const Mat4& m, int r, const Vec3& p) { return (m[0][r] * p.x + m[1][r] * p.y) + (m[2][r] * p.z + m[3][r]); }
+
 // Same mapping as Camera::WorldToScreenPoint. Points nearer than the near plane are clipped away in the 3D view;
 // here they would land thousands of screens wide (a label passing under the camera covered the world).
 inline bool ProjectThrough(const CameraState& st, const Vec3& p, Vec3& out) {
-    const Vec4 clip = st.viewProjection * Vec4(p, 1);
+    const Mat4& vp = st.viewProjection;
+    const float w = Row(vp, 3, p);
     out.z = glm::dot(p - st.position, st.forward);
-    if (!(out.z >= st.nearClip) || !(std::abs(clip.w) > 1e-12f)) return false;
-    out.x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(st.width);
-    out.y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(st.height);
+    if (!(out.z >= st.nearClip) || !(std::abs(w) > 1e-12f)) return false;
+    out.x = (Row(vp, 0, p) / w * 0.5f + 0.5f) * static_cast<float>(st.width);
+    out.y = (Row(vp, 1, p) / w * 0.5f + 0.5f) * static_cast<float>(st.height);
     return true;
 }
 
 // The depth alone, with the same answer as ProjectThrough on whether the point can be shown.
 inline bool DepthThrough(const CameraState& st, const Vec3& p, float& depth) {
-    const float w = (st.viewProjection * Vec4(p, 1)).w;
+    const float w = Row(st.viewProjection, 3, p);
     depth = glm::dot(p - st.position, st.forward);
     return depth >= st.nearClip && std::abs(w) > 1e-12f;
 }
@@ -216,15 +222,76 @@ void CanvasSystem::EmitNode(const UiNode& node, const UiVertexTransform& xf, flo
     if (w.culled()) frame.Truncate(v0, i0);
 }
 
+bool CanvasSystem::MaySee(WorldItem& item, const CanvasTree::Box& box) const {
+    if (box.empty) return false;
+    // Screen pixels beyond the view that still count as in it: what the box is placed with differs from how the
+    // vertices are by rounding only.
+    constexpr float kMargin = 2;
+    float x0 = std::numeric_limits<float>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    auto grow = [&](float x, float y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    };
+    Canvas& canvas = *item.canvas;
+    const Transform& ct = canvas.transform();
+    const int corners = box.min.z == box.max.z ? 4 : 8;
+    auto corner = [&](int k) {
+        return Vec3{k & 1 ? box.max.x : box.min.x, k & 2 ? box.max.y : box.min.y, k & 4 ? box.max.z : box.min.z};
+    };
+    if (canvas.faceCamera()) {
+        // Upright on the screen at the canvas's point, scaled by the view there (as BuildWorldCanvas draws it).
+        if (!item.scaled) {
+            item.scaled = true;
+            if (!PixelsPerWorldUnit(item.at, item.screen, item.pxPerUnit)) item.pxPerUnit = -1;
+        }
+        if (item.pxPerUnit < 0) return false;  // drawn nowhere
+        const Vec3 lossy = reuse_ ? canvas.pose().lossyScale : ct.lossyScale();
+        const float kx = item.pxPerUnit * lossy.x, ky = item.pxPerUnit * lossy.y;
+        grow(item.screen.x + kx * box.min.x, item.screen.y + ky * box.min.y);
+        grow(item.screen.x + kx * box.max.x, item.screen.y + ky * box.max.y);
+    } else if (camera_) {
+        // A sphere around the box, against the planes through the camera and the screen's edges.
+        const Mat4& m = ct.localToWorldMatrix();
+        const Vec3 mid = (box.min + box.max) * 0.5f, half = (box.max - box.min) * 0.5f;
+        const Vec3 centre = Vec3(m * Vec4(mid, 1.0f));
+        const float r = glm::length(Vec3(m[0])) * half.x + glm::length(Vec3(m[1])) * half.y +
+                        glm::length(Vec3(m[2])) * half.z;
+        // Widened well beyond what rounding moves a vertex by.
+        const float reach = r * 1.01f + 0.01f;
+        for (const Vec4& plane : sides_)
+            if (glm::dot(Vec3(plane), centre) + plane.w < -reach) return false;
+        return true;
+    } else {
+        const Mat4& m = ct.localToWorldMatrix();
+        for (int k = 0; k < corners; ++k) {
+            Vec3 s;
+            if (!Project(Vec3(m * Vec4(corner(k), 1.0f)), s) || !(s.z > 0)) return true;
+            grow(s.x, s.y);
+        }
+    }
+    const float w = static_cast<float>(camera_ ? cameraState_.width : screenWidth_);
+    const float h = static_cast<float>(camera_ ? cameraState_.height : screenHeight_);
+    if (!(w > 0 && h > 0)) return true;
+    return !(x1 < -kMargin || y1 < -kMargin || x0 > w + kMargin || y0 > h + kMargin);
+}
+
 void CanvasSystem::BuildWorldCanvas(const WorldItem& item, const std::vector<UiNode>& nodes) {
     Canvas& canvas = *item.canvas;
     const Transform& ct = canvas.transform();
     const Vec3 at = ct.position();
     // Where the canvas was seen when the canvases were sorted, unless laying out its hierarchy moved it since.
     Vec3 s0 = item.screen;
-    if (std::memcmp(&at, &item.at, sizeof at) != 0 && !Project(at, s0)) return;
+    const bool stayed = std::memcmp(&at, &item.at, sizeof at) == 0;
+    if (!stayed && !Project(at, s0)) return;
     float pxPerUnit = 0;
-    if (!PixelsPerWorldUnit(at, s0, pxPerUnit)) return;
+    if (stayed && item.scaled) {
+        if (item.pxPerUnit < 0) return;
+        pxPerUnit = item.pxPerUnit;  // what MaySee took from the same point
+    } else if (!PixelsPerWorldUnit(at, s0, pxPerUnit)) {
+        return;
+    }
     if (canvas.faceCamera()) {
         const Canvas::Pose& pose = reuse_ ? canvas.pose() : Canvas::Pose{glm::inverse(ct.localToWorldMatrix()), ct.lossyScale()};
         const Mat4& inv = pose.worldToLocal;
@@ -250,7 +317,7 @@ void CanvasSystem::BuildWorldCanvas(const WorldItem& item, const std::vector<UiN
         xf.nearClip = st.nearClip;
         xf.screen = {static_cast<float>(st.width), static_cast<float>(st.height)};
         for (const UiNode& n : nodes) {
-            const Mat4 m = n.graphic->transform().localToWorldMatrix();
+            const Mat4& m = n.graphic->transform().localToWorldMatrix();
             xf.matrix = st.viewProjection * m;
             xf.depth = {glm::dot(st.forward, Vec3(m[0])), glm::dot(st.forward, Vec3(m[1])), 0,
                         glm::dot(st.forward, Vec3(m[3]) - st.position)};
@@ -304,9 +371,20 @@ void CanvasSystem::Draw(World& world, UiGeometry& out) {
         if (Camera* cam = Camera::main(world)) {
             cameraState_ = cam->state();
             camera_ = true;
+            // Clip x and y within w: each plane is the last row plus or minus the first or second.
+            const Mat4& vp = cameraState_.viewProjection;
+            const Vec4 row0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]), row1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]);
+            const Vec4 row3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+            const Vec4 planes[4] = {row3 + row0, row3 - row0, row3 + row1, row3 - row1};
+            for (int k = 0; k < 4; ++k) {
+                const float n = glm::length(Vec3(planes[k]));
+                sides_[k] = n > 0 ? planes[k] / n : Vec4(0, 0, 0, 1);
+            }
         }
     }
     const bool worldShown = camera_ || worldToScreen_;
+    screenWidth_ = world.screen().width();
+    screenHeight_ = world.screen().height();
     // The screen's canvases as they stand now: laying out the world's ones changes none of them.
     RootCanvases(&roots_, worldShown ? &worldRoots_ : nullptr);
     if (worldShown) {
@@ -314,15 +392,35 @@ void CanvasSystem::Draw(World& world, UiGeometry& out) {
         for (Canvas* c : worldRoots_) {
             const Vec3 at = c->transform().position();
             Vec3 s;
-            if (Project(at, s) && s.z > 0) worldItems_.push_back({c, s.z, static_cast<int>(worldItems_.size()), at, s});
+            if (Project(at, s) && s.z > 0) {
+                WorldItem& item = worldItems_.emplace_back();
+                item.canvas = c;
+                item.depth = s.z;
+                item.order = static_cast<int>(worldItems_.size()) - 1;
+                item.at = at;
+                item.screen = s;
+            }
         }
         // Farthest first; equal depths in creation order.
         std::sort(worldItems_.begin(), worldItems_.end(), [](const WorldItem& a, const WorldItem& b) {
             return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
         });
-        for (const WorldItem& it : worldItems_) {
+        for (WorldItem& it : worldItems_) {
+            // A canvas wholly out of sight is passed over before anything of it is laid out or drawn: by the box
+            // kept from an earlier frame while nothing in it changed (its graphics too, laid out as they were),
+            // else by the one measured now. The fresh build collects and measures every time, so a kept box or
+            // list gone stale shows as a difference.
+            CanvasTree& tree = it.canvas->tree();
+            CanvasTree::Box box;
+            const bool kept = reuse_ && tree.Kept(*it.canvas, box);
+            if (kept && !MaySee(it, box)) continue;
             worldNodes_.clear();
-            CollectCanvasNodes(*it.canvas, worldNodes_);
+            if (!kept || !tree.KeptNodes(worldNodes_)) CollectCanvasNodes(*it.canvas, worldNodes_);
+            if (!kept) {
+                box = CanvasTree::Measure(*it.canvas, worldNodes_);
+                if (reuse_) tree.Keep(box, worldNodes_);
+                if (!MaySee(it, box)) continue;
+            }
             BuildWorldCanvas(it, worldNodes_);
         }
     }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/canvas/CanvasTree.h"
 #include "platform/canvas/EventSystem.h"
 #include "platform/canvas/FontLibrary.h"
 #include "platform/canvas/UiAtlas.h"
@@ -100,8 +101,13 @@ private:
         int order;
         Vec3 at;      // where the canvas stood
         Vec3 screen;  // and where that was seen
+        // The view's scale at `at`, taken by MaySee for BuildWorldCanvas (canvases facing the camera).
+        bool scaled = false;
+        float pxPerUnit = 0;
     };
     void BuildWorldCanvas(const WorldItem& item, const std::vector<UiNode>& nodes);
+    // Whether anything in a world canvas's box (its local space) may show on the screen this frame.
+    bool MaySee(WorldItem& item, const CanvasTree::Box& box) const;
     void EmitNode(const UiNode& node, const UiVertexTransform& xf, float pixelsPerUnit, float pictureLimit = 0);
     // World to screen for world-space canvases while a frame is built: the camera's, else the one given.
     bool Project(const Vec3& world, Vec3& screen) const;
@@ -119,6 +125,8 @@ private:
     WorldToScreenFn worldToScreen_;
     bool camera_ = false;  // while building: world-space canvases are seen through cameraState_
     CameraState cameraState_;
+    Vec4 sides_[4];  // the view's left, right, bottom and top planes (world space, inside positive, unit normals)
+    int screenWidth_ = 0, screenHeight_ = 0;  // the world's screen while building (projections of the caller's)
     std::unique_ptr<UiBackend> backend_;
     Renderer* backendRenderer_ = nullptr;  // the renderer the current backend was made for, if any
     UiGeometry frame_;

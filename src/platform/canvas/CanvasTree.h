@@ -24,6 +24,25 @@ public:
     // Times the list was made again (for tests).
     int rebuilds() const { return rebuilds_; }
 
+    // What a root canvas's graphics draw, in the root's local space, at any view: a world canvas wholly out of
+    // sight is passed over without collecting, laying out or drawing anything of it.
+    struct Box {
+        Vec3 min{0, 0, 0}, max{0, 0, 0};
+        bool empty = true;
+    };
+    // The box of the collected graphics (Graphic::LocalBounds, placed through the local poses below the root).
+    static Box Measure(const Canvas& root, const std::vector<UiNode>& nodes);
+    // The box kept by the last Keep, when nothing it was measured from changed since: the hierarchy, a graphic's
+    // contents or enabling, a rectangle, the local pose of anything below the root. Brings the list up to date first.
+    bool Kept(Canvas& root, Box& out);
+    // Keeps the box measured after this frame's Collect, and what that Collect appended (`nodes`).
+    void Keep(const Box& box, const std::vector<UiNode>& nodes);
+    // After Kept: appends the graphics kept by Keep, unless something of the hierarchy is about to be destroyed
+    // (then Collect walks it). Lays nothing out: nothing a layout reads changed since.
+    bool KeptNodes(std::vector<UiNode>& out) const;
+    // Something drawn under the root changed (RectTransform::Touch).
+    void Touch() { ++changes_; }
+
 private:
     struct Entry {
         Ref<SceneObject> object;
@@ -42,6 +61,8 @@ private:
     };
     bool Valid(const Canvas& root) const;
     void Build(Canvas& root);
+    // Checks the list against the hierarchy when any hierarchy changed since the last check.
+    void Refresh(Canvas& root);
     void Add(SceneObject& obj, uint32_t parent);
 
     std::vector<Entry> entries_;
@@ -53,6 +74,18 @@ private:
     int rebuilds_ = 0;
     bool checked_ = false;
     uint64_t checkedEpoch_ = 0;  // the world's structure epoch at the last check
+
+    struct LocalPose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    uint64_t changes_ = 0;
+    Box box_;
+    bool boxKept_ = false;
+    uint64_t boxChanges_ = 0;          // changes_ when the box was kept
+    std::vector<LocalPose> boxPoses_;  // of every entry but the root, when the box was kept
+    std::vector<UiNode> boxNodes_;
 };
 
 }  // namespace platform

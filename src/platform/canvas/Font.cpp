@@ -145,6 +145,10 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<unsigned char> data, std::str
     f->ascent_ = asc * f->emScale_;
     f->descent_ = desc * f->emScale_;
     f->lineGap_ = gap * f->emScale_;
+    int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+    stbtt_GetFontBoundingBox(&f->impl_->info, &bx0, &by0, &bx1, &by1);
+    f->inkBox_ = Vec4(static_cast<float>(bx0), static_cast<float>(by0), static_cast<float>(bx1), static_cast<float>(by1)) *
+                 f->emScale_;
     return f;
 }
 

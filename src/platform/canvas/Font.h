@@ -30,6 +30,10 @@ public:
     float lineGap() const { return lineGap_; }
     float lineHeight() const { return ascent_ - descent_ + lineGap_; }
 
+    // The box every glyph's ink lies in, relative to the pen on the baseline, in em units: left, bottom, right, top.
+    // A picture adds at most a pixel of padding and of rounding on each side, and its outline.
+    Vec4 inkBox() const { return inkBox_; }
+
     int GlyphIndex(uint32_t codepoint) const;
     // Horizontal advance in em units.
     float Advance(int glyph) const;
@@ -109,6 +113,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
+    Vec4 inkBox_{0, 0, 0, 0};
     float emScale_ = 0;  // font units to em
     int unitsPerEm_ = 0;
     mutable std::unordered_map<uint32_t, int> glyphIndex_;

@@ -31,4 +31,15 @@ RectTransform& Graphic::rectTransform() {
 
 bool Graphic::HitTest(Vec2 p) { return rectTransform().ContainsScreenPoint(p); }
 
+bool Graphic::LocalBounds(Vec4& box) {
+    const UiRect r = rectTransform().syncedRect();
+    box = {r.min.x, r.min.y, r.min.x + r.size.x, r.min.y + r.size.y};
+    return r.size.x > 0 && r.size.y > 0;
+}
+
+void Graphic::Changed() {
+    ++changes_;
+    if (RectTransform* rt = rectTransform_.Get()) rt->Touch();
+}
+
 }  // namespace platform

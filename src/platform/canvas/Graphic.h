@@ -16,6 +16,8 @@ class Graphic : public Component {
 public:
     void Fields(FieldVisitor& f) override;
     void Awake() override;
+    void OnEnable() override { Changed(); }
+    void OnDisable() override { Changed(); }
     void OnDestroy() override;
 
     Color color() const { return color_; }
@@ -34,14 +36,24 @@ public:
     virtual void Populate(UiMeshWriter& out, const UiPopulateContext& ctx) = 0;
     // Whether a screen point hits it (within its rectangle).
     virtual bool HitTest(Vec2 screenPoint);
+    // A box in local units (left, bottom, right, top) that whatever Populate draws lies in at any scale and colour,
+    // for the rectangle as of the last layout; false when it draws nothing whatever the view.
+    virtual bool LocalBounds(Vec4& box);
 
 protected:
+    // What it draws may have grown or moved within its rectangle: the canvas drawing it stops trusting the box it
+    // kept (LocalBounds).
+    void Changed();
+    // Moves with every Changed: what a subclass keeps from its settings holds while this stays.
+    uint32_t changes() const { return changes_; }
+
     Color color_ = Color::White();
     bool raycastTarget_ = true;
     Color tint_ = Color::White();
 
 private:
     Ref<RectTransform> rectTransform_;
+    uint32_t changes_ = 0;
 };
 
 }  // namespace platform

@@ -24,6 +24,12 @@ namespace platform {
 namespace {
 // Beyond this many threads the pictures of a scene are not ready sooner: a few glyphs take most of the time.
 constexpr int kMaxThreads = 8;
+// Work is counted in pixels painted (about ten nanoseconds each here): a glyph picture by its area (twice for one
+// with an outline, which is rendered twice), a shape by four times its area, a glyph placed by its size alone as a
+// small area. A thread is started for each two milliseconds or so of work, no more.
+constexpr double kShapeCostPerPixel = 4;
+constexpr double kSizeOnlyCost = 700;
+constexpr double kCostPerThread = 200'000;
 }  // namespace
 
 void PictureBake::AddSprite(Sprite* sprite) {
@@ -87,15 +93,17 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
     std::vector<std::vector<uint8_t>> shapePixels(shapes.size());
     std::vector<Font::Bitmap> bitmaps(jobs.size());
     const size_t total = shapes.size() + groups.size();
-    // The longest jobs first, so that no thread is left with one long job at the end: a shape's pixels, a glyph's
-    // pictures by their area (outlined ones are rendered twice).
+    // The longest jobs first, so that no thread is left with one long job at the end.
     std::vector<double> cost(total, 0);
-    for (size_t k = 0; k < shapes.size(); ++k) cost[k] = 4.0 * shapes[k].width * shapes[k].height;
+    for (size_t k = 0; k < shapes.size(); ++k) cost[k] = kShapeCostPerPixel * shapes[k].width * shapes[k].height;
     for (size_t k = 0; k < groups.size(); ++k)
         for (int slot : groups[k].slots) {
             const Font::PictureJob& j = *jobs[slot];
-            cost[shapes.size() + k] += static_cast<double>(j.bucket) * j.bucket * (j.radius > 0 ? 2 : 1);
+            cost[shapes.size() + k] +=
+                glyphPixels ? static_cast<double>(j.bucket) * j.bucket * (j.radius > 0 ? 2 : 1) : kSizeOnlyCost;
         }
+    double totalCost = 0;
+    for (double c : cost) totalCost += c;
     std::vector<size_t> tasks(total);
     for (size_t k = 0; k < total; ++k) tasks[k] = k;
     std::stable_sort(tasks.begin(), tasks.end(), [&](size_t a, size_t b) { return cost[a] > cost[b]; });
@@ -127,7 +135,9 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
 #ifdef __EMSCRIPTEN__
     threads = 1;
 #endif
-    const int helpers = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(threads, 1) - 1), total > 0 ? total - 1 : 0));
+    const size_t worth = static_cast<size_t>(totalCost / kCostPerThread);
+    const int helpers = static_cast<int>(
+        std::min({static_cast<size_t>(std::max(threads, 1) - 1), total > 0 ? total - 1 : 0, worth}));
     {
         PR_PROFILE_SCOPE("PictureBakePixels");
 #ifndef __EMSCRIPTEN__

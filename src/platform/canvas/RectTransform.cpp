@@ -56,7 +56,17 @@ void RectTransform::SyncNow() {
     }
 }
 
+void RectTransform::Touch() {
+    if (Canvas* c = drawnBy_.Get()) c->tree().Touch();
+}
+
 void RectTransform::Sync(const UiRect* parentRect) {
+    const UiRect before = rect_;
+    SyncRect(parentRect);
+    if (!(rect_ == before)) Touch();
+}
+
+void RectTransform::SyncRect(const UiRect* parentRect) {
     Transform& t = transform();
     if (drivingCanvas_ && drivingCanvas_->DrivesOwnRect()) {
         Vec2 size = drivingCanvas_->ScreenSizeInCanvasUnits();

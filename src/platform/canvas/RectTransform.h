@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Screen.h"
 
 namespace platform {
@@ -78,9 +79,13 @@ public:
 
 private:
     friend class Canvas;
+    friend class CanvasTree;
     friend class Graphic;
     friend class CanvasGroup;
     void SyncNow();
+    void SyncRect(const UiRect* parentRect);
+    // What is drawn here changed (its rectangle, or a graphic's contents): the root canvas drawing it hears it.
+    void Touch();
     Vec2 AnchorReference(const UiRect& parentRect) const;
 
     Vec2 anchorMin_{0.5f, 0.5f};
@@ -98,6 +103,7 @@ private:
     UiRect rect_;
     std::vector<Ref<Graphic>> graphics_;
     Ref<CanvasGroup> group_;
+    Ref<Canvas> drawnBy_;  // the root canvas whose tree holds it, as of that tree's last build
 };
 
 }  // namespace platform

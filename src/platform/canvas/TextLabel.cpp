@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "platform/canvas/CanvasSystem.h"
@@ -35,6 +36,7 @@ void TextLabel::Fields(FieldVisitor& f) {
     f("shadow", shadow_);
     f("shadowColor", shadowColor_);
     f("shadowOffset", shadowOffset_);
+    Changed();
 }
 
 FontLibrary* TextLabel::Fonts() {
@@ -73,6 +75,10 @@ const TextLayoutResult& TextLabel::LayoutWith(Font* font, Vec2 box, bool forPref
     static const TextLayoutResult kEmpty;
     Cache& c = forPreferred ? preferred_ : cache_;
     if (!font) return kEmpty;
+    // Nothing set since it was laid out, in a box of the same size: the same layout.
+    if (c.valid && c.font == font && c.changes == changes() &&
+        (forPreferred || (c.settings.boxSize.x == box.x && c.settings.boxSize.y == box.y)))
+        return c.result;
     TextLayoutSettings s = Settings(box);
     if (forPreferred) {
         s.autoSize = false;
@@ -87,6 +93,7 @@ const TextLayoutResult& TextLabel::LayoutWith(Font* font, Vec2 box, bool forPref
         c.valid = true;
         if (!forPreferred) ++layoutSerial_;
     }
+    c.changes = changes();
     return c.result;
 }
 
@@ -136,6 +143,34 @@ int TextLabel::WarmGlyphs(PictureBake& bake, FontLibrary& fonts, std::span<const
     return count;
 }
 
+bool TextLabel::LocalBounds(Vec4& box) {
+    if (text_.empty()) return false;
+    Font* font = ResolveFont();
+    if (!font) return false;
+    const UiRect r = rectTransform().syncedRect();
+    const TextLayoutResult& lay = LayoutWith(font, r.size, false);
+    const float size = lay.fontSize;
+    if (!(size > 0) || lay.glyphs.empty()) return false;
+    const Vec4 ink = font->inkBox() * size;
+    Vec2 lo = lay.glyphs[0].pen, hi = lo;
+    for (const PlacedGlyph& g : lay.glyphs) {
+        lo = glm::min(lo, g.pen);
+        hi = glm::max(hi, g.pen);
+    }
+    // A picture adds up to a pixel of padding and one of rounding on each side at 10 pixels per em or more (the
+    // smallest picture), and its outline's width, baked to an eighth of a pixel.
+    const float grow = 0.5f * size + std::max(outlineWidth_, 0.0f);
+    lo += r.min + Vec2(ink.x, ink.y) - grow;
+    hi += r.min + Vec2(ink.z, ink.w) + grow;
+    if (shadow_) {
+        const Vec2 o = shadowOffset_;
+        lo = glm::min(lo, lo + o);
+        hi = glm::max(hi, hi + o);
+    }
+    box = {lo.x, lo.y, hi.x, hi.y};
+    return true;
+}
+
 void TextLabel::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
     if (text_.empty() || !ctx.atlas) return;
     Font* font = nullptr;
@@ -162,12 +197,17 @@ void TextLabel::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
                                  : Color{0, 0, 0, 0};
     // The outline is baked into the pictures: its width in em of the size drawn.
     const float outlineEm = outlineWidth_ > 0 && outline.a > 0 ? outlineWidth_ / size : 0.0f;
-    const float bucket = Font::BucketSize(pixelSize);
-    const int step = Font::OutlineStep(outlineEm, pixelSize);
-
     std::unique_ptr<Quads> fresh;  // nothing kept: made for this call alone
     if (!ctx.reuse) fresh = std::make_unique<Quads>();
     Quads& q = fresh ? *fresh : quads_;
+    // The picture size moves a little from frame to frame (a label riding towards the camera): the bucket and the
+    // outline's step are looked up again only when it leaves the last one's span.
+    float bucket = q.bucket;
+    int step = q.outlineStep;
+    if (!q.valid || !(pixelSize > q.below && pixelSize <= q.bucket) || !(q.outlineEm == outlineEm)) {
+        bucket = Font::BucketSize(pixelSize);
+        step = Font::OutlineStep(outlineEm, pixelSize);
+    }
     if (!ctx.reuse || !q.valid || q.layoutSerial != layoutSerial_ || q.font != font || q.atlas != ctx.atlas ||
         q.atlasGeneration != ctx.atlas->generation() || q.bucket != bucket || q.outlineStep != step || q.origin != r.min ||
         !SameColor(q.main, main) || !SameColor(q.outline, outline) || !SameColor(q.shadow, shadow) ||
@@ -200,6 +240,10 @@ void TextLabel::Populate(UiMeshWriter& out, const UiPopulateContext& ctx) {
         q.atlasGeneration = ctx.atlas->generation();
         q.bucket = bucket;
         q.outlineStep = step;
+        q.outlineEm = outlineEm;
+        q.below = -std::numeric_limits<float>::infinity();
+        for (float b : Font::Buckets())
+            if (b < bucket) q.below = b;
         q.origin = r.min;
         q.main = main;
         q.outline = outline;

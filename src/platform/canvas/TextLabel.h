@@ -24,32 +24,58 @@ public:
     TextLabel();
     void Fields(FieldVisitor& f) override;
     void Populate(UiMeshWriter& out, const UiPopulateContext& ctx) override;
+    // Every glyph's ink box around its pen, grown by the outline, the shadow and what pictures add.
+    bool LocalBounds(Vec4& box) override;
 
     const std::string& text() const { return text_; }
-    void SetText(std::string t) { text_ = std::move(t); }
+    void SetText(std::string t) {
+        if (t == text_) return;
+        text_ = std::move(t);
+        Changed();
+    }
     float fontSize() const { return fontSize_; }
-    void SetFontSize(float s) { fontSize_ = s; }
+    void SetFontSize(float s) {
+        fontSize_ = s;
+        Changed();
+    }
     TextAlignment alignment() const { return alignment_; }
-    void SetAlignment(TextAlignment a) { alignment_ = a; }
+    void SetAlignment(TextAlignment a) {
+        alignment_ = a;
+        Changed();
+    }
     bool autoSize() const { return autoSize_; }
-    void SetAutoSize(bool a) { autoSize_ = a; }
+    void SetAutoSize(bool a) {
+        autoSize_ = a;
+        Changed();
+    }
     float fontSizeMin() const { return fontSizeMin_; }
     float fontSizeMax() const { return fontSizeMax_; }
     void SetAutoSizeRange(float min, float max) {
         fontSizeMin_ = min;
         fontSizeMax_ = max;
+        Changed();
     }
     bool wrapping() const { return wrapping_; }
-    void SetWrapping(bool w) { wrapping_ = w; }
+    void SetWrapping(bool w) {
+        wrapping_ = w;
+        Changed();
+    }
     bool bold() const { return bold_; }
-    void SetBold(bool b) { bold_ = b; }
+    void SetBold(bool b) {
+        bold_ = b;
+        Changed();
+    }
     float lineSpacing() const { return lineSpacing_; }
-    void SetLineSpacing(float s) { lineSpacing_ = s; }
+    void SetLineSpacing(float s) {
+        lineSpacing_ = s;
+        Changed();
+    }
     float outlineWidth() const { return outlineWidth_; }
     Color outlineColor() const { return outlineColor_; }
     void SetOutline(float width, Color color) {
         outlineWidth_ = width;
         outlineColor_ = color;
+        Changed();
     }
     bool shadow() const { return shadow_; }
     Color shadowColor() const { return shadowColor_; }
@@ -58,6 +84,7 @@ public:
         shadow_ = on;
         shadowColor_ = color;
         shadowOffset_ = offset;
+        Changed();
     }
 
     // Width and height the text needs on one line per paragraph at `fontSize` (no wrapping, no auto-size).
@@ -106,6 +133,7 @@ private:
 
     struct Cache {
         bool valid = false;
+        uint32_t changes = 0;  // the graphic's changes() it was laid out at
         Font* font = nullptr;
         std::string text;
         std::vector<uint32_t> codepoints;
@@ -125,6 +153,9 @@ private:
         uint32_t atlasGeneration = 0;
         float bucket = 0;
         int outlineStep = 0;
+        // Picture sizes in (below, bucket] draw from `bucket` with `outlineStep` for an outline of `outlineEm`.
+        float below = 0;
+        float outlineEm = 0;
         Vec2 origin{0, 0};
         Color main, outline, shadow;
         Vec2 shadowOffset{0, 0};

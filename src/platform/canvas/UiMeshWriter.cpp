@@ -1,6 +1,8 @@
 #include "platform/canvas/UiMeshWriter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace platform {
@@ -55,6 +57,148 @@ void UiMeshWriter::Quad(int page, Vec2 min, Vec2 max, Vec4 uv, const Color& colo
     Triangle(page, a, c, b);
 }
 
+namespace {
+// Four points at once where the compiler has vectors (GCC and Clang, the browser's included): the same operations
+// on each lane as the point by point loop below, so every point lands on the same bits.
+#if defined(__GNUC__)
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+inline F4 Splat(float v) { return F4{v, v, v, v}; }
+inline F4 Select(I4 take, F4 a, F4 b) {
+    return reinterpret_cast<F4>((reinterpret_cast<I4>(a) & take) | (reinterpret_cast<I4>(b) & ~take));
+}
+inline void Gather(const UiVertex* v, F4& x, F4& y) {
+    x = F4{v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x};
+    y = F4{v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y};
+}
+inline void Scatter(UiVertex* v, F4 x, F4 y) {
+    for (int k = 0; k < 4; ++k) v[k].position = {x[k], y[k]};
+}
+// As std::min / std::max point by point: the running value stays unless the new one is strictly beyond it.
+inline F4 Min4(F4 box, F4 p) { return Select(p < box, p, box); }
+inline F4 Max4(F4 box, F4 p) { return Select(p > box, p, box); }
+inline void Fold(F4 lo_x, F4 lo_y, F4 hi_x, F4 hi_y, float& x0, float& y0, float& x1, float& y1) {
+    for (int k = 0; k < 4; ++k) {
+        x0 = std::min(x0, lo_x[k]);
+        y0 = std::min(y0, lo_y[k]);
+        x1 = std::max(x1, hi_x[k]);
+        y1 = std::max(y1, hi_y[k]);
+    }
+}
+constexpr bool kVectors = true;
+#else
+constexpr bool kVectors = false;
+#endif
+
+struct AffineRows {
+    float a, b, c, d, e, f;
+};
+struct ProjectedRows {
+    float xx, xy, xc, yx, yy, yc, wx, wy, wc, dx, dy, dc, nearClip, sx, sy;
+};
+
+inline void Grow(const Vec2& q, float& x0, float& y0, float& x1, float& y1) {
+    x0 = std::min(x0, q.x);
+    y0 = std::min(y0, q.y);
+    x1 = std::max(x1, q.x);
+    y1 = std::max(y1, q.y);
+}
+
+// From vertex `from` on, one point at a time.
+void AffineTail(const AffineRows& r, const UiVertex* src, UiVertex* dst, size_t from, size_t n, float& x0, float& y0,
+                float& x1, float& y1) {
+    for (size_t i = from; i < n; ++i) {
+        const float x = src[i].position.x, y = src[i].position.y;
+        const Vec2 q{r.a * x + r.b * y + r.c, r.d * x + r.e * y + r.f};
+        dst[i].position = q;
+        Grow(q, x0, y0, x1, y1);
+    }
+}
+
+// Whether every point could be shown.
+bool ProjectedTail(const ProjectedRows& r, const UiVertex* src, UiVertex* dst, size_t from, size_t n, float& x0,
+                   float& y0, float& x1, float& y1) {
+    bool shown = true;
+    for (size_t i = from; i < n; ++i) {
+        const float x = src[i].position.x, y = src[i].position.y;
+        const float depth = r.dx * x + r.dy * y + r.dc;
+        const float cw = r.wx * x + r.wy * y + r.wc;
+        Vec2 s{0, 0};
+        if (!(depth >= r.nearClip) || !(depth > 0) || !(std::abs(cw) > 1e-12f)) {
+            shown = false;
+        } else {
+            const float cx = r.xx * x + r.xy * y + r.xc;
+            const float cy = r.yx * x + r.yy * y + r.yc;
+            s = {(cx / cw * 0.5f + 0.5f) * r.sx, (cy / cw * 0.5f + 0.5f) * r.sy};
+        }
+        dst[i].position = s;
+        Grow(s, x0, y0, x1, y1);
+    }
+    return shown;
+}
+
+void PlaceAffine(const AffineRows& r, const UiVertex* src, UiVertex* dst, size_t n, float& x0, float& y0, float& x1,
+                 float& y1) {
+    size_t i = 0;
+#if defined(__GNUC__)
+    if (kVectors && n >= 4) {
+        const F4 a = Splat(r.a), b = Splat(r.b), c = Splat(r.c), d = Splat(r.d), e = Splat(r.e), f = Splat(r.f);
+        F4 lx = Splat(x0), ly = Splat(y0), hx = Splat(x1), hy = Splat(y1);
+        for (; i + 4 <= n; i += 4) {
+            F4 x, y;
+            Gather(src + i, x, y);
+            const F4 qx = a * x + b * y + c, qy = d * x + e * y + f;
+            Scatter(dst + i, qx, qy);
+            lx = Min4(lx, qx);
+            ly = Min4(ly, qy);
+            hx = Max4(hx, qx);
+            hy = Max4(hy, qy);
+        }
+        Fold(lx, ly, hx, hy, x0, y0, x1, y1);
+    }
+#endif
+    AffineTail(r, src, dst, i, n, x0, y0, x1, y1);
+}
+
+bool PlaceProjected(const ProjectedRows& r, const UiVertex* src, UiVertex* dst, size_t n, float& x0, float& y0,
+                    float& x1, float& y1) {
+    size_t i = 0;
+    bool shown = true;
+#if defined(__GNUC__)
+    if (kVectors && n >= 4) {
+        const F4 xx = Splat(r.xx), xy = Splat(r.xy), xc = Splat(r.xc), yx = Splat(r.yx), yy = Splat(r.yy),
+                 yc = Splat(r.yc), wx = Splat(r.wx), wy = Splat(r.wy), wc = Splat(r.wc), dx = Splat(r.dx),
+                 dy = Splat(r.dy), dc = Splat(r.dc), nearClip = Splat(r.nearClip), sx = Splat(r.sx), sy = Splat(r.sy);
+        const F4 zero = Splat(0), half = Splat(0.5f), tiny = Splat(1e-12f);
+        const I4 magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+        F4 lx = Splat(x0), ly = Splat(y0), hx = Splat(x1), hy = Splat(y1);
+        I4 all = ~I4{};
+        for (; i + 4 <= n; i += 4) {
+            F4 x, y;
+            Gather(src + i, x, y);
+            const F4 depth = dx * x + dy * y + dc;
+            const F4 cw = wx * x + wy * y + wc;
+            const F4 absW = reinterpret_cast<F4>(reinterpret_cast<I4>(cw) & magnitude);
+            const I4 ok = (depth >= nearClip) & (depth > zero) & (absW > tiny);
+            all &= ok;
+            const F4 cx = xx * x + xy * y + xc, cy = yx * x + yy * y + yc;
+            const F4 px = Select(ok, (cx / cw * half + half) * sx, zero);
+            const F4 py = Select(ok, (cy / cw * half + half) * sy, zero);
+            Scatter(dst + i, px, py);
+            lx = Min4(lx, px);
+            ly = Min4(ly, py);
+            hx = Max4(hx, px);
+            hy = Max4(hy, py);
+        }
+        Fold(lx, ly, hx, hy, x0, y0, x1, y1);
+        shown = (all[0] & all[1] & all[2] & all[3]) != 0;
+    }
+#endif
+    return ProjectedTail(r, src, dst, i, n, x0, y0, x1, y1) && shown;
+}
+}  // namespace
+
 uint32_t UiMeshWriter::Place(const UiVertex* src, size_t n, bool tintOutline, Vec4& box) {
     std::vector<UiVertex>& vs = out_.vertices;
     const size_t first = vs.size();
@@ -71,45 +215,15 @@ uint32_t UiMeshWriter::Place(const UiVertex* src, size_t n, bool tintOutline, Ve
             break;
         case UiVertexTransform::Mode::Affine: {
             const Mat4& m = xf_.matrix;
-            const float a = m[0][0], b = m[1][0], c = m[3][0], d = m[0][1], e = m[1][1], f = m[3][1];
-            for (size_t i = 0; i < n; ++i) {
-                const float x = src[i].position.x, y = src[i].position.y;
-                const Vec2 q{a * x + b * y + c, d * x + e * y + f};
-                dst[i].position = q;
-                x0 = std::min(x0, q.x);
-                y0 = std::min(y0, q.y);
-                x1 = std::max(x1, q.x);
-                y1 = std::max(y1, q.y);
-            }
+            PlaceAffine({m[0][0], m[1][0], m[3][0], m[0][1], m[1][1], m[3][1]}, src, dst, n, x0, y0, x1, y1);
             break;
         }
         case UiVertexTransform::Mode::Projected: {
             const Mat4& m = xf_.matrix;
-            const float xx = m[0][0], xy = m[1][0], xc = m[3][0];
-            const float yx = m[0][1], yy = m[1][1], yc = m[3][1];
-            const float wx = m[0][3], wy = m[1][3], wc = m[3][3];
-            const float dx = xf_.depth.x, dy = xf_.depth.y, dc = xf_.depth.w;
-            const float nearClip = xf_.nearClip, sx = xf_.screen.x, sy = xf_.screen.y;
-            bool shown = true;
-            for (size_t i = 0; i < n; ++i) {
-                const float x = src[i].position.x, y = src[i].position.y;
-                const float depth = dx * x + dy * y + dc;
-                const float cw = wx * x + wy * y + wc;
-                Vec2 s{0, 0};
-                if (!(depth >= nearClip) || !(depth > 0) || !(std::abs(cw) > 1e-12f)) {
-                    shown = false;
-                } else {
-                    const float cx = xx * x + xy * y + xc;
-                    const float cy = yx * x + yy * y + yc;
-                    s = {(cx / cw * 0.5f + 0.5f) * sx, (cy / cw * 0.5f + 0.5f) * sy};
-                }
-                dst[i].position = s;
-                x0 = std::min(x0, s.x);
-                y0 = std::min(y0, s.y);
-                x1 = std::max(x1, s.x);
-                y1 = std::max(y1, s.y);
-            }
-            if (!shown) culled_ = true;
+            const ProjectedRows r{m[0][0],     m[1][0],     m[3][0],     m[0][1],     m[1][1],
+                                  m[3][1],     m[0][3],     m[1][3],     m[3][3],     xf_.depth.x,
+                                  xf_.depth.y, xf_.depth.w, xf_.nearClip, xf_.screen.x, xf_.screen.y};
+            if (!PlaceProjected(r, src, dst, n, x0, y0, x1, y1)) culled_ = true;
             break;
         }
         case UiVertexTransform::Mode::Custom:
@@ -123,10 +237,13 @@ uint32_t UiMeshWriter::Place(const UiVertex* src, size_t n, bool tintOutline, Ve
             break;
     }
     if (tinted_) {
-        for (size_t i = 0; i < n; ++i) {
-            dst[i].color = Times(dst[i].color, multiply_);
-            if (tintOutline) dst[i].outline = Times(dst[i].outline, multiply_);
-        }
+        if (tintOutline)
+            for (size_t i = 0; i < n; ++i) {
+                dst[i].color = Times(dst[i].color, multiply_);
+                dst[i].outline = Times(dst[i].outline, multiply_);
+            }
+        else
+            for (size_t i = 0; i < n; ++i) dst[i].color = Times(dst[i].color, multiply_);
     }
     box = {x0, y0, x1, y1};
     return static_cast<uint32_t>(first);

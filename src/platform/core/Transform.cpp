@@ -9,6 +9,27 @@
 
 namespace platform {
 
+namespace {
+
+typedef float F4 __attribute__((vector_size(16)));
+
+F4 Column(const Vec4& v) { return F4{v.x, v.y, v.z, v.w}; }
+F4 Splat(float v) { return F4{v, v, v, v}; }
+
+// `a * b` as glm makes it (each column the columns of `a` scaled by its values and summed in order), four lanes at
+// a time: the same operations, so the same bits.
+Mat4 Multiply(const Mat4& a, const Mat4& b) {
+    const F4 a0 = Column(a[0]), a1 = Column(a[1]), a2 = Column(a[2]), a3 = Column(a[3]);
+    Mat4 r;
+    for (int j = 0; j < 4; ++j) {
+        const F4 c = a0 * Splat(b[j][0]) + a1 * Splat(b[j][1]) + a2 * Splat(b[j][2]) + a3 * Splat(b[j][3]);
+        r[j] = Vec4(c[0], c[1], c[2], c[3]);
+    }
+    return r;
+}
+
+}  // namespace
+
 LifeToken* Transform::lifeToken() const { return owner_->lifeToken(); }
 
 Transform::~Transform() {
@@ -47,16 +68,17 @@ void Transform::Recompute() const {
     local[1] = Vec4(Vec3(local[1]) * localScale_.y, 0.0f);
     local[2] = Vec4(Vec3(local[2]) * localScale_.z, 0.0f);
     local[3] = Vec4(localPosition_ + Vec3(0.0f), 1.0f);
-    if (parent_) {
-        localToWorld_ = parent_->localToWorldMatrix() * local;
-        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-    } else {
-        localToWorld_ = local;
-        worldRotation_ = localRotation_;
-    }
+    localToWorld_ = parent_ ? Multiply(parent_->localToWorldMatrix(), local) : local;
+    // Most moved transforms are only drawn: their world rotation waits until something asks for it.
+    rotationStale_ = true;
     dirty_ = false;
     inverseValid_ = false;
     ++changeStamp_;
+}
+
+void Transform::RecomputeRotation() const {
+    worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    rotationStale_ = false;
 }
 
 const Mat4& Transform::worldToLocalMatrix() const {

@@ -51,6 +51,7 @@ public:
     void SetPosition(const Vec3& p);
     Quat rotation() const {
         if (dirty_) Recompute();
+        if (rotationStale_) RecomputeRotation();
         return worldRotation_;
     }
     void SetRotation(const Quat& q);
@@ -83,6 +84,8 @@ public:
         if (dirty_) Recompute();
         return changeStamp_;
     }
+    // The world pose is still the one `changeStamp()` gave as `stamp`: one test, no recompute.
+    bool unchangedSince(uint32_t stamp) const { return !dirty_ && changeStamp_ == stamp; }
 
     // A watched transform joins its world's moved list (World::TakeMovedTransforms) on the first change of its world
     // pose (its own or an ancestor's) after the list was last taken, so the watcher visits only what moved. Counted:
@@ -95,6 +98,7 @@ private:
     friend class World;
     void MarkDirty();
     void Recompute() const;
+    void RecomputeRotation() const;
     void Detach();
     void Queue();
 
@@ -109,6 +113,7 @@ private:
     mutable Mat4 worldToLocal_{1.0f};  // the inverse, made on first use after each change
     mutable bool inverseValid_ = false;
     mutable bool dirty_ = true;
+    mutable bool rotationStale_ = false;  // the world rotation is made when first asked after a recompute
     mutable uint32_t changeStamp_ = 0;
     uint32_t watchers_ = 0;
     bool queued_ = false;  // on the world's moved list

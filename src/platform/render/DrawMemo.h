@@ -3,6 +3,7 @@
 // drawn, the materials in its slots, their shaders and the renderer's property block stay as they were. The parts
 // that follow the camera or the transform (the model matrix, the depth, the texture's GPU name, the blob feed) are
 // filled in again every frame.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct DrawMemo {
         uint32_t shaderVersion = 0;
         const Texture2D* texture = nullptr;  // resolved again each frame; null: the white texture
         bool blobs = false;                  // the blob feed is collected again each frame
+        // The batch key the draw last had and its rank in the builder's table at `rankEpoch` (0: none yet).
+        std::array<uint64_t, 5> key{};
+        uint32_t rank = 0, rankEpoch = 0;
     };
     bool valid = false;
     uint64_t meshSerial = 0;

@@ -37,31 +37,6 @@ const Mesh& ShadowQuad() {
 
 Vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
 
-// `absNormals`: the planes' normals with their signs dropped, once per frame.
-bool Visible(const Vec4 planes[6], const Vec3 absNormals[6], const Bounds& b) {
-    if (b.empty()) return false;
-    Vec3 c = b.center(), e = b.size() * 0.5f;
-    for (int i = 0; i < 6; ++i) {
-        const Vec3 n(planes[i]), a = absNormals[i];
-        float r = e.x * a.x + e.y * a.y + e.z * a.z;
-        if (glm::dot(n, c) + planes[i].w < -r) return false;
-    }
-    return true;
-}
-
-void ExtractPlanes(const Mat4& m, Vec4 out[6]) {
-    Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
-    Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
-    Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
-    Vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
-    out[0] = r3 + r0;
-    out[1] = r3 - r0;
-    out[2] = r3 + r1;
-    out[3] = r3 - r1;
-    out[4] = r3 + r2;
-    out[5] = r3 - r2;
-}
-
 // Property block first, then the material.
 float FloatOf(const Material& m, const RenderComponent& r, int id, float fallback) {
     const ShaderProperties& b = r.propertyBlock();
@@ -99,14 +74,15 @@ void FeedShaderProperties(const Shader& s, const Material& m, const RenderCompon
 struct BatchKey {
     std::array<uint64_t, 5> words;
 
-    explicit BatchKey(const DrawItem& d) {
+    // `texture` and `metaballs` as the draw has them this frame.
+    BatchKey(const DrawItem& d, TextureId texture, int32_t metaballs) {
         const uint64_t serial = d.shader ? d.shader->serial() : 0u;
         words[0] = uint64_t(d.pass) << 56 | uint64_t(d.program) << 48 | serial << 16 | uint64_t(d.blend) << 9 |
                    uint64_t(d.depthWrite) << 8 | uint64_t(d.cull);
-        words[1] = d.texture;
+        words[1] = texture;
         words[2] = d.mesh ? d.mesh->serial() : 0;  // not its address: the same order in every run
         words[3] = uint64_t(d.sub.firstIndex) << 32 | d.sub.indexCount;
-        words[4] = uint32_t(d.metaballs) ^ 0x80000000u;  // -1 first, as a signed compare
+        words[4] = uint32_t(metaballs) ^ 0x80000000u;  // -1 first, as a signed compare
     }
 };
 
@@ -120,10 +96,100 @@ uint32_t OrderedBits(float f) {
 
 }  // namespace
 
+// Renderers unchanged this many frames in a row join the tree at its next build.
+constexpr uint32_t kSettleFrames = 30;
+
+FrameBuilder::Kept& FrameBuilder::AddKept(RenderComponent& r) {
+    uint32_t slot;
+    if (!freeKept_.empty()) {
+        slot = freeKept_.back();
+        freeKept_.pop_back();
+        kept_[slot] = Kept{};
+    } else {
+        slot = static_cast<uint32_t>(kept_.size());
+        kept_.emplace_back();
+    }
+    Kept& k = kept_[slot];
+    k.owner = &r;
+    k.transform = &r.transform();
+    k.kind = r.renderKind();
+    k.fixedBounds = k.kind == RenderKind::Mesh || k.kind == RenderKind::Sprite;
+    r.keptSlot_ = static_cast<int>(slot);
+    return k;
+}
+
+inline bool FrameBuilder::Holds(const Kept& k, const RenderComponent& r) {
+    if (!k.fixedBounds || !k.valid) return false;
+    // What RenderComponent::worldBounds keys its box on, read directly.
+    const Mesh* m = r.drawMesh();
+    if (m != k.mesh || !k.transform->unchangedSince(k.stamp)) return false;
+    if (m && (!m->built() || m->serial() != k.meshSerial || m->version() != k.meshVersion)) return false;
+    return k.kind != RenderKind::Sprite || r.drawScale() == k.scale;
+}
+
+void FrameBuilder::Remake(Kept& k, RenderComponent& r) {
+    k.valid = true;
+    k.still = 0;
+    if (k.inTree) {
+        k.inTree = false;
+        ++leftTree_;
+    }
+    if (!k.fixedBounds) {
+        k.bounds = r.worldBounds();
+        return;
+    }
+    // The box RenderComponent::worldBounds gives, made from the one matrix kept for drawing.
+    const Mesh* m = r.drawMesh();
+    if (m && !m->built()) m->EnsureBuilt();
+    k.mesh = m;
+    k.meshSerial = m ? m->serial() : 0;
+    k.meshVersion = m ? m->version() : 0;
+    k.model = r.drawMatrix();
+    k.stamp = k.transform->changeStamp();
+    k.scale = r.drawScale();
+    if (m) {
+        k.bounds = m->bounds().Transformed(k.model);
+    } else {
+        k.bounds = {};
+        k.bounds.Encapsulate(k.transform->position());
+    }
+}
+
+void FrameBuilder::UpdateTree(int64_t frame) {
+    // Records of renderers gone from the list for a while are let go (they may no longer exist: only the record's
+    // own fields are read).
+    if (frame % 64 == 0) {
+        for (uint32_t i = 0; i < kept_.size(); ++i) {
+            Kept& k = kept_[i];
+            if (!k.owner || k.seen >= frame - 32) continue;
+            if (k.inTree) ++leftTree_;
+            k = Kept{};
+            freeKept_.push_back(i);
+        }
+    }
+    // Built again once enough settled renderers wait or left it, or some have waited two seconds.
+    size_t waiting = queued_.size() + leftTree_;
+    if (waiting == 0) return;
+    if (waiting < std::max<size_t>(16, tree_.size() / 4) && frame - treeFrame_ < 120) return;
+    std::vector<CullTree::Item> items;
+    items.reserve(tree_.size() + queued_.size());
+    for (uint32_t i = 0; i < kept_.size(); ++i) {
+        Kept& k = kept_[i];
+        k.queued = false;
+        k.inTree = k.owner && k.fixedBounds && k.valid && k.still >= kSettleFrames && !k.bounds.empty();
+        if (k.inTree) items.push_back({k.bounds, i});
+    }
+    tree_.Build(std::move(items));
+    queued_.clear();
+    leftTree_ = 0;
+    treeFrame_ = frame;
+}
+
 void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const FrameSettings& settings,
                          int64_t frame, DrawList& out) {
     out.Clear();
     candidates_.clear();
+    owned_.clear();
     shadows_.clear();
     metaballs_.clear();
     dynamicRenderers_.clear();
@@ -131,8 +197,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
     out.clearColor = camera.backgroundColor;
     out.hasCamera = true;
     out.cpuBatching = settings.cpuBatching;
-    ExtractPlanes(out.camera.viewProjection, planes_);
-    for (int i = 0; i < 6; ++i) absNormals_[i] = glm::abs(Vec3(planes_[i]));
+    frustum_.Set(out.camera.viewProjection);
     const CameraState& cs = out.camera;
     focal_ = cs.height * 0.5f / std::tan(glm::radians(std::clamp(cs.fieldOfView, 1.0f, 179.0f)) * 0.5f);
 
@@ -148,25 +213,67 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
         out.light.ground = Vec3(l.groundAmbient.r, l.groundAmbient.g, l.groundAmbient.b);
     }
 
+    const bool keep = keepDraws_;
+    if (keep) {
+        // Kept draws point at their renderers' records through the frame: none may move.
+        kept_.reserve(kept_.size() + scene->renderers.size());
+        UpdateTree(frame);
+        tree_.Query(frustum_, [this, frame](uint32_t id) { kept_[id].inView = frame; });
+    }
+
     for (RenderComponent* r : scene->renderers.items()) {
         r->MarkFrame(frame);
         if (!r->sceneObject().activeInHierarchy()) continue;
-        Bounds wb = r->worldBounds();
-        if (!Visible(planes_, absNormals_, wb)) continue;
+        const Bounds* wb;
+        const Mesh* mesh = nullptr;
+        const Mat4* model = nullptr;
+        Bounds fresh;
+        Mat4 freshModel;
+        RenderKind kind;
+        if (keep) {
+            Kept& k = KeptFor(*r);
+            kind = k.kind;
+            k.seen = frame;
+            const bool held = Holds(k, *r);
+            if (held) ++k.still;
+            else Remake(k, *r);
+            if (held && k.inTree) {
+                if (k.inView != frame) continue;
+            } else {
+                if (held && k.still >= kSettleFrames && !k.queued && k.fixedBounds) {
+                    k.queued = true;
+                    queued_.push_back(static_cast<uint32_t>(&k - kept_.data()));
+                }
+                if (!frustum_.Sees(k.bounds)) continue;
+            }
+            wb = &k.bounds;
+            mesh = k.mesh;
+            model = &k.model;
+        } else {
+            kind = r->renderKind();
+            fresh = r->worldBounds();
+            if (!frustum_.Sees(fresh)) continue;
+            wb = &fresh;
+            if (kind == RenderKind::Mesh || kind == RenderKind::Sprite) {
+                mesh = r->drawMesh();
+                freshModel = r->drawMatrix();
+                model = &freshModel;
+            }
+        }
         r->MarkVisible(frame);
-        const Material* pm = r->renderKind() == RenderKind::Particles ? r->sharedMaterial(0) : nullptr;
+        const Material* pm = kind == RenderKind::Particles ? r->sharedMaterial(0) : nullptr;
         if (pm && pm->shader().sumsBlobs()) {
             // The particles are drawn as one surface summing their blobs instead of billboards.
-            AddMetaballQuad(*r, *pm, wb, renderer, out.camera);
+            AddMetaballQuad(*r, *pm, *wb, renderer, out.camera);
             continue;
         }
-        if (r->renderKind() == RenderKind::Particles || r->renderKind() == RenderKind::Trail) {
+        if (kind == RenderKind::Particles || kind == RenderKind::Trail) {
             dynamicRenderers_.push_back(r);
             continue;
         }
-        AddRenderer(*r, wb, renderer, settings, out.camera);
-        if (r->castShadows && r->renderKind() == RenderKind::Mesh) {
-            Vec3 size = wb.size();
+        AddRenderer(*r, kind, mesh, *model, *wb, renderer, settings, out.camera);
+        if (r->castShadows && kind == RenderKind::Mesh) {
+            Vec3 size = wb->size();
             if (size.x > 0 && size.z > 0) {
                 if (shadows_.empty()) {
                     shadowItem_ = DrawItem{};
@@ -180,7 +287,7 @@ void FrameBuilder::Build(World& world, Camera& camera, Renderer& renderer, const
                     shadowItem_.texture = renderer.WhiteTexture();
                 }
                 InstanceData& shadow = shadows_.emplace_back();
-                Vec3 centre(wb.center().x, wb.min.y + 0.015f, wb.center().z);
+                Vec3 centre(wb->center().x, wb->min.y + 0.015f, wb->center().z);
                 // A translation times a scale, written out as the product comes (the translation plus zero).
                 shadow.model = Mat4(1.0f);
                 shadow.model[0][0] = size.x * settings.shadowScale;
@@ -248,23 +355,22 @@ const Mesh* FrameBuilder::DetailFor(const Mesh* mesh, const Bounds& wb, const Fr
     return pixels < settings.lowDetailPixels ? low : mesh;
 }
 
-void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& renderer, const FrameSettings& settings,
-                               const CameraState& cam) {
-    const Mesh* mesh = r.drawMesh();
+void FrameBuilder::AddRenderer(RenderComponent& r, RenderKind kind, const Mesh* mesh, const Mat4& model, const Bounds& wb,
+                               Renderer& renderer, const FrameSettings& settings, const CameraState& cam) {
     if (!mesh) return;
-    mesh->EnsureBuilt();
-    if (!r.drawOverride()) mesh = DetailFor(mesh, wb, settings, cam);
+    if (!mesh->built()) mesh->EnsureBuilt();
+    RenderOverride* over = r.drawOverride();
+    if (!over) mesh = DetailFor(mesh, wb, settings, cam);
     if (mesh->indexCount() == 0) return;
-    Mat4 model = r.drawMatrix();
     const Bounds& ob = mesh->bounds();
     float depth = glm::dot(Vec3(model * Vec4(ob.center(), 1)) - cam.position, cam.forward);
 
-    if (RenderOverride* over = r.drawOverride()) {
+    if (over) {
         passes_.clear();
         over->Passes(passes_);
         for (const OverridePass& pass : passes_) {
             if (!pass.shader) continue;
-            Candidate& c = candidates_.emplace_back();
+            Owned& c = Own(depth);
             c.item.shader = pass.shader;
             c.item.blend = pass.blended;
             c.item.pass = pass.blended ? DrawPass::Transparent : DrawPass::Opaque;
@@ -284,40 +390,40 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
             c.instance.color = ToVec4(pass.color);
             c.instance.color2 = ToVec4(pass.color2);
             c.instance.params = Vec4(pass.param, 0, 0, 0);
-            c.depth = depth;
         }
         return;
     }
 
-    bool sprite = r.renderKind() == RenderKind::Sprite;
+    const bool sprite = kind == RenderKind::Sprite;
     const auto* sr = sprite ? static_cast<const SpriteRenderer*>(&r) : nullptr;
     // A sprite's picture and tint are plain fields, read every frame; other renderers keep what their materials
     // gave while nothing behind it changed.
     DrawMemo* memo = sprite || !keepDraws_ ? nullptr : &r.drawMemo();
     if (memo && MemoHolds(*memo, r, *mesh)) {
-        for (const DrawMemo::Entry& e : memo->entries) {
+        const TextureId white = renderer.WhiteTexture();
+        for (DrawMemo::Entry& e : memo->entries) {
             Candidate& c = candidates_.emplace_back();
-            c.item = e.item;
-            c.instance = e.instance;
-            c.item.texture = e.texture ? renderer.ResolveTexture(e.texture) : renderer.WhiteTexture();
-            c.instance.model = model;
-            if (e.blobs) c.item.metaballs = CollectMetaballs(*e.material, r);
+            c.entry = &e;
+            c.model = &model;  // the renderer's record: stays put through the frame
+            c.texture = e.texture ? renderer.ResolveTexture(e.texture) : white;
+            c.metaballs = e.blobs ? CollectMetaballs(*e.material, r) : e.item.metaballs;
             c.depth = depth;
         }
         return;
     }
+    int subs = mesh->subMeshCount();
     if (memo) {
         memo->valid = false;
         memo->entries.clear();
+        memo->entries.reserve(size_t(subs));
     }
-    int subs = mesh->subMeshCount();
     for (int s = 0; s < subs; ++s) {
         SubMesh sub = mesh->subMesh(s);
         if (sub.indexCount == 0) continue;
         const int slot = std::min(s, std::max(0, r.materialCount() - 1));
         const Material* m = r.sharedMaterial(slot);
         if (!m) m = sprite ? &SpriteRenderer::DefaultMaterial() : &Material::Default();
-        Candidate& c = candidates_.emplace_back();
+        Owned& c = Own(depth);
         const Shader& shader = m->shader();
         c.item.shader = &shader;
         bool blobs = shader.sumsBlobs();
@@ -342,7 +448,6 @@ void FrameBuilder::AddRenderer(RenderComponent& r, const Bounds& wb, Renderer& r
         c.instance.uvST = Vec4(st, off);
         FeedShaderProperties(shader, *m, r, col, c.instance.params, c.instance.color2);
         if (blobs) c.item.metaballs = CollectMetaballs(*m, r);
-        c.depth = depth;
         if (memo) {
             DrawMemo::Entry& e = memo->entries.emplace_back();
             e.item = c.item;
@@ -407,7 +512,7 @@ int32_t FrameBuilder::CollectMetaballs(const Material& m, const RenderComponent&
 
 void FrameBuilder::AddMetaballQuad(RenderComponent& r, const Material& m, const Bounds& wb, Renderer& renderer,
                                    const CameraState& cam) {
-    Candidate c;
+    Owned& c = Own(0);
     c.item.pass = DrawPass::Transparent;
     c.item.shader = &m.shader();
     c.item.blend = true;
@@ -429,8 +534,7 @@ void FrameBuilder::AddMetaballQuad(RenderComponent& r, const Material& m, const 
     Color col = ColorOf(m, r, ShaderProperty::kColor, Color::White());
     c.instance.color = ToVec4(col);
     FeedShaderProperties(m.shader(), m, r, col, c.instance.params, c.instance.color2);
-    c.depth = glm::dot(centre - cam.position, cam.forward);
-    candidates_.push_back(c);
+    candidates_.back().depth = glm::dot(centre - cam.position, cam.forward);
 }
 
 void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings, const CameraState& cam) {
@@ -442,9 +546,9 @@ void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings
             if (!r->isActiveAndEnabled() || r->renderKind() != RenderKind::Mesh) continue;
             const Mesh* mesh = r->drawMesh();
             Bounds wb = r->worldBounds();
-            if (!mesh || mesh->indexCount() == 0 || !Visible(planes_, absNormals_, wb)) continue;
+            if (!mesh || mesh->indexCount() == 0 || !frustum_.Sees(wb)) continue;
             mesh = DetailFor(mesh, wb, settings, cam);  // the same mesh the object is drawn with
-            Candidate c;
+            Owned& c = Own(0);
             c.item.pass = DrawPass::Outline;
             c.item.program = ProgramKind::Outline;
             c.item.cull = CullMode::Front;
@@ -453,61 +557,104 @@ void FrameBuilder::AddOutlines(RenderScene& scene, const FrameSettings& settings
             c.instance.model = r->drawMatrix();
             c.instance.color = ToVec4(o->outlineColor);
             c.instance.params = Vec4(o->outlineWidth, 0, 0, 0);
-            candidates_.push_back(c);
         }
     }
+}
+
+uint32_t FrameBuilder::RankOf(const std::array<uint64_t, 5>& key, bool& added) {
+    auto it = std::lower_bound(rankKeys_.begin(), rankKeys_.end(), key);
+    if (it == rankKeys_.end() || *it != key) {
+        it = rankKeys_.insert(it, key);
+        ++rankEpoch_;
+        added = true;
+    }
+    return static_cast<uint32_t>(it - rankKeys_.begin());
 }
 
 void FrameBuilder::Emit(DrawList& out) {
     out.metaballs = metaballs_;
     // By pass; see-through things far first; the rest by batch, near first inside a batch (hidden pixels fail the
     // depth test early); equal ones in the order they came. The blob shadows are all alike: one draw between the
-    // outlines and the see-through things, in the order they came, without sorting.
+    // outlines and the see-through things, in the order they came, without sorting. A batch sorts by its key's rank
+    // among the keys seen (kept with the draw's memo while its key stays), so that a sort key is one word.
+    ranks_.resize(candidates_.size());
+    if (rankKeys_.size() > 4096) {
+        // Keys of what is long gone (meshes of earlier scenes) are dropped now and then.
+        rankKeys_.clear();
+        ++rankEpoch_;
+    }
+    const std::array<uint64_t, 5> shadowKey = BatchKey(shadowItem_, shadowItem_.texture, shadowItem_.metaballs).words;
+    uint32_t shadowRank = 0;
+    for (bool added = true; added;) {
+        // A key joining moves the ranks after it: then every rank is read again.
+        added = false;
+        for (uint32_t i = 0; i < candidates_.size(); ++i) {
+            const Candidate& c = candidates_[i];
+            if (DrawMemo::Entry* e = c.entry) {
+                const std::array<uint64_t, 5> key = BatchKey(e->item, c.texture, c.metaballs).words;
+                if (e->rankEpoch == rankEpoch_ && e->key == key) {
+                    ranks_[i] = e->rank;
+                } else {
+                    ranks_[i] = RankOf(key, added);
+                    e->key = key;
+                    e->rank = ranks_[i];
+                    e->rankEpoch = rankEpoch_;
+                }
+            } else {
+                const DrawItem& d = owned_[c.own].item;
+                ranks_[i] = RankOf(BatchKey(d, d.texture, d.metaballs).words, added);
+            }
+        }
+        if (!shadows_.empty()) shadowRank = RankOf(shadowKey, added);
+    }
     order_.resize(candidates_.size());
-    keys_.resize(candidates_.size());
     for (uint32_t i = 0; i < order_.size(); ++i) {
         const Candidate& c = candidates_[i];
-        Order& o = order_[i];
-        const std::array<uint64_t, 5>& key = keys_[i] = BatchKey(c.item).words;
         const uint64_t depth = OrderedBits(c.depth);
-        if (c.item.pass == DrawPass::Transparent) {
-            o.key = {uint64_t(c.item.pass) << 56, ~depth & 0xffffffffu, 0, 0, 0, i};
-        } else {
-            o.key = {key[0], key[1], key[2], key[3], key[4] << 32 | depth, i};
-        }
+        // See-through things go last (no other pass follows them here), by depth alone.
+        order_[i].key = ItemOf(c).pass == DrawPass::Transparent ? uint64_t(0xffffffffu) << 32 | (~depth & 0xffffffffu)
+                                                                : uint64_t(ranks_[i]) << 32 | depth;
+        order_[i].index = i;
     }
-    std::sort(order_.begin(), order_.end(), [](const Order& a, const Order& b) {
-        for (size_t k = 0; k < a.key.size() - 1; ++k)
-            if (a.key[k] != b.key[k]) return a.key[k] < b.key[k];
-        return a.key.back() < b.key.back();
-    });
+    std::sort(order_.begin(), order_.end(),
+              [](const Order& a, const Order& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
     out.instances.reserve(candidates_.size() + shadows_.size());
-    // Emit is the first to add items, so the last item is always the one `add` made last: its key is kept here
-    // instead of being packed again for every instance.
-    std::array<uint64_t, 5> lastKey{};
-    auto add = [&out, &lastKey](const DrawItem& item, const std::array<uint64_t, 5>& key, const InstanceData& instance) {
-        bool same = !out.items.empty() && key == lastKey && out.items.back().boundsMin == item.boundsMin &&
+    // Emit is the first to add items, so the last item is always the one `add` made last: its rank is kept here.
+    // Each draw's values are copied once, into the list.
+    uint32_t lastRank = 0;
+    auto add = [&out, &lastRank](const DrawItem& item, TextureId texture, int32_t metaballs, uint32_t rank,
+                                 const InstanceData& instance, const Mat4* model) {
+        bool same = !out.items.empty() && rank == lastRank && out.items.back().boundsMin == item.boundsMin &&
                     out.items.back().boundsMax == item.boundsMax;
         if (same) {
             ++out.items.back().instanceCount;
         } else {
             DrawItem& d = out.items.emplace_back(item);
+            d.texture = texture;
+            d.metaballs = metaballs;
             d.firstInstance = static_cast<uint32_t>(out.instances.size());
             d.instanceCount = 1;
-            lastKey = key;
+            lastRank = rank;
         }
-        out.instances.push_back(instance);
+        InstanceData& i = out.instances.emplace_back(instance);
+        if (model) i.model = *model;
     };
     bool shadowsDone = shadows_.empty();
     auto addShadows = [&] {
-        const std::array<uint64_t, 5> key = BatchKey(shadowItem_).words;
-        for (const InstanceData& s : shadows_) add(shadowItem_, key, s);
+        for (const InstanceData& s : shadows_)
+            add(shadowItem_, shadowItem_.texture, shadowItem_.metaballs, shadowRank, s, nullptr);
         shadowsDone = true;
     };
     for (const Order& o : order_) {
-        const Candidate& c = candidates_[o.key[5]];
-        if (!shadowsDone && c.item.pass > DrawPass::Shadow) addShadows();
-        add(c.item, keys_[o.key[5]], c.instance);
+        const Candidate& c = candidates_[o.index];
+        const DrawItem& item = ItemOf(c);
+        if (!shadowsDone && item.pass > DrawPass::Shadow) addShadows();
+        if (c.entry) {
+            add(item, c.texture, c.metaballs, ranks_[o.index], c.entry->instance, c.model);
+        } else {
+            const Owned& d = owned_[c.own];
+            add(item, item.texture, item.metaballs, ranks_[o.index], d.instance, nullptr);
+        }
     }
     if (!shadowsDone) addShadows();
 }

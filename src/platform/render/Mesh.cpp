@@ -66,11 +66,6 @@ Mesh::Mesh(const Mesh& o)
     version_ = o.version_;
 }
 
-const Mesh* Mesh::lowDetail() const {
-    EnsureBuilt();
-    // Deformable meshes have no low-detail twin: the blend shapes would not fit it.
-    return blendShapes.empty() ? low_.get() : nullptr;
-}
 
 void Mesh::SetLowDetail(std::unique_ptr<Mesh> low) {
     EnsureBuilt();
@@ -78,10 +73,6 @@ void Mesh::SetLowDetail(std::unique_ptr<Mesh> low) {
     low_ = std::move(low);
 }
 
-float Mesh::pieceSize() const {
-    EnsureBuilt();
-    return merged ? pieceSize_ : 0;
-}
 
 void Mesh::MarkChanged() {
     derivedValid_ = false;
@@ -200,12 +191,8 @@ size_t Mesh::vertexCount() const {
     return released_ ? vertexCount_ : vertices.size();
 }
 
-size_t Mesh::indexCount() const {
-    EnsureBuilt();
-    return released_ ? indexCount_ : indices.size();
-}
 
-const Bounds& Mesh::bounds() const {
+const Bounds& Mesh::DeriveBounds() const {
     EnsureBuilt();
     if (!derivedValid_) {
         EnsureArrays();

@@ -76,23 +76,32 @@ public:
     // Builds the arrays again after ReleaseArrays (the same data: the version stays).
     void EnsureArrays() const;
 
-    const Bounds& bounds() const;
+    const Bounds& bounds() const { return built_ && derivedValid_ ? bounds_ : DeriveBounds(); }
     int subMeshCount() const;
     SubMesh subMesh(int i) const;
     size_t triangleCount() const;
     size_t vertexCount() const;
-    size_t indexCount() const;
+    size_t indexCount() const {
+        if (!built_) EnsureBuilt();
+        return released_ ? indexCount_ : indices.size();
+    }
     // Normals averaged over vertices that share a position: what the outline hull pushes along.
     const std::vector<Vec3>& smoothNormals() const;
     int BlendShapeIndex(const std::string& name) const;  // -1 when absent
 
     // A version with fewer triangles, drawn while the mesh is small on screen; nullptr when there is none.
     // A merged mesh switches by its pieces (see `merged`).
-    const Mesh* lowDetail() const;
+    const Mesh* lowDetail() const {
+        if (!built_) EnsureBuilt();
+        return blendShapes.empty() ? low_.get() : nullptr;  // the blend shapes would not fit a lighter twin
+    }
     // Kept only when it saves at least a third of the triangles.
     void SetLowDetail(std::unique_ptr<Mesh> low);
     // For a merged mesh, the bounding diagonal of its largest part (mesh space); 0 for any other mesh.
-    float pieceSize() const;
+    float pieceSize() const {
+        if (!built_) EnsureBuilt();
+        return merged ? pieceSize_ : 0;
+    }
 
     // Unique per mesh object, and moves on every change: what GPU caches key on.
     uint64_t serial() const { return serial_; }
@@ -100,6 +109,8 @@ public:
 
     // Builds the geometry from the content fields (shape/parts); called by the accessors when still pending.
     void EnsureBuilt() const;
+    // No build is pending (the version is final until the next change).
+    bool built() const { return built_; }
 
     // Content fields
     MeshShape shape = MeshShape::None;
@@ -114,6 +125,7 @@ public:
 
 private:
     void Rebuild();
+    const Bounds& DeriveBounds() const;
     // Appends the shapes and parts of the content fields (their low-detail forms for `low`) to `into`.
     void AppendGeometry(Mesh& into, bool low) const;
     // The mesh whose content fields build this one's arrays: itself, the mesh a low-detail twin belongs to, or

@@ -34,8 +34,8 @@ void RenderComponent::OnDestroy() {
     if (RenderScene* s = RenderScene::Find(world())) s->renderers.Remove(sceneSlot_);
 }
 
-DrawMemo& RenderComponent::drawMemo() const {
-    if (!drawMemo_) drawMemo_ = std::make_unique<DrawMemo>();
+DrawMemo& RenderComponent::MakeDrawMemo() const {
+    drawMemo_ = std::make_unique<DrawMemo>();
     return *drawMemo_;
 }
 
@@ -63,10 +63,6 @@ Bounds RenderComponent::worldBounds() const {
     c.meshVersion = version;
     c.scale = scale;
     return c.bounds;
-}
-
-Material* RenderComponent::sharedMaterial(int index) const {
-    return index >= 0 && index < materialCount() ? slots_[index] : nullptr;
 }
 
 void RenderComponent::SetSharedMaterial(Material* m, int index) {

@@ -44,7 +44,9 @@ public:
 
     // Material slots
     int materialCount() const { return static_cast<int>(slots_.size()); }
-    Material* sharedMaterial(int index = 0) const;
+    Material* sharedMaterial(int index = 0) const {
+        return index >= 0 && index < materialCount() ? slots_[size_t(index)] : nullptr;
+    }
     void SetSharedMaterial(Material* m, int index = 0);
     const std::vector<Material*>& sharedMaterials() const { return slots_; }
     void SetSharedMaterials(std::vector<Material*> materials);
@@ -75,7 +77,8 @@ public:
 protected:
     friend class FrameBuilder;
     // The frame builder's memo of this renderer's draws (made on first use).
-    DrawMemo& drawMemo() const;
+    DrawMemo& drawMemo() const { return drawMemo_ ? *drawMemo_ : MakeDrawMemo(); }
+    DrawMemo& MakeDrawMemo() const;
 
     // Scale applied on top of the transform by drawMatrix(); part of what the kept world bounds depend on.
     virtual Vec3 drawScale() const { return Vec3(1); }
@@ -95,6 +98,7 @@ private:
     MaterialPropertyBlock block_;
     bool hasBlock_ = false;
     int sceneSlot_ = -1;
+    int keptSlot_ = -1;  // the renderer's builder's record of it (see FrameBuilder)
     int64_t visibleFrame_ = -1, lastFrame_ = 0;
     Ref<RenderOverride> override_;
     mutable std::unique_ptr<DrawMemo> drawMemo_;

@@ -81,13 +81,11 @@ void Renderer::DestroyTexture(TextureId id) {
     backend_->DestroyTexture(id);
 }
 
-TextureId Renderer::WhiteTexture() {
-    if (!white_) {
-        const uint8_t px[4] = {255, 255, 255, 255};
-        // Linear like every other texture (one texel reads the same either way): software GL compiles a shader
-        // variant per filter mode.
-        white_ = CreateTexture(1, 1, 4, px, true);
-    }
+TextureId Renderer::MakeWhiteTexture() {
+    const uint8_t px[4] = {255, 255, 255, 255};
+    // Linear like every other texture (one texel reads the same either way): software GL compiles a shader
+    // variant per filter mode.
+    white_ = CreateTexture(1, 1, 4, px, true);
     return white_;
 }
 

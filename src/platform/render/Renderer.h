@@ -53,7 +53,7 @@ public:
     bool UpdateTexture(TextureId id, int x, int y, int width, int height, const uint8_t* pixels);
     void DestroyTexture(TextureId id);
     // A 1x1 opaque white texture, always valid.
-    TextureId WhiteTexture();
+    TextureId WhiteTexture() { return white_ ? white_ : MakeWhiteTexture(); }
     // False for an unknown id.
     bool TextureSize(TextureId id, int& width, int& height, int* channels = nullptr) const;
 
@@ -98,6 +98,7 @@ private:
     std::vector<UiBatch> uiCopies_;
     size_t uiCopiesUsed_ = 0;
     RenderStats stats_;
+    TextureId MakeWhiteTexture();
     TextureId white_ = 0, particle_ = 0;
 };
 

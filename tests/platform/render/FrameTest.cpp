@@ -30,6 +30,25 @@ protected:
         for (const DrawItem& d : renderer->lastDrawList().items) n += d.pass == p;
         return n;
     }
+    // The renderer's last list is the one a builder made afresh draws now.
+    bool SameAsFresh() {
+        DrawList fresh;
+        FrameBuilder builder;
+        builder.Build(world, *camera, *renderer, renderer->settings(), renderer->stats().frame, fresh);
+        const DrawList& kept = renderer->lastDrawList();
+        if (kept.items.size() != fresh.items.size() || kept.instances.size() != fresh.instances.size()) return false;
+        if (std::memcmp(kept.instances.data(), fresh.instances.data(), kept.instances.size() * sizeof(InstanceData)))
+            return false;
+        for (size_t k = 0; k < kept.items.size(); ++k) {
+            const DrawItem &a = kept.items[k], &b = fresh.items[k];
+            if (a.pass != b.pass || a.shader != b.shader || a.blend != b.blend || a.depthWrite != b.depthWrite ||
+                a.cull != b.cull || a.mesh != b.mesh || a.sub.firstIndex != b.sub.firstIndex ||
+                a.sub.indexCount != b.sub.indexCount || a.texture != b.texture || a.boundsMin != b.boundsMin ||
+                a.boundsMax != b.boundsMax || a.instanceCount != b.instanceCount || a.metaballs != b.metaballs)
+                return false;
+        }
+        return true;
+    }
 };
 
 TEST_F(FrameTest, TwoThousandObjectsBatchIntoAFewDrawCalls) {
@@ -213,28 +232,75 @@ TEST_F(FrameTest, KeptWorldBoundsFollowTransformsMeshesAndSpriteSize) {
     EXPECT_EQ(s.worldBounds().size(), Vec3(3, 2, 0));
 }
 
+// Renderers that stay put keep their bounds and sit in the view's tree: whatever moves one, turns it on or off, or
+// brings it into the view must show in the next frame as a builder made afresh (testing every renderer) draws it.
+TEST_F(FrameTest, StillRenderersFollowMovesSwitchesAndTheView) {
+    Mesh* cube = MakeMesh(MeshShape::Cube);
+    Material* m = MakeMaterial();
+    // A field around the camera, most of it out of view, so that the tree has boxes to skip.
+    std::vector<MeshRenderer*> field;
+    for (int x = -6; x <= 6; ++x)
+        for (int z = -6; z <= 6; ++z)
+            field.push_back(MakeRenderer(cube, m, {x * 12.0f, 10, z * 12.0f}));
+    SceneObject& group = world.CreateObject("Group");
+    MeshRenderer* child = MakeRenderer(cube, m, {0, 10, 20}, "child");
+    child->transform().SetParent(&group.transform());
+    MeshRenderer* behind = MakeRenderer(cube, m, {0, 10, -80}, "behind");
+    SceneObject& zone = world.CreateObject("Zone");
+    zone.transform().SetPosition({40, 10, 0});
+    SpriteRenderer& sprite = zone.AddComponent<SpriteRenderer>();
+    MeshRenderer* near = field[size_t(6 * 13 + 7)];  // (0, 10, 12): in view
+    Frames(90);  // long enough for the tree to be built with everything in it
+    ASSERT_TRUE(SameAsFresh());
+    ASSERT_TRUE(near->isVisible());
+    ASSERT_FALSE(behind->isVisible());
+    const int instances = renderer->stats().instances;
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"moved into the view", [&] { behind->transform().SetPosition({0, 10, 5}); }},
+        {"moved out of the view", [&] { near->transform().SetPosition({0, 10, -200}); }},
+        {"its parent moved", [&] { group.transform().SetPosition({0, 0, -300}); }},
+        {"disabled", [&] { behind->SetEnabled(false); }},
+        {"enabled again", [&] { behind->SetEnabled(true); }},
+        {"object switched off", [&] { field[3]->sceneObject().SetActive(false); }},
+        {"object switched on", [&] { field[3]->sceneObject().SetActive(true); }},
+        {"mesh swapped for a wider one", [&] { field[0]->mesh = MakeMesh(MeshShape::Cube, {{400, 1, 400}}); }},
+        {"sprite grown into the view", [&] { sprite.size = {90, 2}; }},
+        {"destroyed", [&] { world.Destroy(near->sceneObject()); }},
+        {"added", [&] { MakeRenderer(cube, m, {2, 10, 8}, "late"); }},
+        {"camera turned round", [&] { camera->transform().SetEulerAngles({15, 180, 0}); }},
+        {"camera moved", [&] { camera->transform().SetPosition({60, 10, 60}); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        for (int frame = 0; frame < 12; ++frame) {
+            Frames(1);
+            EXPECT_TRUE(SameAsFresh()) << "after: " << what << ", frame " << frame;
+        }
+    }
+    // The changes reached the draws at all.
+    EXPECT_NE(renderer->stats().instances, instances);
+
+    // What moved settles back into the tree (built again on the way) and leaves it when it moves again.
+    for (int frame = 0; frame < 200; ++frame) {
+        Frames(1);
+        ASSERT_TRUE(SameAsFresh()) << "settling, frame " << frame;
+    }
+    camera->transform().SetPosition({0, 10, -30});
+    camera->transform().SetEulerAngles({15, 0, 0});
+    behind->transform().SetPosition({0, 10, -80});
+    for (int frame = 0; frame < 3; ++frame) {
+        Frames(1);
+        EXPECT_TRUE(SameAsFresh()) << "moved out again, frame " << frame;
+    }
+    EXPECT_FALSE(behind->isVisible());
+}
+
 // The renderer's builder keeps what each renderer's materials gave from frame to frame: every change of a material,
 // its shader, a property block, a slot or the mesh must show in the next frame exactly as a builder made afresh
 // draws it.
 TEST_F(FrameTest, KeptDrawsFollowEveryChangeOfMaterialsShadersBlocksAndMeshes) {
-    auto sameAsFresh = [&] {
-        DrawList fresh;
-        FrameBuilder builder;
-        builder.Build(world, *camera, *renderer, renderer->settings(), renderer->stats().frame, fresh);
-        const DrawList& kept = renderer->lastDrawList();
-        if (kept.items.size() != fresh.items.size() || kept.instances.size() != fresh.instances.size()) return false;
-        if (std::memcmp(kept.instances.data(), fresh.instances.data(), kept.instances.size() * sizeof(InstanceData)))
-            return false;
-        for (size_t k = 0; k < kept.items.size(); ++k) {
-            const DrawItem &a = kept.items[k], &b = fresh.items[k];
-            if (a.pass != b.pass || a.shader != b.shader || a.blend != b.blend || a.depthWrite != b.depthWrite ||
-                a.cull != b.cull || a.mesh != b.mesh || a.sub.firstIndex != b.sub.firstIndex ||
-                a.sub.indexCount != b.sub.indexCount || a.texture != b.texture || a.boundsMin != b.boundsMin ||
-                a.boundsMax != b.boundsMax || a.instanceCount != b.instanceCount || a.metaballs != b.metaballs)
-                return false;
-        }
-        return true;
-    };
+    auto sameAsFresh = [&] { return SameAsFresh(); };
     Shader own("Own", "void main() { fragColor = vColor; }\n");
     own.AddProperty({"_Level", Shader::PropertyType::Float, 0.25f, std::nullopt, Shader::Feed::Param});
     Mesh* cube = MakeMesh(MeshShape::Cube);
