@@ -641,8 +641,10 @@ void FrameBuilder::Emit(DrawList& out) {
     };
     bool shadowsDone = shadows_.empty();
     auto addShadows = [&] {
-        for (const InstanceData& s : shadows_)
-            add(shadowItem_, shadowItem_.texture, shadowItem_.metaballs, shadowRank, s, nullptr);
+        // One batch: the first makes the draw, the rest join it.
+        add(shadowItem_, shadowItem_.texture, shadowItem_.metaballs, shadowRank, shadows_.front(), nullptr);
+        out.items.back().instanceCount += static_cast<uint32_t>(shadows_.size() - 1);
+        out.instances.insert(out.instances.end(), shadows_.begin() + 1, shadows_.end());
         shadowsDone = true;
     };
     for (const Order& o : order_) {
