@@ -364,9 +364,7 @@ void TweenEngine::AfterUpdate(World& world) {
             s.position = pos;
             const float progress = Progress(s, pos);
             if (s.kind < Kind::Float) {
-                // Only a rotation starts a batch; until one waits, the other kinds are written in order at once.
-                if (s.kind == Kind::Rotation || batch.count) Add(batch, s, progress);
-                else EvaluateAndWrite(s, progress);
+                Add(batch, s, progress);
                 continue;
             }
             if (batch.count) WriteBatch(batch);
