@@ -245,7 +245,7 @@ const Font::GlyphPicture& Font::Picture(int glyph, float pixelSize, UiAtlas& atl
     if (it != pictures_.end()) return it->second;
     PR_PROFILE_SCOPE("GlyphBake");
     if (!baker_) baker_ = std::make_unique<Baker>(*this);
-    return Place(job, baker_->Bake(job), atlas);
+    return Place(job, baker_->Bake(job, atlas.keepsPictures()), atlas);
 }
 
 Font::Baker::Baker(const Font& font) : font_(font), ft_(std::make_unique<FreeType>()) {}

@@ -46,7 +46,8 @@ public:
     };
     // The glyph's picture for drawing at about `pixelSize` pixels per em. With an outline (its width in em,
     // around the glyph) the picture's red is the glyph's coverage and its alpha that of the glyph with its outline;
-    // without one it is white with the glyph's coverage as alpha.
+    // without one it is white with the glyph's coverage as alpha. An atlas that keeps no pictures gets it placed by
+    // its size alone.
     const GlyphPicture& Picture(int glyph, float pixelSize, UiAtlas& atlas, float outlineEm = 0);
 
     // What Picture makes, in its two halves: the pixels (on any thread, by a Baker of that thread), then their place

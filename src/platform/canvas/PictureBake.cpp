@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -75,13 +76,15 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
             continue;
         }
         if (e.font->Placed(e.job, atlas)) continue;
-        auto font = std::find_if(keysByFont.begin(), keysByFont.end(), [&](const auto& f) { return f.first == e.font; });
+        auto font =
+            std::find_if(keysByFont.begin(), keysByFont.end(), [&](const auto& f) { return f.first == e.font; });
         if (font == keysByFont.end()) font = keysByFont.insert(keysByFont.end(), {e.font, {}});
         // A picture asked for again is placed by its first asking; the later ones find it there.
         if (!font->second.try_emplace(e.job.key, static_cast<int>(jobs.size())).second) continue;
         e.slot = static_cast<int>(jobs.size());
         jobs.push_back(&e.job);
-        const uint64_t glyphKey = static_cast<uint64_t>(font - keysByFont.begin()) << 32 | static_cast<uint32_t>(e.job.glyph);
+        const uint64_t glyphKey =
+            static_cast<uint64_t>(font - keysByFont.begin()) << 32 | static_cast<uint32_t>(e.job.glyph);
         auto [group, fresh] = groupOf.try_emplace(glyphKey, static_cast<int>(groups.size()));
         if (fresh) groups.push_back({e.font, {}});
         groups[group->second].slots.push_back(e.slot);
@@ -122,8 +125,10 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
                     continue;
                 }
                 const Group& g = groups[t - shapes.size()];
-                auto baker = std::find_if(bakers.begin(), bakers.end(), [&](const auto& b) { return b.first == g.font; });
-                if (baker == bakers.end()) baker = bakers.insert(bakers.end(), {g.font, std::make_unique<Font::Baker>(*g.font)});
+                auto baker =
+                    std::find_if(bakers.begin(), bakers.end(), [&](const auto& b) { return b.first == g.font; });
+                if (baker == bakers.end())
+                    baker = bakers.insert(bakers.end(), {g.font, std::make_unique<Font::Baker>(*g.font)});
                 for (int slot : g.slots) bitmaps[slot] = baker->second->Bake(*jobs[slot], glyphPixels);
             }
         } catch (...) {
@@ -143,7 +148,11 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
 #ifndef __EMSCRIPTEN__
         std::vector<std::thread> pool;
         pool.reserve(static_cast<size_t>(helpers));
-        for (int i = 0; i < helpers; ++i) pool.emplace_back(work);
+        try {
+            for (int i = 0; i < helpers; ++i) pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: those started and this one make the rest.
+        }
         work();
         for (std::thread& t : pool) t.join();
 #else

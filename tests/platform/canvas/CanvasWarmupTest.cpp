@@ -139,7 +139,8 @@ TEST_F(CanvasWarmupTest, PicturesMadeOnManyThreadsGoWhereOneThreadPutsThem) {
     EXPECT_GT(placed, 100);
     for (auto [threads, order] : {std::pair{1, PictureBake::JobOrder::Reversed}, {4, PictureBake::JobOrder::AsAsked},
                                   {4, PictureBake::JobOrder::Reversed}}) {
-        SCOPED_TRACE(testing::Message() << threads << " threads" << (order == PictureBake::JobOrder::Reversed ? ", reversed" : ""));
+        SCOPED_TRACE(testing::Message() << threads << " threads"
+                                        << (order == PictureBake::JobOrder::Reversed ? ", reversed" : ""));
         const auto other = bake(threads, order);
         ExpectSameAtlas(one->atlas, one->made.places, other->atlas, other->made.places);
         EXPECT_TRUE(other->sprites[0]->pixels() == one->sprites[0]->pixels());

@@ -33,7 +33,8 @@ TEST(UiAtlasFramedPictures, AFramedPictureIsTheBarePictureAdded) {
     const std::vector<uint8_t> bare = Picture(w, h, true);
     std::vector<uint8_t> framed(static_cast<size_t>(w + 2 * g) * (h + 2 * g) * 4, 0);
     for (int row = 0; row < h; ++row)
-        std::copy_n(&bare[static_cast<size_t>(row) * w * 4], w * 4, &framed[(static_cast<size_t>(row + g) * (w + 2 * g) + g) * 4]);
+        std::copy_n(&bare[static_cast<size_t>(row) * w * 4], w * 4,
+                    &framed[(static_cast<size_t>(row + g) * (w + 2 * g) + g) * 4]);
     enum Kept { Page, Patch, Nothing };
     for (Kept kept : {Page, Patch, Nothing}) {
         SCOPED_TRACE(kept);
