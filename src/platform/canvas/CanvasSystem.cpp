@@ -428,11 +428,20 @@ void CanvasSystem::Draw(World& world, UiGeometry& out) {
 
     nodes_.clear();
     for (Canvas* c : roots_) CollectCanvasNodes(*c, nodes_);
+    // A graphic draws what it drew last frame while nothing of it changed (the fresh build draws it anew).
+    const uint32_t generation = atlas_.generation();
     for (const UiNode& n : nodes_) {
+        GraphicDrawMemo& memo = n.graphic->drawMemo();
+        if (reuse_ && memo.Holds(n, generation)) {
+            memo.Draw(out);
+            continue;
+        }
+        const size_t v0 = out.vertices.size(), i0 = out.indices.size();
         UiVertexTransform xf;
         xf.mode = UiVertexTransform::Mode::Affine;
         xf.matrix = n.graphic->transform().localToWorldMatrix();
         EmitNode(n, xf, AffineScale(xf.matrix));
+        if (reuse_) memo.Keep(n, atlas_.generation(), out, v0, i0);
     }
 
     building_ = nullptr;

@@ -42,6 +42,8 @@ public:
     bool KeptNodes(std::vector<UiNode>& out) const;
     // Something drawn under the root changed (RectTransform::Touch).
     void Touch() { ++changes_; }
+    // Moves with every Touch.
+    uint64_t changes() const { return changes_; }
 
 private:
     struct Entry {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/canvas/GraphicDrawMemo.h"
 #include "platform/canvas/UiMeshWriter.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -36,16 +37,20 @@ public:
     virtual void Populate(UiMeshWriter& out, const UiPopulateContext& ctx) = 0;
     // Whether a screen point hits it (within its rectangle).
     virtual bool HitTest(Vec2 screenPoint);
+    // What it draws from beyond its own settings (an image's sprite's pictures): the same while this stays.
+    virtual uint64_t contentVersion() const { return 0; }
+    // Moves with every Changed: what is kept from its settings holds while this stays.
+    uint32_t changes() const { return changes_; }
     // A box in local units (left, bottom, right, top) that whatever Populate draws lies in at any scale and colour,
     // for the rectangle as of the last layout; false when it draws nothing whatever the view.
     virtual bool LocalBounds(Vec4& box);
+    // What it drew last on a screen canvas (the canvas system's).
+    GraphicDrawMemo& drawMemo() { return drawMemo_; }
 
 protected:
     // What it draws may have grown or moved within its rectangle: the canvas drawing it stops trusting the box it
     // kept (LocalBounds).
     void Changed();
-    // Moves with every Changed: what a subclass keeps from its settings holds while this stays.
-    uint32_t changes() const { return changes_; }
 
     Color color_ = Color::White();
     bool raycastTarget_ = true;
@@ -54,6 +59,7 @@ protected:
 private:
     Ref<RectTransform> rectTransform_;
     uint32_t changes_ = 0;
+    GraphicDrawMemo drawMemo_;
 };
 
 }  // namespace platform

@@ -59,12 +59,17 @@ void Image::Fields(FieldVisitor& f) {
     f("preserveAspect", preserveAspect_);
     f("pixelsPerUnitMultiplier", ppuMultiplier_);
     SetFillAmount(fillAmount_);
+    Changed();
 }
 
 void Image::SetFillAmount(float f) {
     if (std::isnan(f)) f = 0;
+    const float before = fillAmount_;
     fillAmount_ = std::clamp(f, 0.0f, 1.0f);
+    if (fillAmount_ != before) Changed();
 }
+
+uint64_t Image::contentVersion() const { return sprite_ ? sprite_->contentKey() : 0; }
 
 void Image::SetNativeSize() {
     if (!sprite_ || sprite_->width() <= 0) return;

@@ -29,26 +29,48 @@ class Image : public Graphic {
 public:
     void Fields(FieldVisitor& f) override;
     void Populate(UiMeshWriter& out, const UiPopulateContext& ctx) override;
+    uint64_t contentVersion() const override;
 
     Sprite* sprite() const { return sprite_; }
     // Puts a sprite's picture in the atlas now, not on its first draw (for a scene's load).
     static void WarmSprite(Sprite* sprite, UiAtlas& atlas);
-    void SetSprite(Sprite* s) { sprite_ = s; }
+    void SetSprite(Sprite* s) {
+        sprite_ = s;
+        Changed();
+    }
     ImageType type() const { return type_; }
-    void SetType(ImageType t) { type_ = t; }
+    void SetType(ImageType t) {
+        type_ = t;
+        Changed();
+    }
     FillMethod fillMethod() const { return fillMethod_; }
-    void SetFillMethod(FillMethod m) { fillMethod_ = m; }
+    void SetFillMethod(FillMethod m) {
+        fillMethod_ = m;
+        Changed();
+    }
     int fillOrigin() const { return fillOrigin_; }
-    void SetFillOrigin(int o) { fillOrigin_ = o; }
+    void SetFillOrigin(int o) {
+        fillOrigin_ = o;
+        Changed();
+    }
     bool fillClockwise() const { return fillClockwise_; }
-    void SetFillClockwise(bool c) { fillClockwise_ = c; }
+    void SetFillClockwise(bool c) {
+        fillClockwise_ = c;
+        Changed();
+    }
     // Always within 0..1: a tween towards 1.2 ends full.
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float f);
     bool preserveAspect() const { return preserveAspect_; }
-    void SetPreserveAspect(bool p) { preserveAspect_ = p; }
+    void SetPreserveAspect(bool p) {
+        preserveAspect_ = p;
+        Changed();
+    }
     float pixelsPerUnitMultiplier() const { return ppuMultiplier_; }
-    void SetPixelsPerUnitMultiplier(float m) { ppuMultiplier_ = m; }
+    void SetPixelsPerUnitMultiplier(float m) {
+        ppuMultiplier_ = m;
+        Changed();
+    }
 
     // Sizes the rectangle to the sprite's pixels (100 pixels per unit by default).
     void SetNativeSize();

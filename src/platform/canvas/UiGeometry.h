@@ -54,6 +54,13 @@ public:
                       const ScreenRect& clipRect = {}, const Vec4* box = nullptr);
     // Drops everything added after the given sizes (an element that turned out to be invisible).
     void Truncate(size_t vertexCount, size_t indexCount);
+    // Indices already written from `at` on (`count` of them) join the command of that page and clip, as the
+    // triangles that wrote them would have; `box` is the screen box of their corners.
+    void JoinIndices(int page, bool clip, const ScreenRect& clipRect, size_t at, uint32_t count, const Vec4& box) {
+        UiGeometryCommand& cmd = CommandForAt(page, clip, clipRect, at);
+        cmd.indexCount += count;
+        Extend(cmd, box);
+    }
 
 private:
     // The command the next triangles of this page and clip join.
