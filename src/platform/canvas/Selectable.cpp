@@ -3,6 +3,7 @@
 #include "platform/canvas/CanvasGroup.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 namespace platform {
 
@@ -33,7 +34,21 @@ void Selectable::SetInteractable(bool on) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable_ && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(sceneObject());
+    return interactable_ && isActiveAndEnabled() && GroupsAllowInteraction();
+}
+
+bool Selectable::GroupsAllowInteraction() const {
+    // Groups come and go, and objects change parents, only with a change of the world's structure.
+    const uint64_t epoch = world().structureEpoch();
+    if (epoch != groupsEpoch_) {
+        groupsEpoch_ = epoch;
+        groups_.clear();
+        for (const Transform* t = &transform(); t; t = t->parent())
+            for (CanvasGroup* g : t->sceneObject().GetComponents<CanvasGroup>()) groups_.emplace_back(g);
+    }
+    for (const Ref<CanvasGroup>& r : groups_)
+        if (const CanvasGroup* g = r.Get(); g && g->isActiveAndEnabled() && !g->interactable()) return false;
+    return true;
 }
 
 void Selectable::SetTargetGraphic(Graphic* g) {

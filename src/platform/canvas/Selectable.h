@@ -1,10 +1,14 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "platform/canvas/PointerHandler.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace platform {
 
+class CanvasGroup;
 class Graphic;
 
 // Tints of a control's target graphic by state.
@@ -66,12 +70,18 @@ protected:
     void ApplyTint();
 
 private:
+    // CanvasGroup::AllowsInteraction, from the groups on this object and above as they were last gathered: the tint
+    // is worked out every frame, the hierarchy seldom changes.
+    bool GroupsAllowInteraction() const;
+
     bool interactable_ = true;
     SelectableTransition transition_ = SelectableTransition::ColorTint;
     Ref<Graphic> targetGraphic_;
     ColorBlock colors_;
     bool pointerInside_ = false;
     bool pointerDown_ = false;
+    mutable std::vector<Ref<CanvasGroup>> groups_;
+    mutable uint64_t groupsEpoch_ = ~0ull;  // the world's structure epoch when groups_ was gathered
 };
 
 }  // namespace platform

@@ -144,6 +144,47 @@ TEST_F(EventTest, CanvasGroupsPassRaycastsThroughOrLockControls) {
     EXPECT_EQ(above, 1);
 }
 
+// A control keeps the canvas groups above it between changes of the hierarchy: every way a group can come to lock
+// it, or stop locking it, must reach its tint in the next frame.
+TEST_F(EventTest, ControlsFollowTheGroupsAboveThemAsTheyChange) {
+    int clicks = 0;
+    SceneObject& outer = MakeRect("Outer", *canvas, {400, 400}).sceneObject();
+    SceneObject& inner = MakeRect("Inner", outer, {400, 400}).sceneObject();
+    SceneObject& elsewhere = MakeRect("Elsewhere", *canvas, {400, 400}).sceneObject();
+    Button& b = MakeButton("Button", {0, 0}, clicks, &inner);
+    Graphic* g = b.targetGraphic();
+    auto expectLocked = [&](bool locked, const char* after) {
+        Frames(1);
+        SCOPED_TRACE(after);
+        EXPECT_EQ(b.IsInteractable(), !locked);
+        EXPECT_EQ(g->tint(), locked ? b.colors().disabled : b.colors().normal);
+    };
+    expectLocked(false, "no group");
+    CanvasGroup& og = outer.AddComponent<CanvasGroup>();
+    og.SetInteractable(false);
+    expectLocked(true, "a locking group added above");
+    og.SetEnabled(false);
+    expectLocked(false, "the group switched off");
+    og.SetEnabled(true);
+    expectLocked(true, "switched on again");
+    b.transform().SetParent(&elsewhere.transform(), false);
+    expectLocked(false, "moved out from under it");
+    CanvasGroup& second = elsewhere.AddComponent<CanvasGroup>();
+    elsewhere.AddComponent<CanvasGroup>().SetInteractable(false);  // the second group of one object counts too
+    expectLocked(true, "a second group on the new parent");
+    second.SetInteractable(false);
+    world.Destroy(*elsewhere.GetComponents<CanvasGroup>()[1]);
+    expectLocked(true, "one of two locking groups gone");
+    second.SetInteractable(true);
+    expectLocked(false, "the other lets it through");
+    elsewhere.SetActive(false);
+    elsewhere.SetActive(true);
+    og.SetInteractable(true);
+    b.transform().SetParent(&inner.transform(), false);
+    inner.AddComponent<CanvasGroup>().SetInteractable(false);
+    expectLocked(true, "back under a new locking group");
+}
+
 TEST_F(EventTest, PointerOverUiAnswersForRaycastTargetsOfActiveCanvases) {
     RectTransform& panel = MakeRect("Panel", *canvas, {400, 400});
     Image& img = panel.sceneObject().AddComponent<Image>();
