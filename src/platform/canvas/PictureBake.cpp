@@ -31,6 +31,9 @@ constexpr int kMaxThreads = 8;
 constexpr double kShapeCostPerPixel = 4;
 constexpr double kSizeOnlyCost = 700;
 constexpr double kCostPerThread = 200'000;
+// Made pixels waiting to be placed: a few megabytes at most; a sprite shape is counted as a large one.
+constexpr double kChunkBytes = 4 << 20;
+constexpr double kSpriteBytes = 256 * 256 * 4;
 }  // namespace
 
 void PictureBake::AddSprite(Sprite* sprite) {
@@ -56,6 +59,35 @@ int PictureBake::DefaultThreads() {
 
 std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder order) {
     PR_PROFILE_SCOPE("PictureBake");
+    // Pictures are made a run of asked-for ones at a time, so that no more than about kChunkBytes of made pixels
+    // wait to be placed at once (all of a level's would hold some 15 MB). Each run is placed before the next is made,
+    // in the order asked, so the atlas is the same whatever the runs.
+    std::vector<AtlasRegion> places;
+    places.reserve(entries_.size());
+    const bool glyphPixels = atlas.keepsPictures();
+    size_t first = 0;
+    while (first < entries_.size()) {
+        size_t end = first;
+        double bytes = 0;
+        while (end < entries_.size() && (end == first || bytes < kChunkBytes)) {
+            const Entry& e = entries_[end++];
+            if (e.sprite) {
+                bytes += kSpriteBytes;
+            } else if (glyphPixels) {
+                // An em square, wider by its outline (the radius is in font units: a fifth of an em or so).
+                const double side = e.job.bucket * (e.job.radius > 0 ? 1.5 : 1.2) + 4;
+                bytes += side * side * 4;
+            }
+        }
+        RunChunk(atlas, threads, order, std::span<Entry>(entries_).subspan(first, end - first), places);
+        first = end;
+    }
+    entries_.clear();
+    return places;
+}
+
+void PictureBake::RunChunk(UiAtlas& atlas, int threads, JobOrder order, std::span<Entry> entries,
+                           std::vector<AtlasRegion>& places) {
     // What is to be made: each sprite shape once, and each glyph picture not in the atlas yet once, the pictures of
     // one glyph together (they share its outline, its strokes and its coverages).
     std::vector<Sprite::ShapeJob> shapes;
@@ -68,7 +100,7 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
     std::vector<const Font::PictureJob*> jobs;  // by slot
     std::vector<std::pair<Font*, std::unordered_map<uint64_t, int>>> keysByFont;
     std::unordered_map<uint64_t, int> groupOf;  // font's place in keysByFont << 32 | glyph
-    for (Entry& e : entries_) {
+    for (Entry& e : entries) {
         e.slot = -1;
         if (e.sprite) {
             Sprite::ShapeJob job;
@@ -165,9 +197,7 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
     // Into the atlas in the order asked for.
     PR_PROFILE_SCOPE("PictureBakePlace");
     for (size_t k = 0; k < shapes.size(); ++k) Sprite::TakeDrawn(shapes[k], std::move(shapePixels[k]));
-    std::vector<AtlasRegion> places;
-    places.reserve(entries_.size());
-    for (const Entry& e : entries_) {
+    for (const Entry& e : entries) {
         if (e.sprite) {
             Image::WarmSprite(e.sprite, atlas);
             const AtlasRegion* found = e.sprite->pixels().empty() ? nullptr : atlas.Find(e.sprite->contentKey());
@@ -179,8 +209,6 @@ std::vector<AtlasRegion> PictureBake::Run(UiAtlas& atlas, int threads, JobOrder 
             places.push_back(there ? there->region : AtlasRegion{});
         }
     }
-    entries_.clear();
-    return places;
 }
 
 }  // namespace platform

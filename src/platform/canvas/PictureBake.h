@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <vector>
 
 #include "platform/canvas/Font.h"
@@ -35,6 +36,10 @@ private:
         Font::PictureJob job;
         int slot = -1;  // the glyph's baked pixels, when this entry asks for them first
     };
+    // Makes and places one run of entries, adding where each is to `places`.
+    void RunChunk(UiAtlas& atlas, int threads, JobOrder order, std::span<Entry> entries,
+                  std::vector<AtlasRegion>& places);
+
     std::vector<Entry> entries_;
 };
 
