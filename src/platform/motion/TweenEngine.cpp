@@ -1100,20 +1100,25 @@ inline void TweenEngine::Link(Slot& sq, uint32_t child, float insertTime) {
     sq.x.sequence.last = child;
 }
 
+bool TweenEngine::TakesNoMore(const Slot& sq) {
+    if ((sq.flags & kStarted) || sq.position > 0) {
+        Log::Error("Sequence: tweens can only be added before the sequence starts playing");
+        return true;
+    }
+    if (sq.parent != kNone) {
+        Log::Error("Sequence: a sequence inside another sequence cannot take more tweens");
+        return true;
+    }
+    return false;
+}
+
 bool TweenEngine::PlaceRefused(Slot* sq, Slot* ch) {
     if (!sq || sq->kind != Kind::Sequence) return false;
     if (!ch) {
         Log::Warning("Sequence: the tween to add is not alive (ended, killed, or of another world)");
         return false;
     }
-    if ((sq->flags & kStarted) || sq->position > 0) {
-        Log::Error("Sequence: tweens can only be added before the sequence starts playing");
-        return false;
-    }
-    if (sq->parent != kNone) {
-        Log::Error("Sequence: a sequence inside another sequence cannot take more tweens");
-        return false;
-    }
+    if (TakesNoMore(*sq)) return false;
     if (ch == sq || ch->parent != kNone) {
         Log::Error("Sequence: the tween is already part of a sequence");
         return false;
@@ -1173,14 +1178,7 @@ bool TweenEngine::Place(const TweenId& seqId, int mode, float at, const TweenId&
 bool TweenEngine::PlacePartChecked(const TweenId& seqId, int mode, float at, const TweenPart& part) {
     Slot* sq = Live(seqId);
     if (!sq || sq->kind != Kind::Sequence) return false;
-    if ((sq->flags & kStarted) || sq->position > 0) {
-        Log::Error("Sequence: tweens can only be added before the sequence starts playing");
-        return false;
-    }
-    if (sq->parent != kNone) {
-        Log::Error("Sequence: a sequence inside another sequence cannot take more tweens");
-        return false;
-    }
+    if (TakesNoMore(*sq)) return false;
     if (TweenEngine::Of(part.target_->sceneObject().world()) != this) {
         Log::Warning("Sequence: the part's target is in another world");
         return false;

@@ -216,6 +216,8 @@ private:
     Tween MakeTween(uint32_t slot, const Slot& s) { return Tween(TweenId{this, slot, s.generation}); }
     // The rare cases of Place (either may be nullptr): false, with the reason in the log, when refused.
     [[gnu::noinline]] bool PlaceRefused(Slot* seq, Slot* child);
+    // A sequence that started or sits inside another takes no more parts (the reason goes to the log).
+    static bool TakesNoMore(const Slot& seq);
     void Grow();
     void GrowSteps();
     void Release(uint32_t slot);  // back to the free list, with its children
