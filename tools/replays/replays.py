@@ -15,6 +15,7 @@ import argparse
 import json
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -118,20 +119,31 @@ class Xserver:
     def __enter__(self):
         if not shutil.which("Xvfb") or not shutil.which("xdotool"):
             raise Skip("Xvfb or xdotool is not installed (./run setup installs both)")
-        for n in range(90, 140):
-            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                continue
-            proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1080x1920x24", "-nolisten", "tcp"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(50):
-                if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                    self.proc, self.display = proc, f":{n}"
-                    return self
-                if proc.poll() is not None:
+        # Xvfb picks a free display itself and names it once it takes connections: a number chosen here could be
+        # taken by another test's server at the same moment, whose socket this one would then borrow.
+        read_end, write_end = os.pipe()
+        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1080x1920x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+        os.close(write_end)
+        named = b""
+        try:
+            deadline = time.monotonic() + 20
+            while not named.endswith(b"\n") and time.monotonic() < deadline:
+                ready, _, _ = select.select([read_end], [], [], 0.1)
+                if ready:
+                    chunk = os.read(read_end, 16)
+                    if not chunk:
+                        break
+                    named += chunk
+                elif proc.poll() is not None:
                     break
-                time.sleep(0.1)
-            proc.kill()
-            proc.wait()
+        finally:
+            os.close(read_end)
+        if named.strip().isdigit() and proc.poll() is None:
+            self.proc, self.display = proc, ":" + named.strip().decode()
+            return self
+        proc.kill()
+        proc.wait()
         raise Skip("no X server could be started (Xvfb)")
 
     def __exit__(self, *exc):
