@@ -1157,17 +1157,7 @@ bool TweenEngine::Place(const TweenId& seqId, int mode, float at, const TweenId&
     }
     ch->flags &= static_cast<uint16_t>(~kPaused);
     ch->parent = seqId.slot;
-    SequenceData& q = sq->x.sequence;
-    float start = mode == 0 ? sq->duration : mode == 1 ? q.lastInsert : at;  // append, join, insert
-    if (start < 0) start = 0;
-    Links& place = LinksOf(c);
-    place.prev = q.last;
-    place.next = kNone;
-    place.insertTime = start;
-    if (q.last != kNone) ChildLinks(q.last).next = c;
-    else q.first = c;
-    q.last = c;
-    q.lastInsert = start;
+    const float start = LinkLast(*sq, mode, at, c, LinksOf(c));
     // FullDuration of a child that is not endless (made so above).
     const double end = start + (static_cast<double>(ch->delay) + static_cast<double>(ch->duration) * ch->loops);
     if (end > sq->duration) sq->duration = static_cast<float>(end);
@@ -1254,17 +1244,7 @@ inline void TweenEngine::BuildPart(Slot& sq, uint32_t seq, int mode, float at, c
     if (s.kind == Kind::Rotation) Store(s.x.rotation.target, part.value_.to);
     else std::memcpy(&s.x.lerp.to, &part.value_, sizeof(TweenPart::Value));
 
-    SequenceData& q = sq.x.sequence;
-    float start = mode == 0 ? sq.duration : mode == 1 ? q.lastInsert : at;  // append, join, insert
-    if (start < 0) start = 0;
-    Links& place = chunk.links[k];
-    place.prev = q.last;
-    place.next = kNone;
-    place.insertTime = start;
-    if (q.last != kNone) ChildLinks(q.last).next = i;
-    else q.first = i;
-    q.last = i;
-    q.lastInsert = start;
+    const float start = LinkLast(sq, mode, at, i, chunk.links[k]);
     if (s.delay == 0 && s.loops == 1) {
         // The sum of two floats rounds the same from double as in float: the general case's value.
         const float end = start + s.duration;

@@ -194,6 +194,21 @@ private:
         return stepChunks_[c >> kChunkBits]->steps[c & (kChunkSize - 1)];
     }
     Links& ChildLinks(uint32_t c) { return (c & kStepBit) ? StepAt(c).links : LinksOf(c); }
+    // Puts `child` (its links `place`) last in the sequence's list, starting where `mode` says (0 append, 1 join,
+    // else insert at `at`); returns that start.
+    float LinkLast(Slot& seq, int mode, float at, uint32_t child, Links& place) {
+        SequenceData& q = seq.x.sequence;
+        float start = mode == 0 ? seq.duration : mode == 1 ? q.lastInsert : at;
+        if (start < 0) start = 0;
+        place.prev = q.last;
+        place.next = kNone;
+        place.insertTime = start;
+        if (q.last != kNone) ChildLinks(q.last).next = child;
+        else q.first = child;
+        q.last = child;
+        q.lastInsert = start;
+        return start;
+    }
     bool TargetGone(uint32_t i, const Slot& s) {
         return (s.token && !s.token->alive) || ((s.flags & kLinked) && !CallbacksOf(i).link->alive);
     }
